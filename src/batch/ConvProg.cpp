@@ -1,0 +1,3 @@
+#include "batch/ConvProg.h"
+
+CConvProg *g_pConvProg = nullptr;

@@ -1,0 +1,21 @@
+#include "batch/ConversionTask.h"
+
+CConversionTask::CConversionTask(const CConversionTask &other)
+{
+    *this = other;
+}
+
+CConversionTask &CConversionTask::operator=(const CConversionTask &other)
+{
+    m_strSource = other.m_strSource;
+    m_nSourceRate = other.m_nSourceRate;
+    m_nSourceChannels = other.m_nSourceChannels;
+    m_strDest = other.m_strDest;
+    m_nOutRate = other.m_nOutRate;
+    m_nOutChannels = other.m_nOutChannels;
+    m_nTotalSamples = other.m_nTotalSamples;
+    m_bDecoding.store(other.m_bDecoding.load());
+    m_bProcessing.store(other.m_bProcessing.load());
+    m_pEncoderInput = other.m_pEncoderInput;
+    return *this;
+}

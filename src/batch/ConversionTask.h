@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/RingBuffer.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+// One file of a batch. A plain record: copying it copies every field. The job's own operations
+// (checking, decoding, processing, encoding) run on the runner's copy.
+class CConversionTask
+{
+public:
+    CConversionTask() = default;
+    CConversionTask(const CConversionTask &other);
+    CConversionTask &operator=(const CConversionTask &other);
+
+    int32_t Decode();
+
+    QString m_strSource;
+    uint32_t m_nSourceRate = 0xFFFFFFFF;
+    uint32_t m_nSourceChannels = 0xFFFFFFFF;
+    QString m_strDest;
+    uint32_t m_nOutRate = 0xFFFFFFFF;
+    uint32_t m_nOutChannels = 0xFFFFFFFF;
+    uint64_t m_nTotalSamples = 0;
+    std::atomic<int32_t> m_bDecoding{0};
+    std::atomic<int32_t> m_bProcessing{0};
+    SampleRing *m_pEncoderInput = nullptr;
+};

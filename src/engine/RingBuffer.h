@@ -1,0 +1,112 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+// Lock-free queue between one writer and up to NReaders readers. Each side copies the elements
+// before it publishes its new position (release), and loads the other side's position (acquire)
+// before it copies, so a position never covers slots that are not yet in place or not yet taken.
+// One slot always stays empty so that full and empty can be told apart.
+template <typename T, unsigned NReaders = 1> class RingBuffer
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    static_assert(NReaders >= 1);
+
+public:
+    explicit RingBuffer(uint32_t nCapacity)
+        : m_pStorage(std::make_unique<T[]>(nCapacity)), m_nCapacity(nCapacity)
+    {
+        Reset();
+    }
+    virtual ~RingBuffer() = default;
+    RingBuffer(const RingBuffer &) = delete;
+    RingBuffer &operator=(const RingBuffer &) = delete;
+
+    uint32_t Capacity() const { return m_nCapacity; }
+
+    uint32_t Available(unsigned nReader = 0) const
+    {
+        const uint32_t w = m_nWrite.load(std::memory_order_acquire);
+        const uint32_t r = m_nRead[nReader].load(std::memory_order_relaxed);
+        return Distance(r, w);
+    }
+
+    uint32_t FreeSpace() const
+    {
+        const uint32_t r = m_nRead[0].load(std::memory_order_acquire);
+        const uint32_t w = m_nWrite.load(std::memory_order_relaxed);
+        return (r + m_nCapacity - w - 1) % m_nCapacity;
+    }
+
+    uint32_t Write(const T *pSrc, uint32_t n)
+    {
+        n = std::min(n, FreeSpace());
+        if (n == 0)
+            return 0;
+        const uint32_t w = m_nWrite.load(std::memory_order_relaxed);
+        const uint32_t nTail = m_nCapacity - w;
+        if (nTail >= n) {
+            std::memcpy(&m_pStorage[w], pSrc, n * sizeof(T));
+        } else {
+            std::memcpy(&m_pStorage[w], pSrc, nTail * sizeof(T));
+            std::memcpy(&m_pStorage[0], pSrc + nTail, (n - nTail) * sizeof(T));
+        }
+        m_nWrite.store((w + n) % m_nCapacity, std::memory_order_release);
+        return n;
+    }
+
+    // Always leaves nCount valid-or-zero elements in pDst.
+    uint32_t Read(T *pDst, uint32_t nCount, unsigned nReader = 0)
+    {
+        const uint32_t nAvail = Available(nReader);
+        uint32_t n = nCount;
+        if (n > nAvail) {
+            std::fill(pDst + nAvail, pDst + n, T{});
+            n = nAvail;
+        }
+        if (n == 0)
+            return 0;
+        const uint32_t r = m_nRead[nReader].load(std::memory_order_relaxed);
+        const uint32_t nTail = m_nCapacity - r;
+        if (nTail >= n) {
+            std::memcpy(pDst, &m_pStorage[r], n * sizeof(T));
+        } else {
+            std::memcpy(pDst, &m_pStorage[r], nTail * sizeof(T));
+            std::memcpy(pDst + nTail, &m_pStorage[0], (n - nTail) * sizeof(T));
+        }
+        m_nRead[nReader].store((r + n) % m_nCapacity, std::memory_order_release);
+        return n;
+    }
+
+    // Only while neither side runs; the storage keeps its old bytes.
+    void Reset()
+    {
+        m_nWrite.store(0, std::memory_order_relaxed);
+        for (auto &r : m_nRead)
+            r.store(0, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+
+private:
+    uint32_t Distance(uint32_t r, uint32_t w) const
+    {
+        if (w > r)
+            return w - r;
+        return (m_nCapacity - r + w) % m_nCapacity;
+    }
+
+    std::unique_ptr<T[]> m_pStorage;
+    std::atomic<uint32_t> m_nWrite{0};
+    std::array<std::atomic<uint32_t>, NReaders> m_nRead{};
+    uint32_t m_nCapacity;
+};
+
+using SampleRing = RingBuffer<int32_t, 1>;
+
+// 2^20 slots: about 11.9 s of 44.1 kHz stereo, so the decoder can run well ahead of the encoder.
+inline constexpr uint32_t kRingCapacity = 1u << 20;

@@ -1,0 +1,123 @@
+#include "filelist/AudioInfo.h"
+
+#include "engine/AacConfig.h"
+#include "mp4ff/Mp4Stream.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+// Parametric stereo shows only in decoded frames; a few are enough to find it.
+constexpr int32_t kProbeFrames = 4;
+
+bool CarriesParametricStereo(mp4ff_t *pMp4, int32_t nTrack, NeAACDecHandle hDecoder)
+{
+    const int32_t nFrames = std::min(mp4ff_num_samples(pMp4, nTrack), kProbeFrames);
+    for (int32_t i = 0; i < nFrames; ++i) {
+        unsigned char *pFrame = nullptr;
+        uint32_t nBytes = 0;
+        if (mp4ff_read_sample(pMp4, nTrack, i, &pFrame, &nBytes) == 0)
+            return false;
+        NeAACDecFrameInfo info{};
+        NeAACDecDecode(hDecoder, &info, pFrame, nBytes);
+        std::free(pFrame);
+        if (info.error == 0 && info.ps == 1)
+            return true;
+    }
+    return false;
+}
+
+QString TimeText(uint32_t s)
+{
+    return QString::asprintf("%02u:%02u:%02u", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+} // namespace
+
+void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
+{
+    const AacDecoderHandle hDecoder = OpenAacDecoder();
+    const Mp4Handle mp4(mp4ff_open_read(&callbacks));
+    const int32_t nTrack = mp4 ? FindAacTrack(mp4.get()) : -1;
+    if (!hDecoder || nTrack < 0) {
+        entry.bUnreadable = 1;
+        return;
+    }
+    uint32_t nConfigSize = 0;
+    const ConfigBuffer config = GetDecoderConfig(mp4.get(), nTrack, nConfigSize);
+    unsigned long nDecoderRate = 0;
+    unsigned char nDecoderChannels = 0;
+    mp4AudioSpecificConfig asc{};
+    AacCodedLayout layout;
+    if (NeAACDecInit2(hDecoder.get(), config.get(), nConfigSize, &nDecoderRate, &nDecoderChannels) <
+            0 ||
+        NeAACDecAudioSpecificConfig(config.get(), nConfigSize, &asc) < 0 ||
+        !ParseAacCodedLayout(config.get(), nConfigSize, layout)) {
+        entry.bUnreadable = 1;
+        return;
+    }
+
+    entry.nSampleRate = uint32_t(asc.samplingFrequency);
+    entry.nChannels = layout.nChannels;
+    if (entry.nChannels == 1 && CarriesParametricStereo(mp4.get(), nTrack, hDecoder.get()))
+        entry.nChannels = 2;
+    const int32_t nFrames = std::max(mp4ff_num_samples(mp4.get(), nTrack), 0);
+    // One sample less than a frame's length per frame, to stay below the decoder's real output.
+    const uint32_t nFrameLength = FrameLength(asc, entry.nSampleRate, layout);
+    entry.nTotalSamples =
+        uint64_t(double(nFrameLength - 1) * double(nFrames) * double(entry.nChannels));
+    entry.dDuration = entry.nSampleRate && entry.nChannels
+                          ? double(entry.nTotalSamples) / entry.nSampleRate / entry.nChannels
+                          : 0.0;
+}
+
+void ReadAudioInfo(const QString &strPath, FileListEntry &entry)
+{
+    const FileHandle file(std::fopen(QFile::encodeName(strPath).constData(), "rb"));
+    if (!file) {
+        entry.bUnreadable = 1;
+        return;
+    }
+    mp4ff_callback_t callbacks = FileCallbacks(file.get());
+    ReadAudioInfo(callbacks, entry);
+}
+
+QString FileTypeText(const QString &strFileName)
+{
+    const qsizetype nDot = strFileName.lastIndexOf(QLatin1Char('.'));
+    return (nDot < 0 ? strFileName : strFileName.mid(nDot + 1)).toUpper();
+}
+
+AudioCells FillAudioColumns(const QString &strPath, FileListEntry &entry)
+{
+    AudioCells cells;
+    cells.strType = FileTypeText(QFileInfo(strPath).fileName());
+    entry.nFormat = g_mapFormatByExt.value(cells.strType, 0);
+
+    QFile probe(strPath);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        entry.bUnreadable = 1;
+    } else {
+        probe.close();
+        ReadAudioInfo(strPath, entry);
+        if (entry.nChannels == 0 || entry.nSampleRate == 0 || entry.nTotalSamples == 0)
+            entry.bUnreadable = 1;
+    }
+    if (entry.bUnreadable) {
+        cells.strType = QStringLiteral("Unknown");
+        return cells;
+    }
+    const auto nSeconds = int32_t(entry.dDuration);
+    if (nSeconds != 0)
+        cells.strDuration = TimeText(uint32_t(nSeconds));
+    cells.strFrequency = QStringLiteral("%1 Hz").arg(entry.nSampleRate);
+    if (entry.nChannels == 1)
+        cells.strChannel = QStringLiteral("1 (Mono)");
+    else if (entry.nChannels == 2)
+        cells.strChannel = QStringLiteral("2 (Stereo)");
+    else
+        cells.strChannel = QString::number(entry.nChannels);
+    return cells;
+}

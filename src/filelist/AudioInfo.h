@@ -1,0 +1,27 @@
+#pragma once
+
+#include "filelist/FileListEntry.h"
+#include "mp4ff/mp4ff.h"
+
+#include <QString>
+
+// Reads rate, channels, expected samples and duration of a file's first AAC track from its index
+// and configuration (decoding at most a few frames, to tell parametric stereo from mono). Sets
+// bUnreadable when there is no readable AAC track.
+void ReadAudioInfo(const QString &strPath, FileListEntry &entry);
+void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry);
+
+// The texts of the audio columns of the file list.
+struct AudioCells {
+    QString strType; // upper-case extension, or "Unknown" (shown in red) when unreadable
+    QString strDuration;
+    QString strFrequency;
+    QString strChannel;
+};
+
+// Upper-case text after the last "." of a file name; the whole name when it has none.
+QString FileTypeText(const QString &strFileName);
+
+// Fills nFormat, the audio fields and bUnreadable of the entry for the file, and returns the
+// Type and audio cell texts.
+AudioCells FillAudioColumns(const QString &strPath, FileListEntry &entry);

@@ -1,0 +1,183 @@
+#include "mp4ff/mp4ff.h"
+
+#include "mp4ff/BoxWalker.h"
+#include "mp4ff/Mp4Track.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+struct mp4ff_t {
+    mp4ff_callback_t callbacks{};
+    uint64_t nFileSize = 0;
+    std::vector<Mp4Track> tracks;
+};
+
+namespace
+{
+
+bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint32_t nLength)
+{
+    if (cb.seek(cb.user_data, nPosition) != 0)
+        return false;
+    auto *pBytes = static_cast<uint8_t *>(pBuffer);
+    uint32_t nDone = 0;
+    while (nDone < nLength) {
+        const uint32_t n = cb.read(cb.user_data, pBytes + nDone, nLength - nDone);
+        if (n == 0 || n > nLength - nDone)
+            return false;
+        nDone += n;
+    }
+    return true;
+}
+
+// Finds the first moov box among the top-level boxes and loads its payload.
+bool LoadMovie(const mp4ff_callback_t &cb, uint64_t nFileSize, std::vector<uint8_t> &movie)
+{
+    uint64_t nPos = 0;
+    while (nFileSize - nPos >= 8) {
+        uint8_t head[32] = {};
+        const uint32_t nHead = uint32_t(std::min<uint64_t>(sizeof head, nFileSize - nPos));
+        BoxHeader header;
+        if (!ReadAt(cb, nPos, head, nHead) ||
+            !ParseBoxHeader({head, nHead}, nFileSize - nPos, header))
+            return false;
+        if (header.nType == FourCC("moov")) {
+            const uint64_t nPayload = header.nSize - header.nHeaderSize;
+            // A payload is read through one 32-bit request, which also bounds what a file can
+            // make the reader allocate for its index (never more than the file holds).
+            if (nPayload > UINT32_MAX)
+                return false;
+            try {
+                movie.resize(size_t(nPayload));
+            } catch (const std::bad_alloc &) {
+                return false;
+            }
+            return ReadAt(cb, nPos + header.nHeaderSize, movie.data(), uint32_t(nPayload));
+        }
+        nPos += header.nSize;
+    }
+    return false;
+}
+
+const Mp4Track *TrackAt(const mp4ff_t *pFile, int32_t nTrack)
+{
+    if (!pFile || nTrack < 0 || size_t(nTrack) >= pFile->tracks.size())
+        return nullptr;
+    return &pFile->tracks[size_t(nTrack)];
+}
+
+} // namespace
+
+extern "C" {
+
+mp4ff_t *mp4ff_open_read(mp4ff_callback_t *pCallbacks)
+{
+    if (!pCallbacks || !pCallbacks->read || !pCallbacks->seek || !pCallbacks->size)
+        return nullptr;
+    const uint64_t nFileSize = pCallbacks->size(pCallbacks->user_data);
+    std::vector<uint8_t> movie;
+    if (!LoadMovie(*pCallbacks, nFileSize, movie))
+        return nullptr;
+    auto *pFile = new (std::nothrow) mp4ff_t;
+    if (!pFile)
+        return nullptr;
+    pFile->callbacks = *pCallbacks;
+    pFile->nFileSize = nFileSize;
+    const bool bWalked = ForEachChildBox(movie, [&](uint32_t nType, std::span<const uint8_t> body) {
+        if (nType == FourCC("trak"))
+            pFile->tracks.push_back(ParseTrack(body, nFileSize));
+        return true;
+    });
+    if (!bWalked && pFile->tracks.empty()) {
+        delete pFile;
+        return nullptr;
+    }
+    return pFile;
+}
+
+void mp4ff_close(mp4ff_t *pFile)
+{
+    delete pFile;
+}
+
+int32_t mp4ff_total_tracks(const mp4ff_t *pFile)
+{
+    return pFile ? int32_t(pFile->tracks.size()) : 0;
+}
+
+int32_t mp4ff_get_decoder_config(const mp4ff_t *pFile, int32_t nTrack, unsigned char **ppBuffer,
+                                 uint32_t *pnSize)
+{
+    if (!ppBuffer || !pnSize)
+        return -1;
+    *ppBuffer = nullptr;
+    *pnSize = 0;
+    const Mp4Track *pTrack = TrackAt(pFile, nTrack);
+    if (!pTrack || pTrack->decoderConfig.empty())
+        return -1;
+    auto *pBuffer = static_cast<unsigned char *>(std::malloc(pTrack->decoderConfig.size()));
+    if (!pBuffer)
+        return -1;
+    std::memcpy(pBuffer, pTrack->decoderConfig.data(), pTrack->decoderConfig.size());
+    *ppBuffer = pBuffer;
+    *pnSize = uint32_t(pTrack->decoderConfig.size());
+    return 0;
+}
+
+int32_t mp4ff_time_scale(const mp4ff_t *pFile, int32_t nTrack)
+{
+    const Mp4Track *pTrack = TrackAt(pFile, nTrack);
+    if (!pTrack || pTrack->nTimeScale > uint32_t(INT32_MAX))
+        return -1;
+    return int32_t(pTrack->nTimeScale);
+}
+
+int32_t mp4ff_num_samples(const mp4ff_t *pFile, int32_t nTrack)
+{
+    const Mp4Track *pTrack = TrackAt(pFile, nTrack);
+    if (!pTrack || !pTrack->bSamplesValid)
+        return -1;
+    return int32_t(pTrack->samples.SampleCount());
+}
+
+int32_t mp4ff_get_sample_duration(const mp4ff_t *pFile, int32_t nTrack, int32_t nSample)
+{
+    const Mp4Track *pTrack = TrackAt(pFile, nTrack);
+    if (!pTrack || !pTrack->bSamplesValid || nSample < 0)
+        return -1;
+    const auto nDuration = pTrack->samples.Duration(uint32_t(nSample));
+    if (!nDuration || *nDuration > uint32_t(INT32_MAX))
+        return -1;
+    return int32_t(*nDuration);
+}
+
+int32_t mp4ff_read_sample(mp4ff_t *pFile, int32_t nTrack, int32_t nSample, unsigned char **ppBuffer,
+                          uint32_t *pnSize)
+{
+    if (!ppBuffer || !pnSize)
+        return 0;
+    *ppBuffer = nullptr;
+    *pnSize = 0;
+    const Mp4Track *pTrack = TrackAt(pFile, nTrack);
+    if (!pTrack || !pTrack->bSamplesValid || nSample < 0)
+        return 0;
+    const auto location = pTrack->samples.Locate(uint32_t(nSample));
+    if (!location || location->nSize == 0 || location->nSize > uint32_t(INT32_MAX) ||
+        location->nOffset > pFile->nFileSize ||
+        location->nSize > pFile->nFileSize - location->nOffset)
+        return 0;
+    auto *pBuffer = static_cast<unsigned char *>(std::malloc(location->nSize));
+    if (!pBuffer)
+        return 0;
+    if (!ReadAt(pFile->callbacks, location->nOffset, pBuffer, location->nSize)) {
+        std::free(pBuffer);
+        return 0;
+    }
+    *ppBuffer = pBuffer;
+    *pnSize = location->nSize;
+    return int32_t(location->nSize);
+}
+}

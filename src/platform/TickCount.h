@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+
+// Milliseconds of a steady clock, wrapping like a 32-bit tick counter: differences are taken
+// in unsigned 32-bit arithmetic.
+uint32_t GetTickCount();

@@ -1,0 +1,134 @@
+#include "filelist/AudioInfo.h"
+#include "support/Mp4Builder.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Number of audio packets (AAC frames) ffprobe counts in a file's first audio stream.
+uint64_t ProbeFrameCount(const QString &path)
+{
+    const QByteArray out =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-count_packets"),
+                 QStringLiteral("-show_entries"), QStringLiteral("stream=nb_read_packets"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    return out.trimmed().toULongLong();
+}
+
+struct InfoCase {
+    const char *file;
+    uint32_t nRate;
+    uint32_t nChannels;
+    uint32_t nFrameLength; // samples per frame the total is planned with, minus one
+    const char *duration;
+    const char *channelText;
+};
+
+class AudioInfoOfFixture : public ::testing::TestWithParam<InfoCase>
+{
+};
+
+TEST_P(AudioInfoOfFixture, ListsRateChannelsAndLength)
+{
+    const InfoCase &c = GetParam();
+    FileListEntry entry;
+    const AudioCells cells = FillAudioColumns(Fixture(c.file), entry);
+    ASSERT_EQ(entry.bUnreadable, 0);
+    EXPECT_EQ(entry.nFormat, FORMAT_M4A);
+    EXPECT_EQ(entry.nSampleRate, c.nRate);
+    EXPECT_EQ(entry.nChannels, c.nChannels);
+    const uint64_t nFrames = ProbeFrameCount(Fixture(c.file));
+    EXPECT_EQ(entry.nTotalSamples, c.nFrameLength * nFrames * c.nChannels);
+    EXPECT_DOUBLE_EQ(entry.dDuration, double(entry.nTotalSamples) / c.nRate / c.nChannels);
+    EXPECT_EQ(cells.strType, QStringLiteral("M4A"));
+    EXPECT_EQ(cells.strDuration, QString::fromLatin1(c.duration));
+    EXPECT_EQ(cells.strFrequency, QStringLiteral("%1 Hz").arg(c.nRate));
+    EXPECT_EQ(cells.strChannel, QString::fromLatin1(c.channelText));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, AudioInfoOfFixture,
+    ::testing::Values(InfoCase{"stereo44.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
+                      InfoCase{"short.m4a", 44100, 2, 1023, "", "2 (Stereo)"},
+                      InfoCase{"mono22.m4a", 22050, 1, 1023, "00:00:02", "1 (Mono)"},
+                      InfoCase{"mono8.m4a", 8000, 1, 1023, "00:00:02", "1 (Mono)"},
+                      InfoCase{"surround51.m4a", 48000, 6, 1023, "00:00:02", "6"},
+                      InfoCase{"video_first.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
+                      // The decoder runs implicit SBR at twice the coded rate, 2048 a frame.
+                      InfoCase{"sbr_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
+                      InfoCase{"sbr_explicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
+                      // Mono configurations whose frames carry parametric stereo.
+                      InfoCase{"ps_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
+                      InfoCase{"ps_explicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"}));
+
+TEST(AudioInfo, UnreadableFilesShowUnknown)
+{
+    QTemporaryDir dir;
+    for (const QString &path :
+         {Fixture("not_mp4.m4a"), dir.filePath(QStringLiteral("missing.m4a")), dir.path()}) {
+        FileListEntry entry;
+        const AudioCells cells = FillAudioColumns(path, entry);
+        EXPECT_NE(entry.bUnreadable, 0) << path.toStdString();
+        EXPECT_EQ(cells.strType, QStringLiteral("Unknown"));
+        EXPECT_TRUE(cells.strDuration.isEmpty());
+        EXPECT_TRUE(cells.strFrequency.isEmpty());
+        EXPECT_TRUE(cells.strChannel.isEmpty());
+    }
+}
+
+TEST(AudioInfo, TypeComesFromTheName)
+{
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("song"));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), song));
+    FileListEntry entry;
+    const AudioCells cells = FillAudioColumns(song, entry);
+    EXPECT_EQ(entry.bUnreadable, 0);
+    EXPECT_EQ(cells.strType, QStringLiteral("SONG"));
+    EXPECT_EQ(entry.nFormat, 0);
+    EXPECT_EQ(FileTypeText(QStringLiteral("a.b.mp4")), QStringLiteral("MP4"));
+    EXPECT_EQ(FileTypeText(QStringLiteral("x.m4a")), QStringLiteral("M4A"));
+}
+
+// A track of nFrames tiny frames with the configuration of a real file, written to disk.
+QString LongTrackFile(const QTemporaryDir &dir, const char *source, uint32_t nFrames)
+{
+    TrackSpec t = TrackFromFile(FixturePath(source));
+    t.frames.assign(nFrames, Bytes{0x21});
+    t.durations.assign(nFrames, 1024);
+    t.bConstantSize = true;
+    t.chunkSizes = {nFrames};
+    FileSpec spec;
+    spec.tracks.push_back(t);
+    const QString path = dir.filePath(QStringLiteral("long.m4a"));
+    WriteFileBytes(path.toStdString(), BuildMp4(spec));
+    return path;
+}
+
+TEST(AudioInfo, PlansWith1023SamplesAFrame)
+{
+    QTemporaryDir dir;
+    FileListEntry entry;
+    const AudioCells cells = FillAudioColumns(LongTrackFile(dir, "stereo44.m4a", 9045), entry);
+    EXPECT_EQ(entry.nTotalSamples, 18506070u);
+    EXPECT_NEAR(entry.dDuration, 209.82, 0.005);
+    EXPECT_EQ(cells.strDuration, QStringLiteral("00:03:29"));
+}
+
+TEST(AudioInfo, HoursAreNotLimitedToTwoDigits)
+{
+    QTemporaryDir dir;
+    FileListEntry entry;
+    // 100 h of 8 kHz mono need 2,815,250 frames of 1023 samples.
+    const AudioCells cells = FillAudioColumns(LongTrackFile(dir, "mono8.m4a", 2815250), entry);
+    EXPECT_EQ(cells.strDuration, QStringLiteral("100:00:00"));
+}
+
+} // namespace

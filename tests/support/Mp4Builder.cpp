@@ -1,0 +1,283 @@
+#include "support/Mp4Builder.h"
+
+#include "engine/AacConfig.h"
+#include "mp4ff/Mp4Stream.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace
+{
+
+void Put32(Bytes &b, uint64_t v)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        b.push_back(uint8_t(v >> s));
+}
+void Put64(Bytes &b, uint64_t v)
+{
+    Put32(b, v >> 32);
+    Put32(b, v & 0xFFFFFFFF);
+}
+void Put16(Bytes &b, uint32_t v)
+{
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+}
+void Append(Bytes &b, const Bytes &more)
+{
+    b.insert(b.end(), more.begin(), more.end());
+}
+Bytes FullBox(const char *type, const Bytes &payload)
+{
+    Bytes body = {0, 0, 0, 0};
+    Append(body, payload);
+    return Box(type, body);
+}
+Bytes LargeBox(const char *type, const Bytes &payload)
+{
+    Bytes b;
+    Put32(b, 1);
+    b.insert(b.end(), type, type + 4);
+    Put64(b, payload.size() + 16);
+    Append(b, payload);
+    return b;
+}
+
+void PutDescriptorLength(Bytes &b, size_t n, bool bLong)
+{
+    if (bLong) {
+        b.push_back(uint8_t(0x80 | ((n >> 21) & 0x7F)));
+        b.push_back(uint8_t(0x80 | ((n >> 14) & 0x7F)));
+        b.push_back(uint8_t(0x80 | ((n >> 7) & 0x7F)));
+        b.push_back(uint8_t(n & 0x7F));
+    } else {
+        b.push_back(uint8_t(n));
+    }
+}
+Bytes Descriptor(uint8_t tag, const Bytes &body, bool bLong)
+{
+    Bytes b = {tag};
+    PutDescriptorLength(b, body.size(), bLong);
+    Append(b, body);
+    return b;
+}
+
+Bytes Esds(const TrackSpec &t)
+{
+    Bytes dcd = {t.nObjectType, 0x15, 0, 0x18, 0};
+    Put32(dcd, 128000);
+    Put32(dcd, 128000);
+    Append(dcd, Descriptor(0x05, t.config, t.bLongDescriptorLengths));
+    Bytes es;
+    Put16(es, 1);
+    es.push_back(0);
+    Append(es, Descriptor(0x04, dcd, t.bLongDescriptorLengths));
+    Append(es, Descriptor(0x06, {0x02}, t.bLongDescriptorLengths));
+    return FullBox("esds", Descriptor(0x03, es, t.bLongDescriptorLengths));
+}
+
+Bytes Stsd(const TrackSpec &t)
+{
+    Bytes entry(6, 0);
+    Put16(entry, 1); // data reference index
+    Append(entry, Bytes(8, 0));
+    Put16(entry, 2);  // channels
+    Put16(entry, 16); // sample size
+    Put32(entry, 0);
+    Put32(entry, t.nTimeScale << 16);
+    if (!t.config.empty())
+        Append(entry, Esds(t));
+    Bytes stsd;
+    Put32(stsd, 1);
+    Append(stsd, Box(t.handler == "soun" ? "mp4a" : "mp4v", entry));
+    return FullBox("stsd", stsd);
+}
+
+std::vector<uint32_t> ChunkSizes(const TrackSpec &t)
+{
+    if (!t.chunkSizes.empty())
+        return t.chunkSizes;
+    return std::vector<uint32_t>(t.frames.size(), 1);
+}
+
+Bytes Stbl(const TrackSpec &t, uint64_t nDataOffset)
+{
+    Bytes stts;
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    for (uint32_t d : t.durations) {
+        if (!runs.empty() && runs.back().second == d)
+            ++runs.back().first;
+        else
+            runs.push_back({1, d});
+    }
+    Put32(stts, runs.size());
+    for (auto [n, d] : runs) {
+        Put32(stts, n);
+        Put32(stts, d);
+    }
+
+    const auto chunks = ChunkSizes(t);
+    Bytes stsc;
+    std::vector<std::pair<uint32_t, uint32_t>> chunkRuns; // first chunk, samples per chunk
+    for (size_t i = 0; i < chunks.size(); ++i)
+        if (chunkRuns.empty() || chunkRuns.back().second != chunks[i])
+            chunkRuns.push_back({uint32_t(i + 1), chunks[i]});
+    Put32(stsc, chunkRuns.size());
+    for (auto [first, per] : chunkRuns) {
+        Put32(stsc, first);
+        Put32(stsc, per);
+        Put32(stsc, 1);
+    }
+
+    Bytes stsz;
+    const uint32_t nCount = t.nSampleCountOverride ? t.nSampleCountOverride : t.frames.size();
+    if (t.bConstantSize) {
+        Put32(stsz, t.frames.at(0).size());
+        Put32(stsz, nCount);
+    } else {
+        Put32(stsz, 0);
+        Put32(stsz, nCount);
+        for (const auto &f : t.frames)
+            Put32(stsz, f.size());
+    }
+
+    Bytes offsets;
+    Put32(offsets, chunks.size());
+    uint64_t nPos = nDataOffset;
+    size_t nFrame = 0;
+    for (uint32_t n : chunks) {
+        if (t.bCo64)
+            Put64(offsets, nPos);
+        else
+            Put32(offsets, nPos);
+        for (uint32_t k = 0; k < n && nFrame < t.frames.size(); ++k)
+            nPos += t.frames[nFrame++].size();
+    }
+
+    Bytes stbl;
+    Append(stbl, Stsd(t));
+    Append(stbl, FullBox("stts", stts));
+    Append(stbl, FullBox("stsc", stsc));
+    Append(stbl, FullBox("stsz", stsz));
+    Append(stbl, FullBox(t.bCo64 ? "co64" : "stco", offsets));
+    return Box("stbl", stbl);
+}
+
+Bytes Trak(const TrackSpec &t, uint64_t nDataOffset)
+{
+    Bytes mdhd(8, 0);
+    Put32(mdhd, t.nTimeScale);
+    Put32(mdhd, 0);
+    Put32(mdhd, 0);
+    Bytes hdlr(4, 0);
+    hdlr.insert(hdlr.end(), t.handler.begin(), t.handler.end());
+    Append(hdlr, Bytes(13, 0));
+    Bytes mdia;
+    Append(mdia, FullBox("mdhd", mdhd));
+    Append(mdia, FullBox("hdlr", hdlr));
+    Append(mdia, Box("minf", Stbl(t, nDataOffset)));
+    return Box("trak", Box("mdia", mdia));
+}
+
+uint64_t FramesSize(const TrackSpec &t)
+{
+    uint64_t n = 0;
+    for (const auto &f : t.frames)
+        n += f.size();
+    return n;
+}
+
+} // namespace
+
+Bytes Box(const char *type, const Bytes &payload)
+{
+    Bytes b;
+    Put32(b, payload.size() + 8);
+    b.insert(b.end(), type, type + 4);
+    Append(b, payload);
+    return b;
+}
+
+Bytes BuildMp4(const FileSpec &spec)
+{
+    const auto top = [&](const char *type, const Bytes &payload) {
+        return spec.bLargeSizes ? LargeBox(type, payload) : Box(type, payload);
+    };
+    Bytes ftyp = top("ftyp", Bytes{'M', '4', 'A', ' ', 0, 0, 2, 0, 'i', 's', 'o', 'm'});
+    Bytes mdatPayload;
+    for (const auto &t : spec.tracks)
+        for (const auto &f : t.frames)
+            Append(mdatPayload, f);
+    const size_t nMdatHeader = spec.bLargeSizes ? 16 : 8;
+
+    // The movie box has the same size whatever offsets it holds, so build it twice.
+    auto buildMoov = [&](uint64_t nDataStart) {
+        Bytes moov;
+        uint64_t nPos = nDataStart;
+        for (const auto &t : spec.tracks) {
+            Append(moov, Trak(t, nPos));
+            nPos += FramesSize(t);
+        }
+        return top("moov", moov);
+    };
+    const size_t nMoovSize = buildMoov(0).size();
+    const uint64_t nDataStart = ftyp.size() + (spec.bMoovFirst ? nMoovSize : 0) + nMdatHeader;
+    const Bytes moov = buildMoov(nDataStart);
+    Bytes mdat = top("mdat", mdatPayload);
+
+    Bytes file = ftyp;
+    if (spec.bMoovFirst) {
+        Append(file, moov);
+        if (spec.bLastBoxSizeZero)
+            std::fill(mdat.begin(), mdat.begin() + 4, 0);
+        Append(file, mdat);
+    } else {
+        Append(file, mdat);
+        Bytes last = moov;
+        if (spec.bLastBoxSizeZero && !spec.bLargeSizes)
+            std::fill(last.begin(), last.begin() + 4, 0);
+        Append(file, last);
+    }
+    return file;
+}
+
+Bytes ReadFileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFileBytes(const std::string &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TrackSpec TrackFromFile(const std::string &path)
+{
+    const Bytes bytes = ReadFileBytes(path);
+    MemoryStream stream{bytes};
+    mp4ff_callback_t cb = MemoryCallbacks(&stream);
+    const Mp4Handle mp4(mp4ff_open_read(&cb));
+    if (!mp4)
+        throw std::runtime_error("not an MP4 file: " + path);
+    const int32_t nTrack = FindAacTrack(mp4.get());
+    TrackSpec t;
+    uint32_t nSize = 0;
+    const ConfigBuffer config = GetDecoderConfig(mp4.get(), nTrack, nSize);
+    t.config.assign(config.get(), config.get() + nSize);
+    t.nTimeScale = uint32_t(mp4ff_time_scale(mp4.get(), nTrack));
+    for (int32_t i = 0; i < mp4ff_num_samples(mp4.get(), nTrack); ++i) {
+        unsigned char *p = nullptr;
+        uint32_t n = 0;
+        mp4ff_read_sample(mp4.get(), nTrack, i, &p, &n);
+        t.frames.emplace_back(p, p + n);
+        std::free(p);
+        t.durations.push_back(uint32_t(mp4ff_get_sample_duration(mp4.get(), nTrack, i)));
+    }
+    return t;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// Writes small MP4 files for tests that need a container shape no encoder here produces.
+struct TrackSpec {
+    std::vector<Bytes> frames;
+    std::vector<uint32_t> durations; // one per frame
+    uint32_t nTimeScale = 44100;
+    Bytes config; // AudioSpecificConfig; empty gives a track without esds
+    uint8_t nObjectType = 0x40;
+    bool bLongDescriptorLengths = false; // four-byte descriptor lengths in esds
+    std::vector<uint32_t> chunkSizes;    // samples per chunk; empty: one frame per chunk
+    bool bCo64 = false;
+    bool bConstantSize = false;        // all frames must then have the same size
+    uint32_t nSampleCountOverride = 0; // stsz count to claim instead of the real one
+    std::string handler = "soun";
+};
+
+struct FileSpec {
+    std::vector<TrackSpec> tracks;
+    bool bMoovFirst = false;
+    bool bLargeSizes = false;      // 64-bit sizes on the top-level boxes
+    bool bLastBoxSizeZero = false; // the last top-level box says "to the end of the file"
+};
+
+Bytes Box(const char *type, const Bytes &payload);
+Bytes BuildMp4(const FileSpec &spec);
+
+// Frames, durations, time scale and configuration of the AAC track of a real file, read with the
+// reader under test; the tests that use this compare against references that are not ours.
+TrackSpec TrackFromFile(const std::string &path);
+Bytes ReadFileBytes(const std::string &path);
+void WriteFileBytes(const std::string &path, const Bytes &bytes);
