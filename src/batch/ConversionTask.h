@@ -15,7 +15,14 @@ public:
     CConversionTask(const CConversionTask &other);
     CConversionTask &operator=(const CConversionTask &other);
 
+    // Runs one file: checks the source, starts the processing thread (which starts the encoder
+    // thread) and decodes on the calling thread. Returns when decoding is over; the two stage
+    // threads may still run and are recorded in the progress window for the caller to join.
+    int32_t Convert();
+    int32_t CheckSource(const QString &strPath);
     int32_t Decode();
+    int32_t Process();
+    int32_t Encode();
 
     QString m_strSource;
     uint32_t m_nSourceRate = 0xFFFFFFFF;
@@ -28,3 +35,6 @@ public:
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;
 };
+
+void ProcessingThreadProc(CConversionTask *pJob);
+void EncoderThreadProc(CConversionTask *pJob);

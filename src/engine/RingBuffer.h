@@ -83,13 +83,13 @@ public:
         return n;
     }
 
-    // Only while neither side runs; the storage keeps its old bytes.
+    // Only while neither side runs (starting a thread orders it before the thread's work); the
+    // storage keeps its old bytes.
     void Reset()
     {
         m_nWrite.store(0, std::memory_order_relaxed);
         for (auto &r : m_nRead)
             r.store(0, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
     }
 
 private:

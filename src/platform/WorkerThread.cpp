@@ -2,46 +2,63 @@
 
 #include <chrono>
 
-CWorkerThread::CWorkerThread(std::function<void()> fnBody)
-    : m_fnBody(std::move(fnBody)), m_endedFuture(m_ended.get_future().share())
+CWorkerThread::CWorkerThread(std::function<void()> fnBody) : m_fnBody(std::move(fnBody))
 {
-    m_thread = std::thread([this, go = m_go.get_future()]() mutable {
-        if (go.get()) {
-            try {
-                m_fnBody();
-            } catch (...) {
-                // Bodies guard themselves; this only keeps a stray exception from ending the
-                // process.
-            }
-        }
-        m_ended.set_value();
-    });
+    m_thread = std::thread([this] { Run(); });
 }
 
 CWorkerThread::~CWorkerThread()
 {
-    Release(false);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == State::Suspended)
+            m_state = State::Skipped;
+    }
+    m_changed.notify_all();
     std::call_once(m_joinOnce, [this] { m_thread.join(); });
 }
 
-void CWorkerThread::Release(bool bRun)
+void CWorkerThread::Run()
 {
-    if (!m_bReleased.exchange(true))
-        m_go.set_value(bRun);
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_state != State::Suspended; });
+        if (m_state == State::Skipped)
+            return;
+    }
+    try {
+        m_fnBody();
+    } catch (...) {
+        // Bodies guard themselves; this only keeps a stray exception from ending the process.
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_state = State::Ended;
+    }
+    m_changed.notify_all();
 }
 
 void CWorkerThread::Resume()
 {
-    Release(true);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state != State::Suspended)
+            return;
+        m_state = State::Running;
+    }
+    m_changed.notify_all();
 }
 
 bool CWorkerThread::Join(uint32_t nMilliseconds)
 {
-    if (!m_bReleased.load())
-        return true;
-    if (m_endedFuture.wait_for(std::chrono::milliseconds(nMilliseconds)) !=
-        std::future_status::ready)
-        return false;
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_state == State::Suspended)
+            return true;
+        if (!m_changed.wait_for(lock, std::chrono::milliseconds(nMilliseconds),
+                                [this] { return m_state != State::Running; }))
+            return false;
+    }
     // Several threads may wait for the same record; only one of them may join it.
     std::call_once(m_joinOnce, [this] { m_thread.join(); });
     return true;

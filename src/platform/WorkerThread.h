@@ -1,9 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <thread>
 
@@ -24,13 +24,15 @@ public:
     bool Join(uint32_t nMilliseconds);
 
 private:
-    void Release(bool bRun);
+    enum class State { Suspended, Running, Skipped, Ended };
+    void Run();
 
     std::function<void()> m_fnBody;
-    std::promise<bool> m_go;
-    std::atomic<bool> m_bReleased{false};
-    std::promise<void> m_ended;
-    std::shared_future<void> m_endedFuture;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Atomic as well as guarded: the waits below go through the library's condition variable,
+    // whose clock-based wait not every race detector can follow.
+    std::atomic<State> m_state{State::Suspended};
     std::once_flag m_joinOnce;
     std::thread m_thread;
 };

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstring>
+#include <set>
 #include <stdexcept>
 
 std::string FixturePath(const std::string &name)
@@ -21,25 +23,30 @@ QString Fixture(const std::string &name)
 class EngineFixture::Collector : public QObject
 {
 public:
-    explicit Collector(std::vector<LogLine> &log) : m_log(log) {}
+    explicit Collector(EngineFixture &owner) : m_owner(owner) {}
     bool eventFilter(QObject *, QEvent *pEvent) override
     {
         if (pEvent->type() == WM_CONV_LOG) {
             const auto *pLog = static_cast<ConvLogEvent *>(pEvent);
-            m_log.push_back({pLog->m_strText, pLog->m_nSeverity});
+            m_owner.m_log.push_back({pLog->m_strText, pLog->m_nSeverity});
+            return true;
+        }
+        if (pEvent->type() == WM_CONV_PROGRESS) {
+            const auto *pProgress = static_cast<ConvProgressEvent *>(pEvent);
+            m_owner.m_progress.push_back({pProgress->m_fFilePercent, pProgress->m_fBatchPercent});
             return true;
         }
         return false;
     }
 
 private:
-    std::vector<LogLine> &m_log;
+    EngineFixture &m_owner;
 };
 
 EngineFixture::EngineFixture()
     : m_decoded(std::make_unique<SampleRing>(kRingCapacity)),
       m_processed(std::make_unique<SampleRing>(kRingCapacity)),
-      m_collector(std::make_unique<Collector>(m_log))
+      m_collector(std::make_unique<Collector>(*this))
 {
     m_prog.installEventFilter(m_collector.get());
     m_prog.m_bRunning = 1;
@@ -120,4 +127,104 @@ std::vector<int32_t> DrainRing(SampleRing &ring)
     std::vector<int32_t> samples(ring.Available());
     ring.Read(samples.data(), uint32_t(samples.size()));
     return samples;
+}
+
+Mp3Facts ProbeMp3(const QString &path)
+{
+    Mp3Facts facts;
+    const QByteArray stream =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=sample_rate,channels"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), path});
+    const QList<QByteArray> fields = stream.trimmed().split(',');
+    if (fields.size() == 2) {
+        facts.nRate = fields[0].toUInt();
+        facts.nChannels = fields[1].toUInt();
+    }
+    // The bitrate of each audio frame, from its own header: ffprobe skips the Info frame.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return facts;
+    const QByteArray bytes = file.readAll();
+    facts.bInfoTag = bytes.left(200).contains("Info");
+    const QByteArray packets = RunTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("a:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pos"),
+         QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    static const int kBitrates[2][16] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};
+    std::set<int> bitrates;
+    for (const QByteArray &line : packets.split('\n')) {
+        bool bOk = false;
+        const qint64 nPos = line.trimmed().toLongLong(&bOk);
+        if (!bOk || nPos + 4 > bytes.size())
+            continue;
+        const auto b = [&](qint64 i) { return uint8_t(bytes[i]); };
+        const bool bMpeg1 = (b(nPos + 1) & 0x18) == 0x18;
+        bitrates.insert(kBitrates[bMpeg1 ? 0 : 1][b(nPos + 2) >> 4]);
+    }
+    facts.bConstantBitrate = bitrates.size() == 1;
+    facts.nBitrate = bitrates.empty() ? 0 : uint32_t(*bitrates.begin());
+    const std::vector<float> decoded = FfmpegDecodeFloat(path);
+    facts.nSamplesPerChannel = facts.nChannels ? decoded.size() / facts.nChannels : 0;
+    return facts;
+}
+
+std::vector<float> FfmpegDecodeFloat(const QString &path)
+{
+    const QByteArray bytes =
+        RunTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                 QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    std::vector<float> samples(size_t(bytes.size()) / 4);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 4);
+    return samples;
+}
+
+double ToneAmplitude(const std::vector<float> &samples, uint32_t nChannels, uint32_t nChannel,
+                     double dRate, double dFrequency, size_t nFirstFrame, size_t nFrames)
+{
+    // Correlation with a sine and a cosine of the frequency over a whole number of frames.
+    double dSin = 0, dCos = 0;
+    const double w = 2 * M_PI * dFrequency / dRate;
+    size_t n = 0;
+    for (size_t i = nFirstFrame; i < nFirstFrame + nFrames; ++i) {
+        const size_t k = i * nChannels + nChannel;
+        if (k >= samples.size())
+            break;
+        dSin += samples[k] * std::sin(w * double(i));
+        dCos += samples[k] * std::cos(w * double(i));
+        ++n;
+    }
+    return n ? 2 * std::sqrt(dSin * dSin + dCos * dCos) / double(n) : 0;
+}
+
+bool JoinPumping(const CThreadSlot &slot, int nMilliseconds)
+{
+    for (int nWaited = 0; nWaited < nMilliseconds; nWaited += 5) {
+        if (slot.Join(5))
+            return true;
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+int32_t EngineFixture::RunJob(CConversionTask &task)
+{
+    m_prog.m_nOverallTotal = task.m_nTotalSamples;
+    m_prog.m_nFileDone = 0;
+    m_prog.m_fTaskSeconds = 0;
+    m_decoded->Reset();
+    m_processed->Reset();
+    const int32_t nResult = task.Convert();
+    if (!nResult)
+        m_prog.m_bRunning = 0;
+    const bool bJoined = JoinPumping(m_prog.m_pProcessingThread, 60000) &&
+                         JoinPumping(m_prog.m_pEncoderThread, 60000);
+    QCoreApplication::sendPostedEvents(&m_prog);
+    return bJoined ? nResult : -1;
 }

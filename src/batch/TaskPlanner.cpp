@@ -1,0 +1,24 @@
+#include "batch/TaskPlanner.h"
+
+#include "settings/EncoderSettings.h"
+
+CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
+                         const FileListEntry &entry)
+{
+    CConversionTask task;
+    task.m_strSource = strFolder + strFileName;
+    // The name up to and including its last ".", then "mp3"; a name without a dot gives "mp3".
+    const qsizetype nDot = strFileName.lastIndexOf(QLatin1Char('.'));
+    task.m_strDest = g_settings.strOutputFolder + strFileName.left(nDot + 1) + QLatin1String("mp3");
+    task.m_nSourceRate = entry.nSampleRate;
+    task.m_nSourceChannels = entry.nChannels;
+    task.m_nOutChannels = ResolveOutputChannels(entry.nChannels);
+    task.m_nOutRate = ResolveOutputRate(entry.nSampleRate);
+    const double dRatio =
+        double(task.m_nOutRate * task.m_nOutChannels) / double(entry.nSampleRate * entry.nChannels);
+    uint64_t nTotal = uint64_t(dRatio * double(entry.nTotalSamples));
+    while (task.m_nOutChannels != 0 && nTotal % task.m_nOutChannels != 0)
+        --nTotal;
+    task.m_nTotalSamples = nTotal;
+    return task;
+}

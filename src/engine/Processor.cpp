@@ -1,0 +1,171 @@
+#include "batch/ConvProg.h"
+#include "batch/ConversionTask.h"
+#include "engine/Engine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <sox.h>
+#include <stdexcept>
+#include <thread>
+
+namespace
+{
+
+constexpr int kLowpassHz = 7000;
+constexpr int kHighpassHz = 100;
+
+void DiscardLibraryMessage(unsigned, const char *, const char *, va_list) {}
+
+// The library's "rate" effect needs its global state, and initialising it twice aborts: once per
+// process. Its messages go nowhere.
+void InitSoxOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sox_globals.verbosity = 0;
+        sox_globals.output_message_handler = DiscardLibraryMessage;
+        sox_init();
+    });
+}
+
+bool SleepWhileRunning()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return IsRunning();
+}
+
+// Hands the decoder's samples to the chain: whole blocks while the decoder runs, then what is
+// left, then the end of the stream.
+int InputDrain(sox_effect_t *pEffect, sox_sample_t *pOut, size_t *pnCount)
+{
+    const unsigned nChannels = pEffect->out_signal.channels ? pEffect->out_signal.channels : 1;
+    const uint32_t nWanted =
+        uint32_t(std::min<size_t>(*pnCount, UINT32_MAX) / nChannels * nChannels);
+    while (IsRunning()) {
+        if (g_ringDecoded->Available() >= nWanted || !g_pCurrentJob->m_bDecoding.load()) {
+            const uint32_t nRead = g_ringDecoded->Read(pOut, nWanted);
+            *pnCount = nRead;
+            return nRead > 0 ? SOX_SUCCESS : SOX_EOF;
+        }
+        SleepWhileRunning();
+    }
+    *pnCount = 0;
+    return SOX_EOF;
+}
+
+// Puts the chain's output into the encoder's buffer, waiting until a whole block fits.
+int OutputFlow(sox_effect_t *, const sox_sample_t *pIn, sox_sample_t *, size_t *pnIn, size_t *pnOut)
+{
+    const uint32_t nCount = uint32_t(*pnIn);
+    while (IsRunning()) {
+        if (g_ringProcessed->FreeSpace() >= nCount) {
+            if (g_ringProcessed->Write(pIn, nCount) < nCount)
+                return SOX_EOF;
+            *pnOut = 0;
+            return SOX_SUCCESS;
+        }
+        SleepWhileRunning();
+    }
+    return SOX_EOF;
+}
+
+const sox_effect_handler_t g_inputHandler = {"input", nullptr,    SOX_EFF_MCHAN, nullptr, nullptr,
+                                             nullptr, InputDrain, nullptr,       nullptr, 0};
+const sox_effect_handler_t g_outputHandler = {"output",   nullptr, SOX_EFF_MCHAN, nullptr, nullptr,
+                                              OutputFlow, nullptr, nullptr,       nullptr, 0};
+
+struct ChainDeleter {
+    void operator()(sox_effects_chain_t *p) const { sox_delete_effects_chain(p); }
+};
+
+// Adds an effect; one the library refuses is simply left out of the chain.
+void AddEffect(sox_effects_chain_t *pChain, sox_effect_t *pEffect, sox_signalinfo_t &running,
+               const sox_signalinfo_t &nominal)
+{
+    if (!pEffect)
+        return;
+    sox_signalinfo_t out = nominal;
+    sox_add_effect(pChain, pEffect, &running, &out);
+    free(pEffect);
+}
+
+void AddLibraryEffect(sox_effects_chain_t *pChain, const char *pszName, int nArgument,
+                      sox_signalinfo_t &running, const sox_signalinfo_t &nominal)
+{
+    const sox_effect_handler_t *pHandler = sox_find_effect(pszName);
+    if (!pHandler)
+        return;
+    sox_effect_t *pEffect = sox_create_effect(pHandler);
+    char szArgument[16];
+    std::snprintf(szArgument, sizeof szArgument, "%d", nArgument);
+    char *args[] = {szArgument};
+    if (sox_effect_options(pEffect, 1, args) != SOX_SUCCESS) {
+        free(pEffect);
+        return;
+    }
+    AddEffect(pChain, pEffect, running, nominal);
+}
+
+} // namespace
+
+int32_t CConversionTask::Process()
+{
+    m_bProcessing = 1;
+    InitSoxOnce();
+    const CConversionTask &job = *g_pCurrentJob;
+    sox_encodinginfo_t encoding{};
+    encoding.encoding = SOX_ENCODING_SIGN2;
+    encoding.bits_per_sample = 32;
+    encoding.reverse_bytes = sox_option_no;
+    encoding.reverse_nibbles = sox_option_no;
+    encoding.reverse_bits = sox_option_no;
+    encoding.opposite_endian = sox_false;
+    sox_signalinfo_t signal{};
+    signal.rate = job.m_nSourceRate;
+    signal.channels = job.m_nSourceChannels;
+    signal.precision = 32;
+    signal.length = SOX_UNKNOWN_LEN;
+    signal.mult = nullptr;
+
+    try {
+        std::unique_ptr<sox_effects_chain_t, ChainDeleter> chain(
+            sox_create_effects_chain(&encoding, &encoding));
+        if (!chain)
+            throw std::runtime_error("no effects chain");
+        sox_signalinfo_t running = signal;
+        AddEffect(chain.get(), sox_create_effect(&g_inputHandler), running, signal);
+        if (job.m_nOutChannels != job.m_nSourceChannels)
+            AddLibraryEffect(chain.get(), "channels", int(job.m_nOutChannels), running, signal);
+        if (job.m_nOutRate != job.m_nSourceRate)
+            AddLibraryEffect(chain.get(), "rate", int(job.m_nOutRate), running, signal);
+        AddLibraryEffect(chain.get(), "lowpass", kLowpassHz, running, signal);
+        AddLibraryEffect(chain.get(), "highpass", kHighpassHz, running, signal);
+        AddEffect(chain.get(), sox_create_effect(&g_outputHandler), running, signal);
+        // Without its channel or rate effect the chain would hand the encoder samples in a shape
+        // it was not opened for, and so write noise: such a file fails instead.
+        if (running.channels != job.m_nOutChannels || running.rate != double(job.m_nOutRate)) {
+            PostError(
+                QStringLiteral("Unable to turn %1 channels at %2 Hz into %3 channels at %4 Hz")
+                    .arg(job.m_nSourceChannels)
+                    .arg(job.m_nSourceRate)
+                    .arg(job.m_nOutChannels)
+                    .arg(job.m_nOutRate));
+            m_bProcessing = 0;
+            return 0;
+        }
+
+        auto pEncoder = std::make_shared<CWorkerThread>([this] { EncoderThreadProc(this); });
+        g_pConvProg->m_pEncoderThread.Record(pEncoder);
+        pEncoder->Resume();
+
+        sox_flow_effects(chain.get(), nullptr, nullptr);
+        chain.reset();
+        m_bProcessing = 0;
+        return 1;
+    } catch (...) {
+        PostError(QStringLiteral("An error occurred while processing audio data"));
+        m_bProcessing = 0;
+        return 0;
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// How every file of a batch is converted.
+struct EncoderSettings {
+    QString strOutputFolder;     // ends with "/"
+    int16_t nFreqIndex = 0;      // into g_freqTable; 0 is Automatic
+    int16_t nChannelMode = 0;    // 0 Automatic, 1 Mono, 2 Stereo
+    int16_t nBitrateIndex = 11;  // into g_bitrateTable; 11 is 128 kbit/s
+    int16_t nEncoderQuality = 9; // fixed; never shown or stored
+};
+
+extern EncoderSettings g_settings;
+// Output sampling rates in Hz; entry 0 stands for Automatic.
+extern const std::array<uint32_t, 9> g_freqTable;
+// Constant bitrates in kbit/s.
+extern const std::array<int16_t, 17> g_bitrateTable;
+// The per-user settings folder, $XDG_CONFIG_HOME/Sonwick; "Config.ini" lives there.
+extern QString g_strSettingsDir;
+
+uint32_t ResolveOutputRate(uint32_t nSourceRate);
+uint32_t ResolveOutputChannels(uint32_t nSourceChannels);
+// The user's music folder, else the desktop, else ~/Music/; always with a trailing "/".
+QString DefaultOutputFolder();
+// The status-bar text of the settings, with its two leading blanks.
+QString SettingsSummary();
+
+QString SettingsFilePath();
+int32_t LoadSettings();
+int32_t SaveSettings();

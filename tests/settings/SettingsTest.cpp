@@ -1,0 +1,186 @@
+#include "platform/ProfileFile.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// Points the settings folder (and the XDG folders) at a temporary folder for one test.
+class SettingsFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_strOldDir = g_strSettingsDir;
+        g_strSettingsDir = m_dir.path();
+        g_settings = EncoderSettings{};
+    }
+    void TearDown() override
+    {
+        g_strSettingsDir = m_strOldDir;
+        g_settings = EncoderSettings{};
+    }
+    void WriteConfig(const char *pszText)
+    {
+        QFile file(SettingsFilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pszText);
+    }
+    QByteArray ReadConfig()
+    {
+        QFile file(SettingsFilePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_strOldDir;
+};
+
+TEST_F(SettingsFile, NoFileGivesTheDefaults)
+{
+    g_settings.nBitrateIndex = 3;
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(g_settings.nBitrateIndex, 11);
+    EXPECT_EQ(g_settings.nFreqIndex, 0);
+    EXPECT_EQ(g_settings.nChannelMode, 0);
+    EXPECT_EQ(g_settings.strOutputFolder, DefaultOutputFolder());
+    EXPECT_TRUE(g_settings.strOutputFolder.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(SettingsSummary(),
+              QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"));
+}
+
+TEST_F(SettingsFile, RoundTripKeepsAllFourValues)
+{
+    g_settings = {QStringLiteral("/music/out dir/"), 5, 2, 16, 9};
+    EXPECT_EQ(SaveSettings(), 1);
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/music/out dir/"));
+    EXPECT_EQ(g_settings.nFreqIndex, 5);
+    EXPECT_EQ(g_settings.nChannelMode, 2);
+    EXPECT_EQ(g_settings.nBitrateIndex, 16);
+}
+
+// Names match without regard to case, and a save keeps every line it does not own.
+TEST_F(SettingsFile, MixedCaseKeysAndForeignLines)
+{
+    WriteConfig("; written by hand\n"
+                "[mp3]\n"
+                "lamebits = 7\n"
+                "OtherKey=keep\n"
+                "FREQ=4\n"
+                "\n"
+                "[Extra]\n"
+                "a=b\n"
+                "[output]\n"
+                "desdir=/tmp/x/\n");
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(g_settings.nBitrateIndex, 7);
+    EXPECT_EQ(g_settings.nFreqIndex, 4);
+    EXPECT_EQ(g_settings.nChannelMode, 0);
+    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/tmp/x/"));
+
+    g_settings.nBitrateIndex = 12;
+    g_settings.nChannelMode = 1;
+    EXPECT_EQ(SaveSettings(), 1);
+    const QByteArray text = ReadConfig();
+    for (const char *pszKept : {"; written by hand", "OtherKey=keep", "[Extra]", "a=b"})
+        EXPECT_TRUE(text.contains(pszKept)) << pszKept;
+    EXPECT_TRUE(text.contains("lamebits=12"));
+    EXPECT_EQ(text.count("[mp3]"), 1);
+    EXPECT_EQ(text.count("[MP3]"), 0);
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(g_settings.nBitrateIndex, 12);
+    EXPECT_EQ(g_settings.nChannelMode, 1);
+}
+
+// An index outside its table would be read past the table's end; the default takes its place.
+TEST_F(SettingsFile, OutOfRangeIndexesFallBackToDefaults)
+{
+    WriteConfig("[MP3]\nLameBits=17\nFreq=-1\nLameChannel=7\n");
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(g_settings.nBitrateIndex, 11);
+    EXPECT_EQ(g_settings.nFreqIndex, 0);
+    EXPECT_EQ(g_settings.nChannelMode, 7);
+    EXPECT_EQ(ResolveOutputChannels(1), 2u);
+    EXPECT_EQ(SettingsSummary(), QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency;"));
+}
+
+TEST_F(SettingsFile, AFailedSaveShowsItsMessage)
+{
+    RecordingMessageBox box;
+    g_strSettingsDir = m_dir.filePath(QStringLiteral("missing/folder"));
+    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(box.m_texts, QStringList{QStringLiteral("An error occurred while saving settings!")});
+}
+
+TEST(Settings, ResolvesAutomaticRateAndChannels)
+{
+    g_settings = EncoderSettings{};
+    const std::pair<uint32_t, uint32_t> rates[] = {{44100, 44100}, {48000, 44100}, {22050, 22050},
+                                                   {11000, 11025}, {7000, 8000},   {23000, 24000},
+                                                   {96000, 44100}};
+    for (auto [nSource, nOut] : rates)
+        EXPECT_EQ(ResolveOutputRate(nSource), nOut) << nSource;
+    g_settings.nFreqIndex = 3;
+    EXPECT_EQ(ResolveOutputRate(48000), 12000u);
+
+    const struct {
+        int16_t nMode;
+        uint32_t nSource, nOut;
+    } channels[] = {{0, 1, 1}, {0, 2, 2}, {0, 6, 2}, {1, 2, 1}, {1, 6, 1}, {2, 1, 2}, {3, 1, 2}};
+    for (const auto &c : channels) {
+        g_settings.nChannelMode = c.nMode;
+        EXPECT_EQ(ResolveOutputChannels(c.nSource), c.nOut) << c.nMode << " " << c.nSource;
+    }
+    g_settings = EncoderSettings{};
+}
+
+TEST(Settings, SummaryTexts)
+{
+    g_settings = {QString(), 5, 1, 7, 9};
+    EXPECT_EQ(SettingsSummary(), QStringLiteral("  MP3:  CBR  64 kbps; 22050 Hz; Mono;"));
+    g_settings = {QString(), 5, 2, 0, 9};
+    EXPECT_EQ(SettingsSummary(), QStringLiteral("  MP3:  CBR   8 kbps; 22050 Hz; Stereo;"));
+    g_settings = {QString(), 1, 0, 16, 9};
+    EXPECT_EQ(SettingsSummary(),
+              QStringLiteral("  MP3:  CBR 320 kbps;  8000 Hz; Automatic Channel;"));
+    g_settings = EncoderSettings{};
+}
+
+TEST(ProfileFile, ReadsLikeThePlatform)
+{
+    QTemporaryDir dir;
+    const QString strPath = dir.filePath(QStringLiteral("x.ini"));
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("S"), QStringLiteral("k"), 42, strPath), 42);
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[S]\r\nk= -12abc \r\nq=\"quoted value\"\r\nz=xyz\r\n[T]\r\nk=5\r\n");
+    file.close();
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("s"), QStringLiteral("K"), 42, strPath), -12);
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("S"), QStringLiteral("z"), 42, strPath), 0);
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("T"), QStringLiteral("k"), 42, strPath), 5);
+    EXPECT_EQ(GetPrivateProfileInt(QStringLiteral("U"), QStringLiteral("k"), 42, strPath), 42);
+    EXPECT_EQ(
+        GetPrivateProfileString(QStringLiteral("S"), QStringLiteral("q"), QString(), 100, strPath),
+        QStringLiteral("quoted value"));
+    EXPECT_EQ(
+        GetPrivateProfileString(QStringLiteral("S"), QStringLiteral("q"), QString(), 6, strPath),
+        QStringLiteral("quoted"));
+    // A new key joins its section; a new section goes at the end.
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("s"), QStringLiteral("new"),
+                                          QStringLiteral("1"), strPath));
+    ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("V"), QStringLiteral("w"),
+                                          QStringLiteral("2"), strPath));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        file.readAll(),
+        QByteArray("[S]\nk= -12abc \nq=\"quoted value\"\nz=xyz\nnew=1\n[T]\nk=5\n[V]\nw=2\n"));
+}
+
+} // namespace
