@@ -1,3 +1,247 @@
 #include "batch/ConvProg.h"
 
+#include "platform/ConvEvents.h"
+#include "platform/TickCount.h"
+#include "platform/TimeText.h"
+#include "settings/EncoderSettings.h"
+
+#include <QCoreApplication>
+#include <QTime>
+#include <QTimerEvent>
+
 CConvProg *g_pConvProg = nullptr;
+
+namespace
+{
+
+// Counted across all batches of the process.
+std::atomic<uint32_t> s_nProgressMessages{0};
+std::atomic<int32_t> s_nLogLines{0};
+
+constexpr uint32_t kJoinAfterCancelMs = 1000;
+
+class CNullView : public IConvProgView
+{
+public:
+    void SetControlText(int, const QString &) override {}
+    void SetBarPosition(int, int) override {}
+    void EnableControl(int, bool) override {}
+    void SetCaption(const QString &) override {}
+    void AppendLogRow(const LogRow &) override {}
+    void ClearLog() override {}
+    void FitLogColumn() override {}
+    bool AskYesNo(const QString &) override { return false; }
+    void OpenFolder(const QString &) override {}
+    void EndDialog(int) override {}
+};
+CNullView g_nullView;
+
+QString Percent(float f)
+{
+    return QString::asprintf("%5.2lf%%", double(f));
+}
+
+QString Speed(float fSeconds, float fElapsed)
+{
+    return QString::asprintf(" %5.2fx", double(fSeconds / fElapsed));
+}
+
+} // namespace
+
+CConvProg::CConvProg(IConvProgView *pView) : m_pView(pView ? pView : &g_nullView) {}
+
+CConvProg::~CConvProg()
+{
+    m_bRunning = 0;
+    for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread, &m_pBatchThread})
+        while (!pSlot->Join(10))
+            QCoreApplication::processEvents();
+    QCoreApplication::removePostedEvents(this);
+    if (g_pConvProg == this)
+        g_pConvProg = nullptr;
+}
+
+void CConvProg::Start()
+{
+    g_pConvProg = this;
+    m_bPaused = 0;
+    m_bRunning = 0;
+    for (int nBar : {IDC_CURRENT_BAR, IDC_OVERALL_BAR})
+        m_pView->SetBarPosition(nBar, 0);
+    m_fTaskSeconds = 0;
+    m_nCurTask = 0;
+    m_fOverallSeconds = 0;
+    m_nFileDone = 0;
+    m_nOverallDone = 0;
+    QCoreApplication::postEvent(this, new ConvProgressEvent(0.0f, 0.0f));
+    m_bRunning = 1;
+    auto pThread = std::make_shared<CWorkerThread>([this] {
+        RunBatch();
+        QMetaObject::invokeMethod(
+            this, [this] { m_pView->BatchEnded(); }, Qt::QueuedConnection);
+    });
+    m_pBatchThread.Record(pThread);
+    pThread->Resume();
+}
+
+bool CConvProg::event(QEvent *pEvent)
+{
+    switch (int(pEvent->type())) {
+    case WM_CONV_PROGRESS: {
+        const auto *p = static_cast<ConvProgressEvent *>(pEvent);
+        OnConvProgress(p->m_fFilePercent, p->m_fBatchPercent);
+        return true;
+    }
+    case WM_CONV_LOG: {
+        const auto *p = static_cast<ConvLogEvent *>(pEvent);
+        AppendLogRow(p->m_strText, p->m_nSeverity);
+        return true;
+    }
+    case WM_CONV_DONE:
+        OnConvDone();
+        return true;
+    default:
+        return QObject::event(pEvent);
+    }
+}
+
+void CConvProg::OnConvProgress(float c, float b)
+{
+    if (!m_bRunning)
+        return;
+    const uint32_t nCount = ++s_nProgressMessages;
+    c = c > 100 ? 100 : c;
+    b = b > 100 ? 100 : b;
+    m_pView->SetControlText(IDC_CURRENT_DONE, Percent(c));
+    m_pView->SetControlText(IDC_OVERALL_DONE, Percent(b));
+    m_pView->SetBarPosition(IDC_OVERALL_BAR, int(b));
+    m_pView->SetBarPosition(IDC_CURRENT_BAR, int(c));
+    // Times and speeds change about once a second, on every tenth message.
+    if (nCount % 10 != 0)
+        return;
+    const uint32_t nNow = GetTickCount();
+    const float f = float(nNow - m_dwTaskStart.load()) / 1000.0f;
+    const float t = float(nNow - m_dwBatchStart.load()) / 1000.0f;
+    if (f <= 0.1f)
+        return;
+    m_pView->SetControlText(IDC_CURRENT_ELAPSED, FormatHMS(int32_t(f)));
+    if (c > 0)
+        m_pView->SetControlText(IDC_CURRENT_ETA, FormatHMS(int32_t((100 - c) * f / c)));
+    m_pView->SetControlText(IDC_OVERALL_ELAPSED, FormatHMS(int32_t(t)));
+    if (b > 0)
+        m_pView->SetControlText(IDC_OVERALL_ETA, FormatHMS(int32_t((100 - b) * t / b)));
+    m_pView->SetControlText(IDC_CURRENT_SPEED, Speed(m_fTaskSeconds, f));
+    m_pView->SetControlText(IDC_OVERALL_SPEED, Speed(m_fOverallSeconds, t));
+}
+
+void CConvProg::AppendLogRow(const QString &strText, int nSeverity)
+{
+    const int32_t nLine = ++s_nLogLines;
+    const QTime now = QTime::currentTime();
+    m_pView->AppendLogRow(
+        {QString::asprintf("%03d ", nLine),
+         QString::asprintf("%02d:%02d:%02d", now.hour(), now.minute(), now.second()), strText,
+         int(int16_t(nSeverity))});
+}
+
+void CConvProg::OnConvDone()
+{
+    m_bRunning = 0;
+    m_bFinished = true;
+    m_pView->SetControlText(IDC_CURRENT_DONE, QStringLiteral("100.00%"));
+    m_pView->SetBarPosition(IDC_CURRENT_BAR, 100);
+    m_pView->SetControlText(IDC_CURRENT_ETA, QStringLiteral("00:00:00"));
+    m_pView->SetControlText(IDC_OVERALL_DONE, QStringLiteral("100.00%"));
+    m_pView->SetBarPosition(IDC_OVERALL_BAR, 100);
+    m_pView->SetControlText(IDC_OVERALL_ETA, QStringLiteral("00:00:00"));
+    m_pView->EnableControl(IDC_PAUSE, true);
+    m_pView->SetControlText(IDC_PAUSE, QStringLiteral("Open Dir"));
+    m_pView->SetControlText(IDCANCEL, QStringLiteral("Finish"));
+    m_pView->SetCaption(QStringLiteral("Finished Converting"));
+    AppendLogRow(QStringLiteral("Finished converting, all done"), 0);
+}
+
+void CConvProg::OnPauseOrOpen()
+{
+    if (m_bRunning) {
+        const bool bPaused = !m_bPaused;
+        m_bPaused = bPaused ? 1 : 0;
+        m_pView->SetControlText(IDC_PAUSE,
+                                bPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    } else {
+        m_pView->OpenFolder(g_settings.strOutputFolder);
+    }
+}
+
+void CConvProg::OnCancel()
+{
+    if (m_bRunning) {
+        m_bPaused = 1;
+        if (!m_pView->AskYesNo(QStringLiteral("Do You Want to Cancel?"))) {
+            m_bPaused = 0;
+            return;
+        }
+        Abort();
+    }
+    m_pView->EndDialog(0);
+}
+
+void CConvProg::CancelNow()
+{
+    if (m_bRunning)
+        Abort();
+    m_pView->EndDialog(0);
+}
+
+void CConvProg::Abort()
+{
+    m_bRunning = 0;
+    m_pView->EnableControl(IDC_PAUSE, false);
+    m_pView->EnableControl(IDCANCEL, false);
+    m_pView->SetCaption(QStringLiteral("Aborting, Please Wait..."));
+    // Each wait is bounded; a thread still running then is waited for by the destructor, which
+    // keeps handling messages meanwhile.
+    for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread, &m_pBatchThread})
+        pSlot->Join(kJoinAfterCancelMs);
+}
+
+void CConvProg::OnClear()
+{
+    m_pView->ClearLog();
+}
+
+void CConvProg::timerEvent(QTimerEvent *pEvent)
+{
+    if (pEvent->timerId() != m_nTimerId)
+        return QObject::timerEvent(pEvent);
+    if (m_bRunning) {
+        m_pView->FitLogColumn();
+    } else {
+        killTimer(m_nTimerId);
+        m_nTimerId = 0;
+    }
+}
+
+uint32_t CConvProg::LogTextColour(int nSeverity, uint32_t nDefault)
+{
+    switch (nSeverity) {
+    case 0:
+        return RGB(0, 0, 255);
+    case 1:
+        return RGB(153, 0, 0);
+    case 2:
+        return RGB(255, 0, 0);
+    default:
+        return nDefault;
+    }
+}
+
+uint32_t CConvProg::RowBackground(int nRow)
+{
+    return nRow % 2 ? RGB(243, 245, 252) : RGB(255, 255, 255);
+}
+
+int32_t CConvProg::LogLineCount()
+{
+    return s_nLogLines.load();
+}

@@ -1,18 +1,41 @@
 #pragma once
 
+#include "batch/ConvProgView.h"
+#include "batch/ConversionTask.h"
 #include "platform/ThreadSlot.h"
 
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
-// The state of a running batch that the runner and the conversion stages share with the progress
-// window: the run and pause flags, the progress counters and the stage thread records. It is the
-// target of the stages' messages (see ConvEvents.h).
+// The progress window of a batch, without its widgets: it owns the run and pause flags, the
+// progress counters, the thread records and the task list that the runner and the stages share,
+// receives their messages (ConvEvents.h), and computes every text, position and colour its view
+// shows. Producers find it through g_pConvProg.
 class CConvProg : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit CConvProg(IConvProgView *pView = nullptr);
+    // Waits until no thread of the batch is left, delivering events meanwhile, so that no thread
+    // outlives the data it uses.
+    ~CConvProg() override;
+
+    // Opening: resets the counters, shows 0 %, sets the run flag and starts the batch thread.
+    void Start();
+    void OnPauseOrOpen();
+    // Cancel asks first while the batch runs; afterwards it closes at once.
+    void OnCancel();
+    // Cancel without the question, as for an interrupt from the terminal.
+    void CancelNow();
+    void OnClear();
+
+    static uint32_t LogTextColour(int nSeverity, uint32_t nDefault);
+    static uint32_t RowBackground(int nRow);
+    // Number of the newest log row of the process (rows are numbered across batches).
+    static int32_t LogLineCount();
+    bool IsFinished() const { return m_bFinished; }
 
     std::atomic<int32_t> m_bRunning{0};
     std::atomic<int32_t> m_bPaused{0};
@@ -21,8 +44,32 @@ public:
     std::atomic<uint64_t> m_nOverallTotal{0};
     std::atomic<float> m_fOverallSeconds{0};
     std::atomic<float> m_fTaskSeconds{0};
+    std::atomic<int32_t> m_nCurTask{0};
+    CThreadSlot m_pBatchThread;
     CThreadSlot m_pEncoderThread;
     CThreadSlot m_pProcessingThread;
+    std::vector<CConversionTask> m_arrTasks;
+    std::atomic<uint32_t> m_dwTaskStart{0};
+    std::atomic<uint32_t> m_dwBatchStart{0};
+
+protected:
+    bool event(QEvent *pEvent) override;
+    void timerEvent(QTimerEvent *pEvent) override;
+
+private:
+    void OnConvProgress(float c, float b);
+    void OnConvDone();
+    void AppendLogRow(const QString &strText, int nSeverity);
+    void Abort();
+
+    // The batch worker thread's body and what it asks of the window.
+    void RunBatch();
+    void JoinStage(const CThreadSlot &slot);
+    void CallOnWindow(std::function<void()> fn);
+
+    IConvProgView *m_pView;
+    int m_nTimerId = 0;
+    bool m_bFinished = false;
 };
 
 // The progress window of the running batch; set before any producer thread exists.

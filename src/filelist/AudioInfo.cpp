@@ -2,6 +2,7 @@
 
 #include "engine/AacConfig.h"
 #include "mp4ff/Mp4Stream.h"
+#include "platform/TimeText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,11 +28,6 @@ bool CarriesParametricStereo(mp4ff_t *pMp4, int32_t nTrack, NeAACDecHandle hDeco
             return true;
     }
     return false;
-}
-
-QString TimeText(uint32_t s)
-{
-    return QString::asprintf("%02u:%02u:%02u", s / 3600, (s % 3600) / 60, s % 60);
 }
 
 } // namespace
@@ -111,7 +107,7 @@ AudioCells FillAudioColumns(const QString &strPath, FileListEntry &entry)
     }
     const auto nSeconds = int32_t(entry.dDuration);
     if (nSeconds != 0)
-        cells.strDuration = TimeText(uint32_t(nSeconds));
+        cells.strDuration = FormatHMS(nSeconds);
     cells.strFrequency = QStringLiteral("%1 Hz").arg(entry.nSampleRate);
     if (entry.nChannels == 1)
         cells.strChannel = QStringLiteral("1 (Mono)");

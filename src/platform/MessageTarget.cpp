@@ -5,25 +5,33 @@
 #include <QSemaphore>
 #include <QThread>
 
-void SendMessageAndWait(QObject *pTarget, std::unique_ptr<QEvent> pEvent,
-                        const std::function<bool()> &bKeepWaiting)
+void CallAndWait(QObject *pTarget, std::function<void()> fn,
+                 const std::function<bool()> &bKeepWaiting)
 {
     if (!pTarget)
         return;
     if (pTarget->thread() == QThread::currentThread()) {
-        QCoreApplication::sendEvent(pTarget, pEvent.get());
+        fn();
         return;
     }
-    auto pHandled = std::make_shared<QSemaphore>();
-    std::shared_ptr<QEvent> pShared(std::move(pEvent));
+    auto pDone = std::make_shared<QSemaphore>();
     QMetaObject::invokeMethod(
         pTarget,
-        [pTarget, pHandled, pShared] {
-            QCoreApplication::sendEvent(pTarget, pShared.get());
-            pHandled->release();
+        [pDone, fn = std::move(fn)] {
+            fn();
+            pDone->release();
         },
         Qt::QueuedConnection);
-    while (!pHandled->tryAcquire(1, 10))
+    while (!pDone->tryAcquire(1, 10))
         if (!bKeepWaiting())
             return;
+}
+
+void SendMessageAndWait(QObject *pTarget, std::unique_ptr<QEvent> pEvent,
+                        const std::function<bool()> &bKeepWaiting)
+{
+    std::shared_ptr<QEvent> pShared(std::move(pEvent));
+    CallAndWait(
+        pTarget, [pTarget, pShared] { QCoreApplication::sendEvent(pTarget, pShared.get()); },
+        bKeepWaiting);
 }

@@ -1,0 +1,24 @@
+#include "batch/BatchBuilder.h"
+
+#include "batch/DestinationPath.h"
+#include "batch/TaskPlanner.h"
+#include "settings/EncoderSettings.h"
+
+#include <QFileInfo>
+
+bool BuildBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly, CConvProg &prog)
+{
+    if (!bSelectedOnly && rows.empty())
+        return false;
+    // Checked again per task, where a failure is reported.
+    if (!QFileInfo(g_settings.strOutputFolder).isDir())
+        CreateFolderTree(g_settings.strOutputFolder);
+    for (const FileListRow &row : rows) {
+        if ((bSelectedOnly && !row.bSelected) || row.entry.bUnreadable)
+            continue;
+        CConversionTask task = PlanTask(row.strFolder, row.strName, row.entry);
+        prog.m_nOverallTotal += task.m_nTotalSamples;
+        prog.m_arrTasks.push_back(task);
+    }
+    return !prog.m_arrTasks.empty();
+}

@@ -1,0 +1,124 @@
+#include "cli/CliOptions.h"
+
+#include "settings/EncoderSettings.h"
+
+#include <QCommandLineParser>
+
+namespace
+{
+
+const char kUsage[] = R"(Usage: sonwick-cli [OPTIONS] FILE|FOLDER...
+Converts M4A files (AAC in MP4) into constant-bitrate MP3 files. A folder adds its .m4a files,
+searched recursively, in name order. Existing files are never overwritten.
+
+  -o, --output DIR      output folder (default: the saved output folder)
+  -b, --bitrate KBPS    one of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320
+  -c, --channels MODE   auto | mono | stereo
+  -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
+      --info            print each file's audio information and exit
+      --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
+                        with no FILE it only saves
+  -q, --quiet           print errors only
+  -h, --help, --version
+)";
+
+template <typename Table>
+std::optional<int16_t> IndexIn(const Table &table, const QString &strValue, size_t nFirst)
+{
+    bool bOk = false;
+    const long nValue = strValue.toLong(&bOk);
+    for (size_t i = nFirst; bOk && i < table.size(); ++i)
+        if (long(table[i]) == nValue)
+            return int16_t(i);
+    return std::nullopt;
+}
+
+QString Choices(const QStringList &choices)
+{
+    return choices.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+CliParse ParseCommandLine(const QStringList &arguments)
+{
+    CliParse parse;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, {},
+                                    QStringLiteral("DIR"));
+    const QCommandLineOption bitrate({QStringLiteral("b"), QStringLiteral("bitrate")}, {},
+                                     QStringLiteral("KBPS"));
+    const QCommandLineOption channels({QStringLiteral("c"), QStringLiteral("channels")}, {},
+                                      QStringLiteral("MODE"));
+    const QCommandLineOption rate({QStringLiteral("r"), QStringLiteral("rate")}, {},
+                                  QStringLiteral("HZ"));
+    const QCommandLineOption info(QStringLiteral("info"));
+    const QCommandLineOption save(QStringLiteral("save"));
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({output, bitrate, channels, rate, info, save, quiet, help, version});
+
+    const auto usageError = [&](const QString &strMessage) {
+        parse.outcome = CliParse::Outcome::UsageError;
+        parse.strMessage =
+            QStringLiteral("sonwick-cli: %1\nTry 'sonwick-cli --help'.").arg(strMessage);
+        return parse;
+    };
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        parse.outcome = CliParse::Outcome::Exit;
+        parse.strMessage = QString::fromLatin1(kUsage);
+        return parse;
+    }
+    if (parser.isSet(version)) {
+        parse.outcome = CliParse::Outcome::Exit;
+        parse.strMessage = QStringLiteral("sonwick-cli %1\n").arg(QStringLiteral(SONWICK_VERSION));
+        return parse;
+    }
+
+    CliOptions &o = parse.options;
+    if (parser.isSet(output)) {
+        QString strFolder = parser.value(output);
+        if (strFolder.isEmpty())
+            return usageError(QStringLiteral("the output folder must not be empty"));
+        if (!strFolder.endsWith(QLatin1Char('/')))
+            strFolder += QLatin1Char('/');
+        o.strOutputFolder = strFolder;
+    }
+    if (parser.isSet(bitrate)) {
+        o.nBitrateIndex = IndexIn(g_bitrateTable, parser.value(bitrate), 0);
+        if (!o.nBitrateIndex)
+            return usageError(QStringLiteral("invalid bitrate '%1' for --bitrate (one of %2)")
+                                  .arg(parser.value(bitrate),
+                                       QStringLiteral("8 16 24 32 40 48 56 64 80 96 112 128 160 "
+                                                      "192 224 256 320")));
+    }
+    if (parser.isSet(channels)) {
+        const QStringList modes = {QStringLiteral("auto"), QStringLiteral("mono"),
+                                   QStringLiteral("stereo")};
+        const qsizetype nMode = modes.indexOf(parser.value(channels).toLower());
+        if (nMode < 0)
+            return usageError(QStringLiteral("invalid channel mode '%1' for --channels (one of %2)")
+                                  .arg(parser.value(channels), Choices(modes)));
+        o.nChannelMode = int16_t(nMode);
+    }
+    if (parser.isSet(rate)) {
+        const QString strRate = parser.value(rate).toLower();
+        o.nFreqIndex = strRate == QLatin1String("auto") ? std::optional<int16_t>(0)
+                                                        : IndexIn(g_freqTable, strRate, 1);
+        if (!o.nFreqIndex)
+            return usageError(QStringLiteral("invalid rate '%1' for --rate (one of auto 8000 11025 "
+                                             "12000 16000 22050 24000 32000 44100)")
+                                  .arg(parser.value(rate)));
+    }
+    o.bInfo = parser.isSet(info);
+    o.bSave = parser.isSet(save);
+    o.bQuiet = parser.isSet(quiet);
+    o.inputs = parser.positionalArguments();
+    if (o.inputs.isEmpty() && !o.bSave)
+        return usageError(QStringLiteral("no input files"));
+    return parse;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line asks for. Settings left unset keep their saved values.
+struct CliOptions {
+    std::optional<QString> strOutputFolder;
+    std::optional<int16_t> nBitrateIndex;
+    std::optional<int16_t> nChannelMode;
+    std::optional<int16_t> nFreqIndex;
+    bool bInfo = false;
+    bool bSave = false;
+    bool bQuiet = false;
+    QStringList inputs;
+};
+
+struct CliParse {
+    enum class Outcome { Run, Exit, UsageError } outcome = Outcome::Run;
+    QString strMessage; // printed on stdout for Exit (help, version), stderr for UsageError
+    CliOptions options;
+};
+
+CliParse ParseCommandLine(const QStringList &arguments);
