@@ -48,9 +48,8 @@ void CConvProg::JoinStage(const CThreadSlot &slot)
 
 void CConvProg::RunBatch()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    QMetaObject::invokeMethod(
-        this, [this] { m_nTimerId = startTimer(1000); }, Qt::QueuedConnection);
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_nStartDelayMs));
+    PostCall(this, [this] { m_nTimerId = startTimer(1000); });
     const uint32_t nBatchStart = GetTickCount();
     m_dwBatchStart = nBatchStart;
     m_nCurTask = 0;
@@ -111,6 +110,6 @@ void CConvProg::RunBatch()
                                       double(fTotal), double(m_fOverallSeconds / fTotal)),
                     LogInfo);
         }
-        QCoreApplication::postEvent(this, new ConvDoneEvent);
+        PostMessage<ConvDoneEvent>(this);
     }
 }

@@ -1,6 +1,7 @@
 #include "batch/ConvProg.h"
 
 #include "platform/ConvEvents.h"
+#include "platform/MessageTarget.h"
 #include "platform/TickCount.h"
 #include "platform/TimeText.h"
 #include "settings/EncoderSettings.h"
@@ -73,12 +74,11 @@ void CConvProg::Start()
     m_fOverallSeconds = 0;
     m_nFileDone = 0;
     m_nOverallDone = 0;
-    QCoreApplication::postEvent(this, new ConvProgressEvent(0.0f, 0.0f));
+    PostMessage<ConvProgressEvent>(this, 0.0f, 0.0f);
     m_bRunning = 1;
     auto pThread = std::make_shared<CWorkerThread>([this] {
         RunBatch();
-        QMetaObject::invokeMethod(
-            this, [this] { m_pView->BatchEnded(); }, Qt::QueuedConnection);
+        PostCall(this, [this] { m_pView->BatchEnded(); });
     });
     m_pBatchThread.Record(pThread);
     pThread->Resume();
@@ -86,6 +86,7 @@ void CConvProg::Start()
 
 bool CConvProg::event(QEvent *pEvent)
 {
+    MarkTakenOver(pEvent);
     switch (int(pEvent->type())) {
     case WM_CONV_PROGRESS: {
         const auto *p = static_cast<ConvProgressEvent *>(pEvent);
@@ -101,7 +102,7 @@ bool CConvProg::event(QEvent *pEvent)
         OnConvDone();
         return true;
     default:
-        return QObject::event(pEvent);
+        return CMessageTarget::event(pEvent);
     }
 }
 

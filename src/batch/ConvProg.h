@@ -2,6 +2,7 @@
 
 #include "batch/ConvProgView.h"
 #include "batch/ConversionTask.h"
+#include "platform/MessageTarget.h"
 #include "platform/ThreadSlot.h"
 
 #include <QObject>
@@ -14,7 +15,7 @@
 // progress counters, the thread records and the task list that the runner and the stages share,
 // receives their messages (ConvEvents.h), and computes every text, position and colour its view
 // shows. Producers find it through g_pConvProg.
-class CConvProg : public QObject
+class CConvProg : public CMessageTarget
 {
 public:
     explicit CConvProg(IConvProgView *pView = nullptr);
@@ -51,6 +52,9 @@ public:
     std::vector<CConversionTask> m_arrTasks;
     std::atomic<uint32_t> m_dwTaskStart{0};
     std::atomic<uint32_t> m_dwBatchStart{0};
+    // The runner's pause before the first task, which lets a window appear first; a terminal
+    // has nothing to wait for.
+    uint32_t m_nStartDelayMs = 500;
 
 protected:
     bool event(QEvent *pEvent) override;

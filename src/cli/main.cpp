@@ -94,6 +94,7 @@ int RunBatch(std::vector<FileListRow> &rows, bool bQuiet)
     bool bFinished = false;
     {
         CConvProg prog(&view);
+        prog.m_nStartDelayMs = 0;
         if (!BuildBatch(rows, false, prog))
             return ExitFailed;
         // An interrupt is Cancel without the question: the file in hand is finished validly and

@@ -70,7 +70,7 @@ Percentages CurrentPercentages(const CConversionTask &job)
 void PostProgress(const CConversionTask &job)
 {
     const Percentages p = CurrentPercentages(job);
-    QCoreApplication::postEvent(g_pConvProg, new ConvProgressEvent(p.fFile, p.fBatch));
+    PostMessage<ConvProgressEvent>(g_pConvProg, p.fFile, p.fBatch);
 }
 
 void SendFinalProgress(const CConversionTask &job)

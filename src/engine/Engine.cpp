@@ -2,6 +2,7 @@
 
 #include "batch/ConvProg.h"
 #include "platform/ConvEvents.h"
+#include "platform/MessageTarget.h"
 
 #include <QCoreApplication>
 
@@ -12,7 +13,7 @@ CConversionTask *g_pCurrentJob = nullptr;
 void PostLog(const QString &strText, int nSeverity)
 {
     if (g_pConvProg)
-        QCoreApplication::postEvent(g_pConvProg, new ConvLogEvent(strText, nSeverity));
+        PostMessage<ConvLogEvent>(g_pConvProg, strText, nSeverity);
 }
 
 void PostError(const QString &strText)

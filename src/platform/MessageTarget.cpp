@@ -1,11 +1,37 @@
 #include "platform/MessageTarget.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QSemaphore>
 #include <QThread>
 
-void CallAndWait(QObject *pTarget, std::function<void()> fn,
+namespace
+{
+
+const QEvent::Type kCallEvent = QEvent::Type(QEvent::registerEventType());
+
+class CallEvent : public QEvent
+{
+public:
+    explicit CallEvent(std::function<void()> fn) : QEvent(kCallEvent), m_fn(std::move(fn)) {}
+    const std::function<void()> m_fn;
+};
+
+} // namespace
+
+bool CMessageTarget::event(QEvent *pEvent)
+{
+    if (pEvent->type() != kCallEvent)
+        return QObject::event(pEvent);
+    MarkTakenOver(pEvent);
+    static_cast<CallEvent *>(pEvent)->m_fn();
+    return true;
+}
+
+void PostCall(CMessageTarget *pTarget, std::function<void()> fn)
+{
+    PostMessage<CallEvent>(pTarget, std::move(fn));
+}
+
+void CallAndWait(CMessageTarget *pTarget, std::function<void()> fn,
                  const std::function<bool()> &bKeepWaiting)
 {
     if (!pTarget)
@@ -15,19 +41,18 @@ void CallAndWait(QObject *pTarget, std::function<void()> fn,
         return;
     }
     auto pDone = std::make_shared<QSemaphore>();
-    QMetaObject::invokeMethod(
-        pTarget,
-        [pDone, fn = std::move(fn)] {
-            fn();
-            pDone->release();
-        },
-        Qt::QueuedConnection);
+    PostCall(pTarget, [pDone, fn = std::move(fn)] {
+        fn();
+        MarkHandedOver(pDone.get());
+        pDone->release();
+    });
     while (!pDone->tryAcquire(1, 10))
         if (!bKeepWaiting())
             return;
+    MarkTakenOver(pDone.get());
 }
 
-void SendMessageAndWait(QObject *pTarget, std::unique_ptr<QEvent> pEvent,
+void SendMessageAndWait(CMessageTarget *pTarget, std::unique_ptr<QEvent> pEvent,
                         const std::function<bool()> &bKeepWaiting)
 {
     std::shared_ptr<QEvent> pShared(std::move(pEvent));

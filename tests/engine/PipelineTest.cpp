@@ -174,7 +174,7 @@ TEST(Pipeline, EightChannelsMixDownToStereo)
     task.m_nSourceChannels = 8;
     task.m_nOutChannels = 2;
     task.m_nTotalSamples = 44100 * 2 * 2;
-    task.m_pEncoderInput = engine.m_processed.get();
+    task.m_pEncoderInput = engine.m_processed;
     engine.m_prog.m_nOverallTotal = task.m_nTotalSamples;
     const double tones[8] = {300, 400, 500, 600, 700, 800, 900, 1100};
     std::vector<int32_t> pcm(44100 * 2 * 8);

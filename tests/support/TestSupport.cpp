@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "engine/Engine.h"
+#include "platform/MessageTarget.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -26,6 +27,7 @@ public:
     explicit Collector(EngineFixture &owner) : m_owner(owner) {}
     bool eventFilter(QObject *, QEvent *pEvent) override
     {
+        MarkTakenOver(pEvent);
         if (pEvent->type() == WM_CONV_LOG) {
             const auto *pLog = static_cast<ConvLogEvent *>(pEvent);
             m_owner.m_log.push_back({pLog->m_strText, pLog->m_nSeverity});
@@ -43,24 +45,34 @@ private:
     EngineFixture &m_owner;
 };
 
-EngineFixture::EngineFixture()
+EngineRings::EngineRings()
     : m_decoded(std::make_unique<SampleRing>(kRingCapacity)),
-      m_processed(std::make_unique<SampleRing>(kRingCapacity)),
+      m_processed(std::make_unique<SampleRing>(kRingCapacity))
+{
+    g_ringDecoded = m_decoded.get();
+    g_ringProcessed = m_processed.get();
+}
+
+EngineRings::~EngineRings()
+{
+    g_ringDecoded = nullptr;
+    g_ringProcessed = nullptr;
+}
+
+EngineFixture::EngineFixture()
+    : m_decoded(m_rings.m_decoded.get()), m_processed(m_rings.m_processed.get()),
       m_collector(std::make_unique<Collector>(*this))
 {
     m_prog.installEventFilter(m_collector.get());
     m_prog.m_bRunning = 1;
     g_pConvProg = &m_prog;
-    g_ringDecoded = m_decoded.get();
-    g_ringProcessed = m_processed.get();
 }
 
 EngineFixture::~EngineFixture()
 {
+    m_prog.removeEventFilter(m_collector.get());
     QCoreApplication::removePostedEvents(&m_prog);
     g_pConvProg = nullptr;
-    g_ringDecoded = nullptr;
-    g_ringProcessed = nullptr;
 }
 
 const std::vector<LogLine> &EngineFixture::Log()

@@ -21,6 +21,16 @@ struct LogLine {
     bool operator==(const LogLine &) const = default;
 };
 
+// The two ring buffers of the engine, installed as the globals while the object lives.
+class EngineRings
+{
+public:
+    EngineRings();
+    ~EngineRings();
+    std::unique_ptr<SampleRing> m_decoded;
+    std::unique_ptr<SampleRing> m_processed;
+};
+
 // A progress window stand-in for engine tests: installs itself as g_pConvProg with the run flag
 // set, creates the two ring buffers, and collects what the stages post.
 class EngineFixture
@@ -36,9 +46,10 @@ public:
     const std::vector<LogLine> &Log();
     QStringList LogTexts();
 
+    EngineRings m_rings; // before the window, whose end waits for the threads that use them
     CConvProg m_prog;
-    std::unique_ptr<SampleRing> m_decoded;
-    std::unique_ptr<SampleRing> m_processed;
+    SampleRing *m_decoded;
+    SampleRing *m_processed;
 
 private:
     class Collector;

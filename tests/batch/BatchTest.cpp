@@ -1,0 +1,387 @@
+#include "batch/BatchBuilder.h"
+#include "batch/ConvProg.h"
+#include "batch/DestinationPath.h"
+#include "batch/FakeView.h"
+#include "filelist/FileListRow.h"
+#include "platform/ConvEvents.h"
+#include "platform/TickCount.h"
+#include "platform/TimeText.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void Touch(const QString &strPath, const QByteArray &content = {})
+{
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Delivers events until the view says the batch thread ended.
+bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!view.m_bBatchEnded && timer.elapsed() < nMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents();
+    return view.m_bBatchEnded;
+}
+
+std::vector<FileListRow> Rows(const std::vector<QString> &paths)
+{
+    std::vector<FileListRow> rows;
+    for (const QString &strPath : paths)
+        rows.push_back(ReadFileRow(strPath));
+    return rows;
+}
+
+class Batch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_settings = EncoderSettings{};
+        g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+    }
+    void TearDown() override { g_settings = EncoderSettings{}; }
+
+    QTemporaryDir m_dir;
+    EngineRings m_rings;
+};
+
+const QString kSeparator(99, QLatin1Char('-'));
+
+TEST_F(Batch, TwoTasksLogInOrder)
+{
+    CFakeView view;
+    CConvProg prog(&view);
+    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a"), Fixture("mono8.m4a")}), false, prog));
+    prog.Start();
+    ASSERT_TRUE(PumpUntilBatchEnds(view));
+    const QString strOut = g_settings.strOutputFolder;
+    const QStringList texts = view.LogTexts();
+    ASSERT_EQ(texts.size(), 15) << texts.join(QLatin1Char('\n')).toStdString();
+    const QStringList expectedHead = {kSeparator, QStringLiteral("Start a new converting task."),
+                                      QStringLiteral("Source:  %1.").arg(Fixture("short.m4a")),
+                                      QStringLiteral("Destination: %1short.mp3.").arg(strOut)};
+    EXPECT_EQ(texts.mid(0, 4), expectedHead);
+    EXPECT_TRUE(texts[4].startsWith(QLatin1String("Time elapsed ")));
+    EXPECT_TRUE(texts[4].contains(QLatin1String(" secs, speed ")));
+    EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(Fixture("mono8.m4a")));
+    EXPECT_EQ(texts[9], QStringLiteral("Destination: %1mono8.mp3.").arg(strOut));
+    EXPECT_EQ(texts[11], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[12], kSeparator);
+    EXPECT_TRUE(texts[13].startsWith(QLatin1String("Total time elapsed ")));
+    EXPECT_TRUE(texts[13].contains(QLatin1String(" secs, overall speed ")));
+    EXPECT_EQ(texts[14], QStringLiteral("Finished converting, all done"));
+    for (const LogRow &row : view.m_rows)
+        EXPECT_EQ(row.nSeverity, 0);
+    EXPECT_EQ(view.m_captions,
+              (QStringList{QStringLiteral("Converting 1/2"), QStringLiteral("Converting 2/2"),
+                           QStringLiteral("Finished Converting")}));
+    EXPECT_EQ(view.m_texts[IDC_PAUSE], QStringLiteral("Open Dir"));
+    EXPECT_EQ(view.m_texts[IDCANCEL], QStringLiteral("Finish"));
+    EXPECT_EQ(view.m_texts[IDC_CURRENT_DONE], QStringLiteral("100.00%"));
+    EXPECT_EQ(view.m_bars[IDC_OVERALL_BAR], 100);
+    EXPECT_EQ(view.m_texts[IDC_DESTINATION], strOut + QStringLiteral("mono8.mp3"));
+    EXPECT_TRUE(QFileInfo::exists(strOut + QStringLiteral("short.mp3")));
+    EXPECT_TRUE(prog.IsFinished());
+    EXPECT_EQ(prog.m_bRunning, 0);
+    // After the end, the first button opens the output folder and the second closes at once.
+    prog.OnPauseOrOpen();
+    EXPECT_EQ(view.m_opened, QStringList{strOut});
+    prog.OnCancel();
+    EXPECT_TRUE(view.m_questions.isEmpty());
+    EXPECT_TRUE(view.m_bEnded);
+}
+
+// A failing task ends the batch: nothing after it starts, no total line, no end message.
+TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
+{
+    CFakeView view;
+    CConvProg prog(&view);
+    std::vector<FileListRow> rows =
+        Rows({Fixture("short.m4a"), Fixture("short.m4a"), Fixture("mono8.m4a")});
+    // The second file disappears after it was listed.
+    const QString strGone = m_dir.filePath(QStringLiteral("gone.m4a"));
+    rows[1].strFolder = m_dir.path() + QLatin1Char('/');
+    rows[1].strName = QStringLiteral("gone.m4a");
+    ASSERT_TRUE(BuildBatch(rows, false, prog));
+    prog.Start();
+    ASSERT_TRUE(PumpUntilBatchEnds(view));
+    const QStringList texts = view.LogTexts();
+    ASSERT_EQ(texts.size(), 12) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(strGone));
+    EXPECT_EQ(texts[10], QStringLiteral("File Error: No such file or directory"));
+    EXPECT_EQ(view.m_rows[10].nSeverity, 2);
+    EXPECT_EQ(texts[11], QStringLiteral("Converting status: ERROR."));
+    EXPECT_EQ(view.m_rows[11].nSeverity, 2);
+    EXPECT_FALSE(prog.IsFinished());
+    EXPECT_EQ(prog.m_nCurTask, 2);
+    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Converting 2/3"));
+    EXPECT_FALSE(QFileInfo::exists(g_settings.strOutputFolder + QStringLiteral("mono8.mp3")));
+    // Stopped: the first button still reads Pause but opens the folder; Cancel closes at once.
+    prog.OnPauseOrOpen();
+    EXPECT_EQ(view.m_opened.size(), 1);
+    prog.OnCancel();
+    EXPECT_TRUE(view.m_questions.isEmpty());
+    EXPECT_TRUE(view.m_bEnded);
+}
+
+TEST_F(Batch, UncreatableFolderStopsBeforeTheTask)
+{
+    Touch(m_dir.filePath(QStringLiteral("file")));
+    g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("file/sub")) + QLatin1Char('/');
+    CFakeView view;
+    CConvProg prog(&view);
+    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
+    prog.Start();
+    ASSERT_TRUE(PumpUntilBatchEnds(view));
+    EXPECT_EQ(view.LogTexts(),
+              (QStringList{kSeparator, QStringLiteral("Fail to create folder %1 !")
+                                           .arg(m_dir.filePath(QStringLiteral("file/sub")))}));
+    EXPECT_FALSE(prog.IsFinished());
+}
+
+TEST_F(Batch, TakenNamesGetTheNextFreeNumber)
+{
+    const QString strOut = g_settings.strOutputFolder;
+    ASSERT_TRUE(QDir().mkpath(strOut));
+    Touch(strOut + QStringLiteral("short.mp3"), "one");
+    CFakeView view;
+    CConvProg prog(&view);
+    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a"), Fixture("short.m4a")}), false, prog));
+    prog.Start();
+    ASSERT_TRUE(PumpUntilBatchEnds(view));
+    EXPECT_TRUE(
+        view.LogTexts().contains(QStringLiteral("Destination: %1short (2).mp3.").arg(strOut)));
+    EXPECT_TRUE(
+        view.LogTexts().contains(QStringLiteral("Destination: %1short (3).mp3.").arg(strOut)));
+    QFile first(strOut + QStringLiteral("short.mp3"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("one"));
+    EXPECT_EQ(prog.m_arrTasks[0].m_strDest, strOut + QStringLiteral("short.mp3"));
+}
+
+TEST(DestinationPath, MakeUniquePathCountsFromTwo)
+{
+    QTemporaryDir dir;
+    const QString strSong = dir.filePath(QStringLiteral("Song.mp3"));
+    Touch(strSong, "x");
+    EXPECT_EQ(MakeUniquePath(strSong), dir.filePath(QStringLiteral("Song (2).mp3")));
+    Touch(dir.filePath(QStringLiteral("Song (2).mp3")));
+    EXPECT_EQ(MakeUniquePath(strSong), dir.filePath(QStringLiteral("Song (3).mp3")));
+    // A folder of that name is taken as well.
+    QDir(dir.path()).mkdir(QStringLiteral("Song (3).mp3"));
+    EXPECT_EQ(MakeUniquePath(strSong), dir.filePath(QStringLiteral("Song (4).mp3")));
+    // Without an extension in the file name, the number goes at the end.
+    EXPECT_EQ(MakeUniquePath(QStringLiteral("/no.such.dir/mp3")),
+              QStringLiteral("/no.such.dir/mp3 (2)"));
+}
+
+TEST(DestinationPath, CreateFolderTreeMakesEveryParent)
+{
+    QTemporaryDir dir;
+    const QString strDeep = dir.filePath(QStringLiteral("a/b/c"));
+    EXPECT_EQ(CreateFolderTree(strDeep), 1);
+    EXPECT_TRUE(QFileInfo(strDeep).isDir());
+    EXPECT_EQ(CreateFolderTree(strDeep), 1);
+    Touch(dir.filePath(QStringLiteral("f")));
+    EXPECT_EQ(CreateFolderTree(dir.filePath(QStringLiteral("f/g"))), 0);
+    EXPECT_EQ(CreateFolderTree(QString()), 0);
+    EXPECT_EQ(CreateFolderTree(dir.path() + QLatin1Char('/') + QString(5000, QLatin1Char('x'))), 0);
+}
+
+TEST_F(Batch, BuildsTasksFromReadableRows)
+{
+    FileListRow a;
+    a.strName = QStringLiteral("a.m4a");
+    a.strFolder = QStringLiteral("/music/");
+    a.entry = {0, FORMAT_M4A, 44100, 2, 1001, 1, 0};
+    FileListRow b = a;
+    b.strName = QStringLiteral("song");
+    b.entry.nSampleRate = 48000;
+    b.entry.nChannels = 6;
+    b.entry.nTotalSamples = 600;
+    b.bSelected = true;
+    FileListRow unreadable = a;
+    unreadable.strName = QStringLiteral("bad.m4a");
+    unreadable.entry.bUnreadable = 1;
+    unreadable.bSelected = true;
+
+    CConvProg prog;
+    EXPECT_TRUE(BuildBatch({a, unreadable, b}, false, prog));
+    EXPECT_TRUE(QFileInfo(g_settings.strOutputFolder).isDir());
+    ASSERT_EQ(prog.m_arrTasks.size(), 2u);
+    const CConversionTask &ta = prog.m_arrTasks[0];
+    EXPECT_EQ(ta.m_strSource, QStringLiteral("/music/a.m4a"));
+    EXPECT_EQ(ta.m_strDest, g_settings.strOutputFolder + QStringLiteral("a.mp3"));
+    // Ratio 1 and 1001 samples over two channels: 1000, a multiple of the channel count.
+    EXPECT_EQ(ta.m_nTotalSamples, 1000u);
+    const CConversionTask &tb = prog.m_arrTasks[1];
+    EXPECT_EQ(tb.m_strDest, g_settings.strOutputFolder + QStringLiteral("mp3"));
+    EXPECT_EQ(tb.m_nOutRate, 44100u);
+    EXPECT_EQ(tb.m_nOutChannels, 2u);
+    EXPECT_EQ(tb.m_nTotalSamples, 182u); // 600 * (44100 * 2) / (48000 * 6) = 183.75, even: 182
+    EXPECT_EQ(prog.m_nOverallTotal, 1182u);
+
+    CConvProg selected;
+    EXPECT_TRUE(BuildBatch({a, unreadable, b}, true, selected));
+    ASSERT_EQ(selected.m_arrTasks.size(), 1u);
+    EXPECT_EQ(selected.m_arrTasks[0].m_strSource, QStringLiteral("/music/song"));
+
+    CConvProg none;
+    EXPECT_FALSE(BuildBatch({a, unreadable}, true, none));
+    EXPECT_FALSE(BuildBatch({}, false, none));
+}
+
+// Feeds progress messages to a window whose batch is marked running, without a batch thread.
+class ProgressLogic : public ::testing::Test
+{
+protected:
+    ProgressLogic() : m_prog(&m_view) { m_prog.m_bRunning = 1; }
+    void Progress(float c, float b, int nTimes = 1)
+    {
+        for (int i = 0; i < nTimes; ++i)
+            QCoreApplication::postEvent(&m_prog, new ConvProgressEvent(c, b));
+        QCoreApplication::sendPostedEvents(&m_prog);
+    }
+    void Log(const QString &strText, int nSeverity)
+    {
+        QCoreApplication::postEvent(&m_prog, new ConvLogEvent(strText, nSeverity));
+        QCoreApplication::sendPostedEvents(&m_prog);
+    }
+
+    CFakeView m_view;
+    CConvProg m_prog;
+};
+
+TEST_F(ProgressLogic, PercentagesAndBars)
+{
+    Progress(0, 0);
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral(" 0.00%"));
+    EXPECT_EQ(m_view.m_texts[IDC_OVERALL_DONE], QStringLiteral(" 0.00%"));
+    Progress(100.5f, 42.7f);
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral("100.00%"));
+    EXPECT_EQ(m_view.m_bars[IDC_CURRENT_BAR], 100);
+    EXPECT_EQ(m_view.m_texts[IDC_OVERALL_DONE], QStringLiteral("42.70%"));
+    EXPECT_EQ(m_view.m_bars[IDC_OVERALL_BAR], 42);
+    // Once the run flag is clear, progress changes nothing.
+    m_prog.m_bRunning = 0;
+    Progress(10, 10);
+    EXPECT_EQ(m_view.m_bars[IDC_OVERALL_BAR], 42);
+}
+
+TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
+{
+    const uint32_t nNow = GetTickCount();
+    m_prog.m_dwTaskStart = nNow - 30000;
+    m_prog.m_dwBatchStart = nNow - 60000;
+    m_prog.m_fTaskSeconds = 300;
+    m_prog.m_fOverallSeconds = 1200;
+    // Ten messages, so that one of them is a tenth whatever the process-wide count was.
+    Progress(25, 50, 10);
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ELAPSED], QStringLiteral("00:00:30"));
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
+    EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ELAPSED], QStringLiteral("00:01:00"));
+    EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ETA], QStringLiteral("00:01:00"));
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
+    EXPECT_EQ(m_view.m_texts[IDC_OVERALL_SPEED], QStringLiteral(" 20.00x"));
+    EXPECT_EQ(FormatHMS(int32_t(3725.9f)), QStringLiteral("01:02:05"));
+    EXPECT_EQ(FormatHMS(360000), QStringLiteral("100:00:00"));
+}
+
+TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)
+{
+    const int32_t nBefore = CConvProg::LogLineCount();
+    Log(QStringLiteral("first"), 0);
+    Log(QStringLiteral("careful"), 1);
+    m_prog.OnClear();
+    EXPECT_TRUE(m_view.m_rows.empty());
+    Log(QStringLiteral("bad"), 2);
+    ASSERT_EQ(m_view.m_rows.size(), 1u);
+    EXPECT_EQ(m_view.m_rows[0].strNumber, QString::asprintf("%03d ", nBefore + 3));
+    EXPECT_EQ(m_view.m_rows[0].strText, QStringLiteral("bad"));
+    EXPECT_EQ(m_view.m_rows[0].strTime.size(), 8);
+    CFakeView secondView;
+    CConvProg second(&secondView);
+    QCoreApplication::postEvent(&second, new ConvLogEvent(QStringLiteral("next batch"), 0));
+    QCoreApplication::sendPostedEvents(&second);
+    EXPECT_EQ(secondView.m_rows.at(0).strNumber, QString::asprintf("%03d ", nBefore + 4));
+    EXPECT_EQ(QString::asprintf("%03d ", 1), QStringLiteral("001 "));
+    EXPECT_EQ(QString::asprintf("%03d ", 1000), QStringLiteral("1000 "));
+}
+
+TEST(ProgressColours, BySeverityAndRow)
+{
+    EXPECT_EQ(CConvProg::LogTextColour(0, 7), RGB(0, 0, 255));
+    EXPECT_EQ(CConvProg::LogTextColour(1, 7), RGB(153, 0, 0));
+    EXPECT_EQ(CConvProg::LogTextColour(2, 7), RGB(255, 0, 0));
+    EXPECT_EQ(CConvProg::LogTextColour(5, 7), 7u);
+    EXPECT_EQ(CConvProg::RowBackground(0), RGB(255, 255, 255));
+    EXPECT_EQ(CConvProg::RowBackground(1), RGB(243, 245, 252));
+    EXPECT_EQ(CConvProg::RowBackground(2), RGB(255, 255, 255));
+}
+
+TEST_F(ProgressLogic, PauseAndResume)
+{
+    m_prog.OnPauseOrOpen();
+    EXPECT_EQ(m_prog.m_bPaused, 1);
+    EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Resume"));
+    m_prog.OnPauseOrOpen();
+    EXPECT_EQ(m_prog.m_bPaused, 0);
+    EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Pause"));
+    EXPECT_TRUE(m_view.m_opened.isEmpty());
+}
+
+TEST_F(ProgressLogic, CancelThenNoGoesOn)
+{
+    m_view.m_bAnswerYes = false;
+    m_prog.OnCancel();
+    EXPECT_EQ(m_view.m_questions, QStringList{QStringLiteral("Do You Want to Cancel?")});
+    EXPECT_EQ(m_prog.m_bRunning, 1);
+    EXPECT_EQ(m_prog.m_bPaused, 0);
+    EXPECT_FALSE(m_view.m_bEnded);
+}
+
+// Yes stops the batch and closes the window within about three seconds, even while a stage
+// does not stop; the stage is still waited for before the window's data goes away.
+TEST_F(ProgressLogic, CancelThenYesClosesDespiteAStuckStage)
+{
+    // Outlives the test body: the window's end waits for the stuck stage after the body returns.
+    auto pRelease = std::make_shared<std::atomic<bool>>(false);
+    auto pStuck = std::make_shared<CWorkerThread>([pRelease] {
+        while (!*pRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    m_prog.m_pEncoderThread.Record(pStuck);
+    pStuck->Resume();
+    m_view.m_bAnswerYes = true;
+    QElapsedTimer timer;
+    timer.start();
+    m_prog.OnCancel();
+    const qint64 nMs = timer.elapsed();
+    EXPECT_EQ(m_prog.m_bPaused, 1); // set while the question was open
+    EXPECT_LT(nMs, 4000);
+    EXPECT_EQ(m_prog.m_bRunning, 0);
+    EXPECT_EQ(m_view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
+    EXPECT_FALSE(m_view.m_enabled[IDC_PAUSE]);
+    EXPECT_FALSE(m_view.m_enabled[IDCANCEL]);
+    EXPECT_TRUE(m_view.m_bEnded);
+    *pRelease = true;
+}
+
+} // namespace
