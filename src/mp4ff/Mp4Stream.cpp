@@ -54,20 +54,10 @@ uint64_t MemorySize(void *pUser)
 
 mp4ff_callback_t FileCallbacks(std::FILE *pFile)
 {
-    mp4ff_callback_t cb{};
-    cb.read = FileRead;
-    cb.seek = FileSeek;
-    cb.size = FileSize;
-    cb.user_data = pFile;
-    return cb;
+    return {FileRead, nullptr, FileSeek, nullptr, FileSize, pFile};
 }
 
 mp4ff_callback_t MemoryCallbacks(MemoryStream *pStream)
 {
-    mp4ff_callback_t cb{};
-    cb.read = MemoryRead;
-    cb.seek = MemorySeek;
-    cb.size = MemorySize;
-    cb.user_data = pStream;
-    return cb;
+    return {MemoryRead, nullptr, MemorySeek, nullptr, MemorySize, pStream};
 }

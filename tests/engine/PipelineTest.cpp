@@ -146,6 +146,13 @@ TEST(Pipeline, FiltersShapeTheSpectrum)
     EXPECT_LT(dB(level(0, 50), 0.2), -10.0);
 }
 
+// A tone's amplitude in the two channels of a 44.1 kHz stereo decode, from 0.5 s to 1.5 s.
+double StereoToneLevel(const std::vector<float> &out, double dTone)
+{
+    return ToneAmplitude(out, 2, 0, 44100, dTone, 22050, 44100) +
+           ToneAmplitude(out, 2, 1, 44100, dTone, 22050, 44100);
+}
+
 // Six channels mix down into the two: every input channel's tone reaches the MP3 file.
 TEST(Pipeline, SurroundMixesDownToStereo)
 {
@@ -155,11 +162,8 @@ TEST(Pipeline, SurroundMixesDownToStereo)
     ASSERT_EQ(task.m_nOutChannels, 2u);
     ASSERT_EQ(engine.RunJob(task), 1);
     const std::vector<float> out = FfmpegDecodeFloat(task.m_strDest);
-    for (double dTone : {300.0, 400.0, 500.0, 600.0, 700.0}) {
-        const double dLevel = ToneAmplitude(out, 2, 0, 44100, dTone, 22050, 44100) +
-                              ToneAmplitude(out, 2, 1, 44100, dTone, 22050, 44100);
-        EXPECT_GT(dLevel, 0.02) << dTone;
-    }
+    for (double dTone : {300.0, 400.0, 500.0, 600.0, 700.0})
+        EXPECT_GT(StereoToneLevel(out, dTone), 0.02) << dTone;
 }
 
 // Eight channels of synthetic tones through the processing stage alone.
@@ -188,11 +192,8 @@ TEST(Pipeline, EightChannelsMixDownToStereo)
     ASSERT_TRUE(JoinPumping(engine.m_prog.m_pEncoderThread, 60000));
     const std::vector<float> out = FfmpegDecodeFloat(task.m_strDest);
     ASSERT_EQ(ProbeMp3(task.m_strDest).nChannels, 2u);
-    for (double dTone : tones) {
-        const double dLevel = ToneAmplitude(out, 2, 0, 44100, dTone, 22050, 44100) +
-                              ToneAmplitude(out, 2, 1, 44100, dTone, 22050, 44100);
-        EXPECT_GT(dLevel, 0.01) << dTone;
-    }
+    for (double dTone : tones)
+        EXPECT_GT(StereoToneLevel(out, dTone), 0.01) << dTone;
 }
 
 // Clearing the run flag mid-file ends every stage; the MP3 file is finished, tagged and shorter.
