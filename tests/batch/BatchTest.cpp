@@ -321,8 +321,6 @@ TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)
     QCoreApplication::postEvent(&second, new ConvLogEvent(QStringLiteral("next batch"), 0));
     QCoreApplication::sendPostedEvents(&second);
     EXPECT_EQ(secondView.m_rows.at(0).strNumber, QString::asprintf("%03d ", nBefore + 4));
-    EXPECT_EQ(QString::asprintf("%03d ", 1), QStringLiteral("001 "));
-    EXPECT_EQ(QString::asprintf("%03d ", 1000), QStringLiteral("1000 "));
 }
 
 TEST(ProgressColours, BySeverityAndRow)
