@@ -5,7 +5,6 @@
 #include "platform/MessageTarget.h"
 #include "platform/TickCount.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <chrono>
 #include <thread>
@@ -20,12 +19,6 @@ float SecondsSince(uint32_t nStart)
 {
     const uint32_t nElapsed = GetTickCount() - nStart;
     return float(nElapsed == 0 ? 1 : nElapsed) / 1000.0f;
-}
-
-bool Exists(const QString &strPath)
-{
-    const QFileInfo info(strPath);
-    return info.exists() || info.isSymLink();
 }
 
 } // namespace
@@ -70,7 +63,7 @@ void CConvProg::RunBatch()
             PostError(QStringLiteral("Fail to create folder %1 !").arg(strFolder));
             break;
         }
-        if (Exists(t.m_strDest))
+        if (PathTaken(t.m_strDest))
             t.m_strDest = MakeUniquePath(t.m_strDest);
         CallOnWindow([this, strSource = t.m_strSource, strDest = t.m_strDest] {
             m_pView->SetControlText(IDC_SOURCE, strSource);

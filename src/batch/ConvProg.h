@@ -8,7 +8,6 @@
 #include <QObject>
 #include <atomic>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 // The progress window of a batch, without its widgets: it owns the run and pause flags, the

@@ -18,7 +18,6 @@ enum ConvProgControl : int {
     IDC_OVERALL_ETA = 1091,
     IDC_SOURCE = 1092,
     IDC_DESTINATION = 1093,
-    IDC_CLEAR = 1096,
     IDCANCEL = 2, // Cancel, Finish
 };
 

@@ -16,10 +16,16 @@ QString MakeUniquePath(const QString &strPath)
     for (int n = 2; n < INT_MAX; ++n) {
         const QString strCandidate =
             QStringLiteral("%1 (%2)%3").arg(strStem).arg(n).arg(strExtension);
-        if (!QFileInfo::exists(strCandidate) && !QFileInfo(strCandidate).isSymLink())
+        if (!PathTaken(strCandidate))
             return strCandidate;
     }
     return strPath;
+}
+
+bool PathTaken(const QString &strPath)
+{
+    const QFileInfo info(strPath);
+    return info.exists() || info.isSymLink();
 }
 
 int32_t CreateFolderTree(const QString &strFolder)
@@ -27,7 +33,5 @@ int32_t CreateFolderTree(const QString &strFolder)
     // The platform's own limit on a path, not a fixed 260 characters.
     if (strFolder.isEmpty() || strFolder.toUtf8().size() >= PATH_MAX)
         return 0;
-    if (QFileInfo(strFolder).isDir())
-        return 1;
     return QDir().mkpath(strFolder) ? 1 : 0;
 }

@@ -7,5 +7,8 @@
 // The extension is taken from the file name only; a name without one gets the number at its end.
 QString MakeUniquePath(const QString &strPath);
 
+// Whether a file, a folder or a link (even a dangling one) has that name.
+bool PathTaken(const QString &strPath);
+
 // Creates a folder and every missing parent; 1 when the folder exists afterwards, else 0.
 int32_t CreateFolderTree(const QString &strFolder);

@@ -9,7 +9,6 @@
 #include "platform/TickCount.h"
 #include "settings/EncoderSettings.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <cerrno>
 #include <chrono>

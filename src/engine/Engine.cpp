@@ -4,8 +4,6 @@
 #include "platform/ConvEvents.h"
 #include "platform/MessageTarget.h"
 
-#include <QCoreApplication>
-
 SampleRing *g_ringDecoded = nullptr;
 SampleRing *g_ringProcessed = nullptr;
 CConversionTask *g_pCurrentJob = nullptr;

@@ -119,6 +119,28 @@ TEST_F(SettingsFile, AFailedSaveShowsItsMessage)
     EXPECT_EQ(box.m_texts, QStringList{QStringLiteral("An error occurred while saving settings!")});
 }
 
+// The music folder of the user-dirs file, else its desktop, else ~/Music/, always with a "/".
+TEST(Settings, DefaultOutputFolderFollowsTheUserDirs)
+{
+    QTemporaryDir dir;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME"), oldHome = qgetenv("HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    qputenv("HOME", dir.filePath(QStringLiteral("home")).toUtf8());
+    const auto writeDirs = [&](const char *pszText) {
+        QFile file(dir.filePath(QStringLiteral("user-dirs.dirs")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pszText);
+    };
+    writeDirs("# comment\nXDG_DESKTOP_DIR=\"$HOME/Desk\"\nXDG_MUSIC_DIR=\"/srv/tunes\"\n");
+    EXPECT_EQ(DefaultOutputFolder(), QStringLiteral("/srv/tunes/"));
+    writeDirs("XDG_DESKTOP_DIR=\"$HOME/Desk\"\n");
+    EXPECT_EQ(DefaultOutputFolder(), dir.filePath(QStringLiteral("home/Desk/")));
+    writeDirs("");
+    EXPECT_EQ(DefaultOutputFolder(), dir.filePath(QStringLiteral("home/Music/")));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    qputenv("HOME", oldHome);
+}
+
 TEST(Settings, ResolvesAutomaticRateAndChannels)
 {
     g_settings = EncoderSettings{};
