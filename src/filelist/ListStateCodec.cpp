@@ -10,7 +10,10 @@ constexpr qsizetype kRecordSize = 8;
 
 int32_t ReadInt32(const QByteArray &value, qsizetype nOffset)
 {
-    return qFromLittleEndian<int32_t>(value.constData() + nOffset);
+    uint32_t n = 0;
+    for (qsizetype i = 3; i >= 0; --i)
+        n = (n << 8) | uint8_t(value[nOffset + i]);
+    return int32_t(n);
 }
 
 void AppendInt32(QByteArray &value, int32_t n)
