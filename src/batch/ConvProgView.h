@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Colour.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -20,12 +22,6 @@ enum ConvProgControl : int {
     IDC_DESTINATION = 1093,
     IDCANCEL = 2, // Cancel, Finish
 };
-
-// 0xRRGGBB
-constexpr uint32_t RGB(uint32_t r, uint32_t g, uint32_t b)
-{
-    return (r << 16) | (g << 8) | b;
-}
 
 struct LogRow {
     QString strNumber; // "%03d "

@@ -1,6 +1,7 @@
 #include "filelist/FileListRow.h"
 
 #include "filelist/AudioInfo.h"
+#include "filelist/ReportTexts.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -18,9 +19,8 @@ FileListRow ReadFileRow(const QString &strPath)
         modified.isValid() ? modified.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
                            : QString();
     const AudioCells audio = FillAudioColumns(strPath, row.entry);
-    row.cells = {row.strName,        row.strFolder,
-                 audio.strType,      QString::asprintf("%.2f", row.entry.dSizeMB),
-                 strModified,        audio.strDuration,
-                 audio.strFrequency, audio.strChannel};
+    row.cells = {
+        row.strName, row.strFolder,     audio.strType,      NumberText(row.entry.dSizeMB, 2),
+        strModified, audio.strDuration, audio.strFrequency, audio.strChannel};
     return row;
 }
