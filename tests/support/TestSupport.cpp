@@ -240,3 +240,22 @@ int32_t EngineFixture::RunJob(CConversionTask &task)
     QCoreApplication::sendPostedEvents(&m_prog);
     return bJoined ? nResult : -1;
 }
+
+TempConfigHome::TempConfigHome()
+    : m_old(qgetenv("XDG_CONFIG_HOME")), m_bWasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+{
+    Redirect(m_dir.path());
+}
+
+TempConfigHome::~TempConfigHome()
+{
+    if (m_bWasSet)
+        qputenv("XDG_CONFIG_HOME", m_old);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TempConfigHome::Redirect(const QString &strPath)
+{
+    qputenv("XDG_CONFIG_HOME", strPath.toUtf8());
+}

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,4 +103,21 @@ public:
     }
     QStringList m_texts;
     MsgResult m_answer = MsgResult::Ok;
+};
+
+// Points $XDG_CONFIG_HOME at a fresh temporary folder while it lives, so nothing a test saves
+// reaches the user's own configuration; the previous value comes back at the end.
+class TempConfigHome
+{
+public:
+    TempConfigHome();
+    ~TempConfigHome();
+    QString Path() const { return m_dir.path(); }
+    // Points it somewhere else until the end, a place that cannot be written to, say.
+    static void Redirect(const QString &strPath);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_bWasSet;
 };
