@@ -65,15 +65,18 @@ void CResizeDlg::OnInitDialog()
 void CResizeDlg::resizeEvent(QResizeEvent *pEvent)
 {
     QDialog::resizeEvent(pEvent);
-    if (!m_bInitialised || isMinimized())
+    if (!m_pSizeGrip || isMinimized())
         return;
     // Qt's backing store already keeps the background off every child and repaints what a
     // move uncovers, so the erase and repaint flags need nothing more here.
-    const auto moves =
-        m_layout.Layout(size(), [this](int nId) { return GetDlgItem(*this, nId)->geometry(); });
+    const auto moves = m_layout.Layout(size(), [this](int nId) {
+        const QWidget *pControl = GetDlgItem(*this, nId);
+        return pControl ? pControl->geometry() : QRect();
+    });
     setUpdatesEnabled(false);
     for (const AnchorMove &move : moves)
-        GetDlgItem(*this, move.nId)->setGeometry(move.rcTo);
+        if (QWidget *pControl = GetDlgItem(*this, move.nId))
+            pControl->setGeometry(move.rcTo);
     setUpdatesEnabled(true);
     PlaceSizeGrip();
 }
