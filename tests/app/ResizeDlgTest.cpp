@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QSizeGrip>
 #include <QTest>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,12 +65,6 @@ void ShowAndSettle(QWidget &dialog, void (QWidget::*show)() = &QWidget::show)
     (dialog.*show)();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog) || dialog.isMinimized());
     QCoreApplication::processEvents();
-}
-
-// QTest's QTRY_ macros return silently on failure outside a QTest run: wait with this instead.
-bool Eventually(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, 5000);
 }
 
 bool GripInCorner(const AnchoredDlg &dlg)

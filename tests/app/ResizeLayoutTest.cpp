@@ -1,4 +1,5 @@
 #include "app/ResizeLayout.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <map>

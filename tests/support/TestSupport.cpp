@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -258,4 +259,20 @@ TempConfigHome::~TempConfigHome()
 void TempConfigHome::Redirect(const QString &strPath)
 {
     qputenv("XDG_CONFIG_HOME", strPath.toUtf8());
+}
+
+bool Eventually(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+void PrintTo(const QRect &rc, std::ostream *pOut)
+{
+    *pOut << "QRect(" << rc.x() << ", " << rc.y() << ", " << rc.width() << " x " << rc.height()
+          << ")";
+}
+
+void PrintTo(const QSize &sz, std::ostream *pOut)
+{
+    *pOut << "QSize(" << sz.width() << " x " << sz.height() << ")";
 }

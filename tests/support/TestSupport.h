@@ -6,10 +6,13 @@
 #include "platform/ConvEvents.h"
 #include "platform/MessageBox.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -121,3 +124,11 @@ private:
     QByteArray m_old;
     bool m_bWasSet;
 };
+
+// Waits up to 5 s, delivering events, until the condition holds; whether it did. (QTest's QTRY_
+// macros return from the test silently when they fail outside a QTest run: use this instead.)
+bool Eventually(const std::function<bool()> &condition);
+
+// Readable values in failure messages.
+void PrintTo(const QRect &rc, std::ostream *pOut);
+void PrintTo(const QSize &sz, std::ostream *pOut);
