@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -239,4 +240,39 @@ int32_t EngineFixture::RunJob(CConversionTask &task)
                          JoinPumping(m_prog.m_pEncoderThread, 60000);
     QCoreApplication::sendPostedEvents(&m_prog);
     return bJoined ? nResult : -1;
+}
+
+TempConfigHome::TempConfigHome()
+    : m_old(qgetenv("XDG_CONFIG_HOME")), m_bWasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+{
+    Redirect(m_dir.path());
+}
+
+TempConfigHome::~TempConfigHome()
+{
+    if (m_bWasSet)
+        qputenv("XDG_CONFIG_HOME", m_old);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+void TempConfigHome::Redirect(const QString &strPath)
+{
+    qputenv("XDG_CONFIG_HOME", strPath.toUtf8());
+}
+
+bool Eventually(const std::function<bool()> &condition)
+{
+    return QTest::qWaitFor(condition, 5000);
+}
+
+void PrintTo(const QRect &rc, std::ostream *pOut)
+{
+    *pOut << "QRect(" << rc.x() << ", " << rc.y() << ", " << rc.width() << " x " << rc.height()
+          << ")";
+}
+
+void PrintTo(const QSize &sz, std::ostream *pOut)
+{
+    *pOut << "QSize(" << sz.width() << " x " << sz.height() << ")";
 }

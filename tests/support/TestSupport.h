@@ -6,9 +6,13 @@
 #include "platform/ConvEvents.h"
 #include "platform/MessageBox.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,3 +107,28 @@ public:
     QStringList m_texts;
     MsgResult m_answer = MsgResult::Ok;
 };
+
+// Points $XDG_CONFIG_HOME at a fresh temporary folder while it lives, so nothing a test saves
+// reaches the user's own configuration; the previous value comes back at the end.
+class TempConfigHome
+{
+public:
+    TempConfigHome();
+    ~TempConfigHome();
+    QString Path() const { return m_dir.path(); }
+    // Points it somewhere else until the end, a place that cannot be written to, say.
+    static void Redirect(const QString &strPath);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_bWasSet;
+};
+
+// Waits up to 5 s, delivering events, until the condition holds; whether it did. (QTest's QTRY_
+// macros return from the test silently when they fail outside a QTest run: use this instead.)
+bool Eventually(const std::function<bool()> &condition);
+
+// Readable values in failure messages.
+void PrintTo(const QRect &rc, std::ostream *pOut);
+void PrintTo(const QSize &sz, std::ostream *pOut);

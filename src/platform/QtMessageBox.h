@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/MessageBox.h"
+
+#include <QObject>
+
+// Message boxes as dialogs. A call from another thread waits until the user-interface thread
+// has shown the box and the user has answered. Create it on the user-interface thread.
+class CQtMessageBox : public QObject, public IMessageBoxService
+{
+public:
+    MsgResult Show(const QString &strText, MsgIcon icon, MsgButtons buttons) override;
+};
