@@ -22,5 +22,6 @@ FileListRow ReadFileRow(const QString &strPath)
                  audio.strType,      QString::asprintf("%.2f", row.entry.dSizeMB),
                  strModified,        audio.strDuration,
                  audio.strFrequency, audio.strChannel};
+    row.strReason = audio.strReason;
     return row;
 }

@@ -8,8 +8,16 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
+#include <unistd.h>
+
+void PrintTo(const QString &strText, std::ostream *pOut)
+{
+    *pOut << '"' << strText.toStdString() << '"';
+}
 
 std::string FixturePath(const std::string &name)
 {
@@ -239,4 +247,33 @@ int32_t EngineFixture::RunJob(CConversionTask &task)
                          JoinPumping(m_prog.m_pEncoderThread, 60000);
     QCoreApplication::sendPostedEvents(&m_prog);
     return bJoined ? nResult : -1;
+}
+
+namespace
+{
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+} // namespace
+
+OrdinaryUser::OrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return;
+    if (::setegid(kNogroup) != 0 || ::seteuid(kNobody) != 0)
+        throw std::runtime_error("cannot become an ordinary user");
+    m_bSwitched = true;
+}
+
+OrdinaryUser::~OrdinaryUser()
+{
+    if (m_bSwitched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+        ADD_FAILURE() << "cannot become root again";
+}
+
+void BecomeOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
 }
