@@ -1,6 +1,7 @@
 #include "cli/TerminalView.h"
 
 #include "batch/ConvProg.h"
+#include "platform/TerminalText.h"
 #include "platform/TickCount.h"
 
 #include <QCoreApplication>
@@ -40,23 +41,33 @@ CTerminalView::~CTerminalView()
 
 void CTerminalView::SetControlText(int nControl, const QString &strText)
 {
+    if (nControl == IDC_DESTINATION)
+        m_strDestination = strText;
     m_texts[nControl] = strText.trimmed();
     DrawProgress(false);
 }
 
 void CTerminalView::SetCaption(const QString &strCaption)
 {
+    // The runner names each task it begins in the caption, "Converting %d/%d".
+    if (strCaption.startsWith(QLatin1String("Converting "))) {
+        ++m_nTasksBegun;
+        m_strDestination.clear();
+    }
     m_strCaption = strCaption;
     DrawProgress(true);
 }
 
 void CTerminalView::AppendLogRow(const LogRow &row)
 {
+    if (row.strText == QLatin1String("Converting status: OK."))
+        ++m_nTasksConverted;
     if (m_bQuiet && row.nSeverity < 2)
         return;
     ClearProgress();
     const QByteArray line =
-        (row.strNumber + row.strTime + QLatin1Char(' ') + row.strText).toLocal8Bit();
+        (row.strNumber + row.strTime + QLatin1Char(' ') + EscapeControlChars(row.strText))
+            .toLocal8Bit();
     if (m_bTerminal)
         std::fprintf(m_pOut, "%s%s\033[0m\n", AnsiColour(row.nSeverity), line.constData());
     else
@@ -103,5 +114,7 @@ void CTerminalView::EndDialog(int)
 
 void CTerminalView::BatchEnded()
 {
-    EndDialog(0);
+    m_bBatchEnded = true;
+    if (!m_bClosed)
+        EndDialog(0);
 }

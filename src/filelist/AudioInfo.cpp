@@ -2,9 +2,9 @@
 
 #include "engine/AacConfig.h"
 #include "mp4ff/Mp4Stream.h"
+#include "platform/FileIo.h"
 #include "platform/TimeText.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace
@@ -69,15 +69,19 @@ void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
                           : 0.0;
 }
 
-void ReadAudioInfo(const QString &strPath, FileListEntry &entry)
+QString ReadAudioInfo(const QString &strPath, FileListEntry &entry)
 {
-    const FileHandle file(std::fopen(QFile::encodeName(strPath).constData(), "rb"));
+    QString strReason;
+    const FileHandle file = OpenRegularFile(strPath, strReason);
     if (!file) {
         entry.bUnreadable = 1;
-        return;
+        return strReason;
     }
     mp4ff_callback_t callbacks = FileCallbacks(file.get());
     ReadAudioInfo(callbacks, entry);
+    if (entry.nChannels == 0 || entry.nSampleRate == 0 || entry.nTotalSamples == 0)
+        entry.bUnreadable = 1;
+    return entry.bUnreadable ? QStringLiteral("No AAC audio track that can be read") : QString();
 }
 
 QString FileTypeText(const QString &strFileName)
@@ -92,15 +96,7 @@ AudioCells FillAudioColumns(const QString &strPath, FileListEntry &entry)
     cells.strType = FileTypeText(QFileInfo(strPath).fileName());
     entry.nFormat = g_mapFormatByExt.value(cells.strType, 0);
 
-    QFile probe(strPath);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        entry.bUnreadable = 1;
-    } else {
-        probe.close();
-        ReadAudioInfo(strPath, entry);
-        if (entry.nChannels == 0 || entry.nSampleRate == 0 || entry.nTotalSamples == 0)
-            entry.bUnreadable = 1;
-    }
+    cells.strReason = ReadAudioInfo(strPath, entry);
     if (entry.bUnreadable) {
         cells.strType = QStringLiteral("Unknown");
         return cells;

@@ -7,8 +7,9 @@
 
 // Reads rate, channels, expected samples and duration of a file's first AAC track from its index
 // and configuration (decoding at most a few frames, to tell parametric stereo from mono). Sets
-// bUnreadable when there is no readable AAC track.
-void ReadAudioInfo(const QString &strPath, FileListEntry &entry);
+// bUnreadable when there is no readable AAC track. Only a regular file is read: anything else
+// is unreadable at once. Returns why the file is unreadable, or an empty text.
+QString ReadAudioInfo(const QString &strPath, FileListEntry &entry);
 void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry);
 
 // The texts of the audio columns of the file list.
@@ -17,6 +18,7 @@ struct AudioCells {
     QString strDuration;
     QString strFrequency;
     QString strChannel;
+    QString strReason; // why the file cannot be read: the system's text, or what it lacks
 };
 
 // Upper-case text after the last "." of a file name; the whole name when it has none.

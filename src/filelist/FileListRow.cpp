@@ -22,5 +22,6 @@ FileListRow ReadFileRow(const QString &strPath)
     row.cells = {
         row.strName, row.strFolder,     audio.strType,      NumberText(row.entry.dSizeMB, 2),
         strModified, audio.strDuration, audio.strFrequency, audio.strChannel};
+    row.strReason = audio.strReason;
     return row;
 }

@@ -12,6 +12,7 @@ struct FileListRow {
     bool bSelected = false;
     FileListEntry entry;
     QStringList cells; // Name, Path, Type, Size(MB), Last Modified, Duration, Frequency, Channel
+    QString strReason; // why the file is unreadable; empty when it can be read
 };
 
 // Reads one file into a row: name, folder, size, modification time and audio information.

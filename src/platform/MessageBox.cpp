@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/TerminalText.h"
+
 #include <atomic>
 #include <cstdio>
 
@@ -11,7 +13,7 @@ class CStderrMessageBox : public IMessageBoxService
 public:
     MsgResult Show(const QString &strText, MsgIcon, MsgButtons buttons) override
     {
-        std::fprintf(stderr, "%s\n", strText.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n", EscapeControlChars(strText).toLocal8Bit().constData());
         return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
     }
 };

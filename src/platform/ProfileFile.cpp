@@ -1,25 +1,11 @@
 #include "platform/ProfileFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QStringList>
-#include <optional>
+#include "platform/FileIo.h"
+
+#include <QFileInfo>
 
 namespace
 {
-
-QStringList ReadLines(const QString &strPath)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString strText = QString::fromUtf8(file.readAll());
-    strText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = strText.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // The section name of a "[name]" line.
 std::optional<QString> SectionOf(const QString &strLine)
@@ -47,11 +33,47 @@ bool SameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-std::optional<QString> Lookup(const QString &strSection, const QString &strKey,
-                              const QString &strPath)
+} // namespace
+
+CProfileFile::CProfileFile(const QByteArray &text)
+{
+    QString strText = QString::fromUtf8(text);
+    strText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_lines = strText.split(QLatin1Char('\n'));
+    if (!m_lines.isEmpty() && m_lines.back().isEmpty())
+        m_lines.removeLast();
+}
+
+bool CProfileFile::Load(const QString &strPath, QString &strReason)
+{
+    m_lines.clear();
+    const QFileInfo info(strPath);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QByteArray text;
+    if (!ReadRegularFile(strPath, text, strReason))
+        return false;
+    *this = CProfileFile(text);
+    return true;
+}
+
+bool CProfileFile::Save(const QString &strPath, QString &strReason) const
+{
+    return WriteFileAtomically(strPath, ToBytes(), strReason);
+}
+
+QByteArray CProfileFile::ToBytes() const
+{
+    QByteArray text;
+    for (const QString &strLine : m_lines)
+        text += strLine.toUtf8() + '\n';
+    return text;
+}
+
+std::optional<QString> CProfileFile::Value(const QString &strSection, const QString &strKey) const
 {
     bool bInSection = false;
-    for (const QString &strLine : ReadLines(strPath)) {
+    for (const QString &strLine : m_lines) {
         if (const auto section = SectionOf(strLine)) {
             bInSection = SameName(*section, strSection);
             continue;
@@ -63,15 +85,11 @@ std::optional<QString> Lookup(const QString &strSection, const QString &strKey,
     return std::nullopt;
 }
 
-} // namespace
-
-int GetPrivateProfileInt(const QString &strSection, const QString &strKey, int nDefault,
-                         const QString &strPath)
+int CProfileFile::Int(const QString &strSection, const QString &strKey, int nDefault) const
 {
-    const auto value = Lookup(strSection, strKey, strPath);
+    const auto value = Value(strSection, strKey);
     if (!value)
         return nDefault;
-    // Like the platform: the leading decimal digits, with an optional sign; 0 when there are none.
     qsizetype n = 0;
     if (n < value->size() && (value->at(n) == QLatin1Char('-') || value->at(n) == QLatin1Char('+')))
         ++n;
@@ -82,26 +100,23 @@ int GetPrivateProfileInt(const QString &strSection, const QString &strKey, int n
     return bOk ? int(nValue) : 0;
 }
 
-QString GetPrivateProfileString(const QString &strSection, const QString &strKey,
-                                const QString &strDefault, qsizetype nMaxChars,
-                                const QString &strPath)
+QString CProfileFile::String(const QString &strSection, const QString &strKey,
+                             const QString &strDefault, qsizetype nMaxChars) const
 {
-    QString strValue = Lookup(strSection, strKey, strPath).value_or(strDefault);
+    QString strValue = Value(strSection, strKey).value_or(strDefault);
     if (strValue.size() >= 2 && strValue.front() == strValue.back() &&
         (strValue.front() == QLatin1Char('"') || strValue.front() == QLatin1Char('\'')))
         strValue = strValue.mid(1, strValue.size() - 2);
     return strValue.left(nMaxChars);
 }
 
-bool WritePrivateProfileString(const QString &strSection, const QString &strKey,
-                               const QString &strValue, const QString &strPath)
+void CProfileFile::SetValue(const QString &strSection, const QString &strKey,
+                            const QString &strValue)
 {
-    QStringList lines = ReadLines(strPath);
-    const QString strEntry = strKey + QLatin1Char('=') + strValue;
     qsizetype nSectionEnd = -1; // index after the last line of the section, once found
-    bool bInSection = false, bDone = false;
-    for (qsizetype i = 0; i < lines.size() && !bDone; ++i) {
-        if (const auto section = SectionOf(lines[i])) {
+    bool bInSection = false;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (const auto section = SectionOf(m_lines[i])) {
             if (bInSection)
                 break;
             bInSection = SameName(*section, strSection);
@@ -112,25 +127,50 @@ bool WritePrivateProfileString(const QString &strSection, const QString &strKey,
         if (!bInSection)
             continue;
         QString strLineKey, strOld;
-        if (SplitEntry(lines[i], strLineKey, strOld) && SameName(strLineKey, strKey)) {
-            lines[i] = strLineKey + QLatin1Char('=') + strValue;
-            bDone = true;
-        } else if (!lines[i].trimmed().isEmpty()) {
+        if (SplitEntry(m_lines[i], strLineKey, strOld) && SameName(strLineKey, strKey)) {
+            m_lines[i] = strLineKey + QLatin1Char('=') + strValue;
+            return;
+        }
+        if (!m_lines[i].trimmed().isEmpty())
             nSectionEnd = i + 1;
-        }
     }
-    if (!bDone) {
-        if (nSectionEnd < 0) {
-            lines << QLatin1Char('[') + strSection + QLatin1Char(']') << strEntry;
-        } else {
-            lines.insert(nSectionEnd, strEntry);
-        }
-    }
+    const QString strEntry = strKey + QLatin1Char('=') + strValue;
+    if (nSectionEnd < 0)
+        m_lines << QLatin1Char('[') + strSection + QLatin1Char(']') << strEntry;
+    else
+        m_lines.insert(nSectionEnd, strEntry);
+}
 
-    QSaveFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(lines.join(QLatin1Char('\n')).toUtf8());
-    file.write("\n");
-    return file.commit();
+int GetPrivateProfileInt(const QString &strSection, const QString &strKey, int nDefault,
+                         const QString &strPath)
+{
+    CProfileFile file;
+    QString strReason;
+    file.Load(strPath, strReason);
+    return file.Int(strSection, strKey, nDefault);
+}
+
+QString GetPrivateProfileString(const QString &strSection, const QString &strKey,
+                                const QString &strDefault, qsizetype nMaxChars,
+                                const QString &strPath)
+{
+    CProfileFile file;
+    QString strReason;
+    file.Load(strPath, strReason);
+    return file.String(strSection, strKey, strDefault, nMaxChars);
+}
+
+bool WritePrivateProfileString(const QString &strSection, const QString &strKey,
+                               const QString &strValue, const QString &strPath, QString *pstrReason)
+{
+    CProfileFile file;
+    QString strReason;
+    bool bOk = file.Load(strPath, strReason);
+    if (bOk) {
+        file.SetValue(strSection, strKey, strValue);
+        bOk = file.Save(strPath, strReason);
+    }
+    if (!bOk && pstrReason)
+        *pstrReason = strReason;
+    return bOk;
 }

@@ -1,15 +1,48 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
-// Initialisation ("INI") files with the semantics of the platform's profile functions: section
-// and key names match without regard to case, every other line of the file is kept as it is, a
-// missing file, section or key gives the default, and a write replaces the whole file at once
-// (temporary file, then rename), so a crash never leaves half a file. Text is UTF-8.
+// One initialisation ("INI") file with the semantics of the platform's profile functions: section
+// and key names match without regard to case, every other line of the file is kept as it is, and
+// a missing file, section or key gives the default. Text is UTF-8, lines end in LF or CR LF.
+class CProfileFile
+{
+public:
+    CProfileFile() = default;
+    explicit CProfileFile(const QByteArray &text);
+
+    // Reads the file; a missing file reads as empty. False, with the system's reason, when the
+    // file is there but cannot be read.
+    bool Load(const QString &strPath, QString &strReason);
+    // Replaces the file at once (new file, then rename), so that a crash never leaves half a file.
+    bool Save(const QString &strPath, QString &strReason) const;
+    QByteArray ToBytes() const;
+
+    // The value of a key with the blanks around it removed; none when section or key is missing.
+    std::optional<QString> Value(const QString &strSection, const QString &strKey) const;
+    // Like the platform: the leading decimal digits with an optional sign; 0 when there are none.
+    int Int(const QString &strSection, const QString &strKey, int nDefault) const;
+    // The value without enclosing quotes, at most nMaxChars long.
+    QString String(const QString &strSection, const QString &strKey, const QString &strDefault,
+                   qsizetype nMaxChars) const;
+    // Replaces the key's value, or adds the key at the end of its section, or the section at the
+    // end of the file.
+    void SetValue(const QString &strSection, const QString &strKey, const QString &strValue);
+
+private:
+    QStringList m_lines;
+};
+
+// The platform's profile functions on a file. A file that cannot be read gives the defaults; a
+// write fails then rather than lose the lines it could not read, and says why in *pstrReason.
 int GetPrivateProfileInt(const QString &strSection, const QString &strKey, int nDefault,
                          const QString &strPath);
 QString GetPrivateProfileString(const QString &strSection, const QString &strKey,
                                 const QString &strDefault, qsizetype nMaxChars,
                                 const QString &strPath);
 bool WritePrivateProfileString(const QString &strSection, const QString &strKey,
-                               const QString &strValue, const QString &strPath);
+                               const QString &strValue, const QString &strPath,
+                               QString *pstrReason = nullptr);

@@ -5,6 +5,7 @@
 #include "platform/ProfileFile.h"
 
 #include <QDir>
+#include <optional>
 #include <stdexcept>
 
 EncoderSettings g_settings;
@@ -19,16 +20,48 @@ namespace
 
 constexpr int16_t kDefaultBitrateIndex = 11;
 constexpr qsizetype kMaxFolderChars = 1023;
+constexpr size_t kChannelModes = 3;
 
 QString WithSlash(const QString &strFolder)
 {
     return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
 }
 
-// A stored index outside its table would index past it; the default takes its place.
-int16_t IndexOrDefault(int nValue, size_t nTableSize, int16_t nDefault)
+// A stored number of the [MP3] section; none when the key is missing or its value is not a
+// whole decimal number.
+std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey)
 {
-    return nValue >= 0 && size_t(nValue) < nTableSize ? int16_t(nValue) : nDefault;
+    const auto value = file.Value(QStringLiteral("MP3"), QLatin1String(pszKey));
+    bool bOk = false;
+    const int nValue = value ? value->toInt(&bOk) : 0;
+    return bOk ? std::optional<int>(nValue) : std::nullopt;
+}
+
+// A stored index outside its table would index past it; the default takes its place, as it does
+// for a value that is not a number.
+int16_t IndexOrDefault(std::optional<int> nValue, size_t nTableSize, int16_t nDefault)
+{
+    return nValue && *nValue >= 0 && size_t(*nValue) < nTableSize ? int16_t(*nValue) : nDefault;
+}
+
+// The output folder as a person may write it: without its trailing "/", or under "~/". Any other
+// relative path would land files beside whatever the working folder is, so it counts as absent.
+QString OutputFolderFrom(const QString &strStored, const QString &strPath)
+{
+    if (strStored.isEmpty())
+        return DefaultOutputFolder();
+    QString strFolder = strStored;
+    if (strFolder == QLatin1String("~") || strFolder.startsWith(QLatin1String("~/")))
+        strFolder = QDir::cleanPath(QDir::homePath() + strFolder.mid(1));
+    if (strFolder.startsWith(QLatin1Char('/')))
+        return WithSlash(strFolder);
+    const QString strDefault = DefaultOutputFolder();
+    ShowMessageBox(QStringLiteral("The output folder \"") + strStored + QStringLiteral("\" in ") +
+                       strPath +
+                       QStringLiteral(" is not an absolute path; the default output folder ") +
+                       strDefault + QStringLiteral(" is used."),
+                   MsgIcon::Warning);
+    return strDefault;
 }
 
 } // namespace
@@ -97,43 +130,54 @@ QString SettingsFilePath()
 
 int32_t LoadSettings()
 {
+    const QString strPath = SettingsFilePath();
+    QString strReason;
     try {
-        const QString strPath = SettingsFilePath();
-        const auto read = [&](const char *pszSection, const char *pszKey, int nDefault) {
-            return GetPrivateProfileInt(QLatin1String(pszSection), QLatin1String(pszKey), nDefault,
-                                        strPath);
-        };
-        g_settings.nBitrateIndex = IndexOrDefault(read("MP3", "LameBits", kDefaultBitrateIndex),
-                                                  g_bitrateTable.size(), kDefaultBitrateIndex);
-        g_settings.nChannelMode = int16_t(read("MP3", "LameChannel", 0));
-        g_settings.nFreqIndex = IndexOrDefault(read("MP3", "Freq", 0), g_freqTable.size(), 0);
-        g_settings.strOutputFolder =
-            GetPrivateProfileString(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
-                                    DefaultOutputFolder(), kMaxFolderChars, strPath);
-        return 1;
-    } catch (const std::exception &) {
-        ShowMessageBox(QStringLiteral("An Error Occurred while loading settings!"));
-        return 0;
+        CProfileFile file;
+        if (file.Load(strPath, strReason)) {
+            g_settings.nBitrateIndex = IndexOrDefault(StoredNumber(file, "LameBits"),
+                                                      g_bitrateTable.size(), kDefaultBitrateIndex);
+            g_settings.nChannelMode =
+                IndexOrDefault(StoredNumber(file, "LameChannel"), kChannelModes, 0);
+            g_settings.nFreqIndex =
+                IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
+            g_settings.strOutputFolder =
+                OutputFolderFrom(file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
+                                             QString(), kMaxFolderChars),
+                                 strPath);
+            return 1;
+        }
+    } catch (const std::exception &e) {
+        strReason = QString::fromLocal8Bit(e.what());
     }
+    ShowMessageBox(QStringLiteral("An Error Occurred while loading settings! ") + strPath +
+                   QStringLiteral(": ") + strReason);
+    return 0;
 }
 
 int32_t SaveSettings()
 {
+    const QString strPath = SettingsFilePath();
+    QString strReason;
     try {
-        const QString strPath = SettingsFilePath();
-        const auto write = [&](const char *pszSection, const char *pszKey,
-                               const QString &strValue) {
-            if (!WritePrivateProfileString(QLatin1String(pszSection), QLatin1String(pszKey),
-                                           strValue, strPath))
-                throw std::runtime_error("settings file not written");
-        };
-        write("OUTPUT", "DesDir", g_settings.strOutputFolder);
-        write("MP3", "LameBits", QString::number(g_settings.nBitrateIndex));
-        write("MP3", "LameChannel", QString::number(g_settings.nChannelMode));
-        write("MP3", "Freq", QString::number(g_settings.nFreqIndex));
-        return 1;
-    } catch (const std::exception &) {
-        ShowMessageBox(QStringLiteral("An error occurred while saving settings!"));
-        return 0;
+        // A file that cannot be read is not replaced: its other lines would be lost.
+        CProfileFile file;
+        if (file.Load(strPath, strReason)) {
+            file.SetValue(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
+                          g_settings.strOutputFolder);
+            file.SetValue(QStringLiteral("MP3"), QStringLiteral("LameBits"),
+                          QString::number(g_settings.nBitrateIndex));
+            file.SetValue(QStringLiteral("MP3"), QStringLiteral("LameChannel"),
+                          QString::number(g_settings.nChannelMode));
+            file.SetValue(QStringLiteral("MP3"), QStringLiteral("Freq"),
+                          QString::number(g_settings.nFreqIndex));
+            if (file.Save(strPath, strReason))
+                return 1;
+        }
+    } catch (const std::exception &e) {
+        strReason = QString::fromLocal8Bit(e.what());
     }
+    ShowMessageBox(QStringLiteral("An error occurred while saving settings! ") + strPath +
+                   QStringLiteral(": ") + strReason);
+    return 0;
 }

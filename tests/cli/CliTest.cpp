@@ -1,3 +1,7 @@
+#include "cli/CliBatch.h"
+#include "cli/TerminalView.h"
+#include "filelist/FileListRow.h"
+#include "settings/EncoderSettings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -8,6 +12,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -35,22 +40,39 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         return env;
     }
-    void StartCli(QProcess &process, const QStringList &args) const
+    void StartCli(QProcess &process, const QStringList &args, bool bOrdinaryUser = false) const
     {
         process.setProcessEnvironment(Environment());
+        if (bOrdinaryUser)
+            process.setChildProcessModifier(BecomeOrdinaryUser);
         process.start(QStringLiteral(SONWICK_CLI), args);
         ASSERT_TRUE(process.waitForStarted());
     }
-    Result Run(const QStringList &args) const
+    // With bOrdinaryUser the program runs as "nobody" when the tests run as root, so that file
+    // permissions hold; the temporary folder is then open to everyone.
+    Result Run(const QStringList &args, bool bOrdinaryUser = false) const
     {
         QProcess process;
-        StartCli(process, args);
+        StartCli(process, args, bOrdinaryUser);
         EXPECT_TRUE(process.waitForFinished(120000));
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
                 QString::fromLocal8Bit(process.readAllStandardError())};
     }
     QStringList OutputFiles() const { return QDir(m_strOut).entryList(QDir::Files, QDir::Name); }
+    void WriteConfig(const QByteArray &text) const
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("config/Sonwick"));
+        QFile file(m_dir.filePath(QStringLiteral("config/Sonwick/Config.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // The run's last line: what was converted, what failed and what was not started.
+    static QString LastLine(const Result &r)
+    {
+        const QStringList lines = r.strErr.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return lines.isEmpty() ? QString() : lines.back();
+    }
 
     QTemporaryDir m_dir;
     QString m_strOut;
@@ -78,7 +100,9 @@ TEST_F(Cli, ConvertsFilesAndFolders)
                     .hasMatch())
         << lines[0].toStdString();
     EXPECT_FALSE(r.strErr.contains(QLatin1Char('\033')));
-    EXPECT_TRUE(lines.back().endsWith(QLatin1String("Finished converting, all done")));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(QLatin1String("Finished converting, all done")));
+    EXPECT_EQ(lines.back(), QStringLiteral("sonwick-cli: 3 converted, 0 failed, 0 not started"));
     // Folder files come in name order, after the files named before the folder.
     const qsizetype nA = r.strErr.indexOf(QLatin1String("sub/a.M4A")),
                     nB = r.strErr.indexOf(QLatin1String("in/b.m4a")),
@@ -117,19 +141,76 @@ TEST_F(Cli, UsageErrorsNameTheBadOption)
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--bitrate KBPS")));
 }
 
+// Only regular files are read (a FIFO would block the run until some program writes to it), and
+// each file that cannot be read is named with the reason before the batch starts.
 TEST_F(Cli, UnreadableInputsAreListedAndSkipped)
 {
     const QString strMissing = m_dir.filePath(QStringLiteral("missing.m4a"));
-    const Result r = Run(
-        {QStringLiteral("-o"), m_strOut, Fixture("not_mp4.m4a"), strMissing, Fixture("short.m4a")});
+    const QString strFifo = m_dir.filePath(QStringLiteral("fifo.m4a"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0666), 0);
+    const Result r = Run({QStringLiteral("-o"), m_strOut, Fixture("not_mp4.m4a"), strMissing,
+                          strFifo, QStringLiteral("/dev/null"), Fixture("short.m4a")});
     EXPECT_EQ(r.nExit, 1);
     const qsizetype nFirstLog = r.strErr.indexOf(QLatin1String("001 "));
-    const qsizetype nBad =
-        r.strErr.indexOf(QStringLiteral("cannot read %1").arg(Fixture("not_mp4.m4a")));
-    EXPECT_GE(nBad, 0) << r.strErr.toStdString();
-    EXPECT_LT(nBad, nFirstLog);
-    EXPECT_TRUE(r.strErr.contains(QStringLiteral("cannot read %1").arg(strMissing)));
+    const std::pair<QString, const char *> unreadable[] = {
+        {Fixture("not_mp4.m4a"), "No AAC audio track that can be read"},
+        {strMissing, "No such file or directory"},
+        {strFifo, "Not a regular file"},
+        {QStringLiteral("/dev/null"), "Not a regular file"},
+    };
+    for (const auto &[path, reason] : unreadable) {
+        const qsizetype nAt = r.strErr.indexOf(QStringLiteral("sonwick-cli: cannot read ") + path +
+                                               QStringLiteral(": ") + QLatin1String(reason));
+        EXPECT_GE(nAt, 0) << path.toStdString() << "\n" << r.strErr.toStdString();
+        EXPECT_LT(nAt, nFirstLog);
+    }
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("short.mp3")});
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 4 failed, 0 not started"));
+}
+
+// A folder without .m4a files, or one that cannot be read, is reported rather than passed over;
+// the files found elsewhere are still converted, and the run ends with status 1.
+TEST_F(Cli, FoldersSayWhatTheyLack)
+{
+    const QDir in(m_dir.filePath(QStringLiteral("in")));
+    for (const char *pszFolder : {"in/empty", "in/full/locked"})
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(pszFolder)));
+    ASSERT_TRUE(QFile::copy(Fixture("not_mp4.m4a"), in.filePath(QStringLiteral("empty/a.txt"))));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), in.filePath(QStringLiteral("full/a.m4a"))));
+    ASSERT_TRUE(
+        QFile::copy(Fixture("short.m4a"), in.filePath(QStringLiteral("full/locked/b.m4a"))));
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(in.filePath(QStringLiteral("full/locked")), {}));
+
+    const Result r = Run({QStringLiteral("-o"), m_strOut, in.filePath(QStringLiteral("empty")),
+                          in.filePath(QStringLiteral("full"))},
+                         true);
+    QFile::setPermissions(in.filePath(QStringLiteral("full/locked")), QFile::Permissions(0x7700));
+    EXPECT_EQ(r.nExit, 1) << r.strErr.toStdString();
+    EXPECT_TRUE(r.strErr.contains(QStringLiteral("sonwick-cli: no .m4a files in ") +
+                                  in.filePath(QStringLiteral("empty")) + QLatin1Char('\n')))
+        << r.strErr.toStdString();
+    EXPECT_TRUE(r.strErr.contains(QStringLiteral("sonwick-cli: cannot read folder ") +
+                                  in.filePath(QStringLiteral("full/locked")) +
+                                  QStringLiteral(": Permission denied\n")));
+    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 0 failed, 0 not started"));
+
+    const Result none = Run({QStringLiteral("-o"), m_strOut, in.filePath(QStringLiteral("empty"))});
+    EXPECT_EQ(none.nExit, 1);
+    EXPECT_TRUE(none.strErr.contains(QStringLiteral("sonwick-cli: no .m4a files in ")));
+}
+
+// The batch stops at a failed task: the summary counts it with the unreadable inputs and names
+// what was never started.
+TEST_F(Cli, TheSummaryCountsAFailedTask)
+{
+    QFile blocker(m_dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    const Result r = Run({QStringLiteral("-o"), m_dir.filePath(QStringLiteral("file/sub")),
+                          Fixture("short.m4a"), Fixture("not_mp4.m4a"), Fixture("mono8.m4a")});
+    EXPECT_EQ(r.nExit, 1);
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 0 converted, 2 failed, 1 not started"));
 }
 
 TEST_F(Cli, InfoPrintsTheListColumns)
@@ -183,32 +264,119 @@ TEST_F(Cli, SaveStoresTheSettingsForLaterRuns)
     EXPECT_EQ(mp3.nBitrate, 64u);
 }
 
-// An interrupt cancels without a question: the file in hand is finished validly, no later file
-// starts, and the exit status is 130.
+// An interrupt, a termination request or the terminal closing cancel without a question: the
+// file in hand is kept as a valid, shorter MP3 and named, no later file starts, and the exit
+// status is 130.
 TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
 {
     const QString strFolder = m_dir.filePath(QStringLiteral("many"));
     QDir().mkpath(strFolder);
     for (int i = 0; i < 10; ++i)
         QFile::link(Fixture("long60.m4a"), strFolder + QStringLiteral("/%1.m4a").arg(i));
-    QProcess process;
-    StartCli(process, {QStringLiteral("-o"), m_strOut, strFolder});
-    QByteArray err;
-    while (!err.contains("Destination: ") && process.state() == QProcess::Running) {
-        process.waitForReadyRead(100);
-        err += process.readAllStandardError();
-    }
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 130) << (err + process.readAllStandardError()).toStdString();
-    const QStringList files = OutputFiles();
-    ASSERT_GE(files.size(), 1);
-    EXPECT_LT(files.size(), 10);
-    for (const QString &strName : files) {
-        const Mp3Facts mp3 = ProbeMp3(m_strOut + QLatin1Char('/') + strName);
-        EXPECT_TRUE(mp3.bInfoTag) << strName.toStdString();
+    static const QRegularExpression kept(QStringLiteral("sonwick-cli: cancelled; kept the shorter "
+                                                        "MP3 (.*)\n"));
+    static const QRegularExpression summary(QStringLiteral(
+        "sonwick-cli: (\\d+) converted, 0 failed, 1 cancelled, (\\d+) not started\n$"));
+    for (const int nSignal : {SIGINT, SIGHUP}) {
+        QDir(m_strOut).removeRecursively();
+        QProcess process;
+        StartCli(process, {QStringLiteral("-o"), m_strOut, strFolder});
+        // Some audio of the file in hand is encoded before the signal, wherever it is kept.
+        const auto written = [&] {
+            qint64 nBytes = 0;
+            for (const QFileInfo &info : QDir(m_strOut).entryInfoList(QDir::Files | QDir::Hidden))
+                nBytes += info.size();
+            return nBytes;
+        };
+        while (written() < 100000 && process.state() == QProcess::Running)
+            process.waitForFinished(10);
+        ::kill(pid_t(process.processId()), nSignal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << nSignal;
+        EXPECT_EQ(process.exitCode(), 130) << strErr.toStdString();
+
+        const auto keptMatch = kept.match(strErr);
+        ASSERT_TRUE(keptMatch.hasMatch()) << strErr.toStdString();
+        const Mp3Facts mp3 = ProbeMp3(keptMatch.captured(1));
+        EXPECT_TRUE(mp3.bInfoTag);
         EXPECT_EQ(mp3.nChannels, 2u);
+        EXPECT_GT(mp3.nSamplesPerChannel, 0u);
+        EXPECT_LT(mp3.nSamplesPerChannel, 60u * 44100u);
+        const auto summaryMatch = summary.match(strErr);
+        ASSERT_TRUE(summaryMatch.hasMatch()) << strErr.toStdString();
+        const int nConverted = summaryMatch.captured(1).toInt();
+        EXPECT_EQ(nConverted + 1 + summaryMatch.captured(2).toInt(), 10);
+        EXPECT_EQ(OutputFiles().size(), nConverted + 1);
     }
+}
+
+// Names may hold control characters that a terminal would obey; they are shown escaped, and a
+// "%1" in a name stays as it is.
+TEST_F(Cli, ControlCharactersInNamesAreEscaped)
+{
+    const QString strName = QStringLiteral("tab\there\x1b[2J %1 z.m4a");
+    const QString strPath = m_dir.filePath(strName);
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strPath));
+    const QString strShown = m_dir.path() + QStringLiteral("/tab\\there\\x1b[2J %1 z.m4a");
+
+    const Result r = Run({QStringLiteral("-o"), m_strOut, strPath});
+    EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    EXPECT_TRUE(r.strErr.contains(QStringLiteral("Source:  ") + strShown + QLatin1Char('.')))
+        << r.strErr.toStdString();
+    EXPECT_FALSE(r.strErr.contains(QLatin1Char('\033')));
+    EXPECT_FALSE(r.strErr.contains(QLatin1Char('\t')));
+    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("tab\there\x1b[2J %1 z.mp3")});
+
+    const Result info = Run({QStringLiteral("--info"), strPath});
+    const QStringList lines = info.strOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList cells = lines[1].split(QLatin1Char('\t'));
+    ASSERT_EQ(cells.size(), 8) << lines[1].toStdString();
+    EXPECT_EQ(cells[0], QStringLiteral("tab\\there\\x1b[2J %1 z.m4a"));
+}
+
+// Config.ini as written by hand: a folder without its trailing "/" is that folder, and a bitrate
+// that is not a number is the default 128 kbit/s. A settings file that cannot be read is
+// reported; the run goes on with the defaults and ends with status 1.
+TEST_F(Cli, HandWrittenSettings)
+{
+    WriteConfig("[OUTPUT]\nDesDir=" + m_strOut.toUtf8() + "\n[MP3]\nLameBits=abc\n");
+    const Result r = Run({Fixture("short.m4a")});
+    EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("short.mp3")});
+    EXPECT_EQ(ProbeMp3(m_strOut + QStringLiteral("/short.mp3")).nBitrate, 128u);
+
+    const QString strConfig = m_dir.filePath(QStringLiteral("config/Sonwick/Config.ini"));
+    ASSERT_TRUE(QFile::remove(strConfig));
+    ASSERT_TRUE(QDir().mkdir(strConfig));
+    const Result unreadable = Run({QStringLiteral("-o"), m_strOut, Fixture("mono8.m4a")});
+    EXPECT_EQ(unreadable.nExit, 1);
+    EXPECT_TRUE(
+        unreadable.strErr.startsWith(QStringLiteral("An Error Occurred while loading settings! ") +
+                                     strConfig + QStringLiteral(": Is a folder\n")))
+        << unreadable.strErr.toStdString();
+    EXPECT_TRUE(OutputFiles().contains(QStringLiteral("mono8.mp3")));
+}
+
+// A signal that comes once every file is converted cancels nothing: the run has succeeded.
+TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
+{
+    QTemporaryDir dir;
+    g_settings = EncoderSettings{};
+    g_settings.strOutputFolder = dir.path() + QLatin1Char('/');
+    std::FILE *pNull = std::fopen("/dev/null", "w");
+    ASSERT_NE(pNull, nullptr);
+    CTerminalView view(pNull, false);
+    const CliBatchResult result = RunCliBatch({ReadFileRow(Fixture("short.m4a"))}, view,
+                                              [&] { return view.TasksConverted() == 1; });
+    std::fclose(pNull);
+    EXPECT_FALSE(result.bInterrupted);
+    EXPECT_EQ(result.nConverted, 1);
+    EXPECT_TRUE(result.strKept.isEmpty());
+    EXPECT_EQ(ExitStatusOf(result, true), 0);
+    EXPECT_EQ(SummaryText(result, 0), QStringLiteral("1 converted, 0 failed, 0 not started"));
+    g_settings = EncoderSettings{};
 }
 
 } // namespace

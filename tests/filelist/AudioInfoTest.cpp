@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -48,6 +49,7 @@ TEST_P(AudioInfoOfFixture, ListsRateChannelsAndLength)
     EXPECT_EQ(entry.nTotalSamples, c.nFrameLength * nFrames * c.nChannels);
     EXPECT_DOUBLE_EQ(entry.dDuration, double(entry.nTotalSamples) / c.nRate / c.nChannels);
     EXPECT_EQ(cells.strType, QStringLiteral("M4A"));
+    EXPECT_TRUE(cells.strReason.isEmpty());
     EXPECT_EQ(cells.strDuration, QString::fromLatin1(c.duration));
     EXPECT_EQ(cells.strFrequency, QStringLiteral("%1 Hz").arg(c.nRate));
     EXPECT_EQ(cells.strChannel, QString::fromLatin1(c.channelText));
@@ -68,14 +70,31 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"ps_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
                       InfoCase{"ps_explicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"}));
 
-TEST(AudioInfo, UnreadableFilesShowUnknown)
+// Only regular files are read: a FIFO would block the reader until some program writes to it.
+// Every unreadable file says why.
+TEST(AudioInfo, UnreadableFilesShowUnknownAndWhy)
 {
     QTemporaryDir dir;
-    for (const QString &path :
-         {Fixture("not_mp4.m4a"), dir.filePath(QStringLiteral("missing.m4a")), dir.path()}) {
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+    const QString strFifo = dir.filePath(QStringLiteral("fifo.m4a"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0666), 0);
+    const QString strLocked = dir.filePath(QStringLiteral("locked.m4a"));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strLocked));
+    ASSERT_TRUE(QFile::setPermissions(strLocked, QFile::Permissions()));
+    const std::pair<QString, const char *> cases[] = {
+        {Fixture("not_mp4.m4a"), "No AAC audio track that can be read"},
+        {dir.filePath(QStringLiteral("missing.m4a")), "No such file or directory"},
+        {dir.path(), "Is a folder"},
+        {strFifo, "Not a regular file"},
+        {QStringLiteral("/dev/null"), "Not a regular file"},
+        {strLocked, "Permission denied"},
+    };
+    const OrdinaryUser user;
+    for (const auto &[path, reason] : cases) {
         FileListEntry entry;
         const AudioCells cells = FillAudioColumns(path, entry);
         EXPECT_NE(entry.bUnreadable, 0) << path.toStdString();
+        EXPECT_EQ(cells.strReason, QLatin1String(reason)) << path.toStdString();
         EXPECT_EQ(cells.strType, QStringLiteral("Unknown"));
         EXPECT_TRUE(cells.strDuration.isEmpty());
         EXPECT_TRUE(cells.strFrequency.isEmpty());

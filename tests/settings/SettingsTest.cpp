@@ -2,6 +2,7 @@
 #include "settings/EncoderSettings.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,24 +100,109 @@ TEST_F(SettingsFile, MixedCaseKeysAndForeignLines)
     EXPECT_EQ(g_settings.nChannelMode, 1);
 }
 
-// An index outside its table would be read past the table's end; the default takes its place.
-TEST_F(SettingsFile, OutOfRangeIndexesFallBackToDefaults)
+// Numbers as a person may write them: anything that is not a whole number in range gives the
+// default, never index 0 (8 kbit/s) and never an index past the table's end.
+TEST_F(SettingsFile, StoredNumbersOutsideTheirRangeGiveTheDefaults)
 {
-    WriteConfig("[MP3]\nLameBits=17\nFreq=-1\nLameChannel=7\n");
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_EQ(g_settings.nBitrateIndex, 11);
-    EXPECT_EQ(g_settings.nFreqIndex, 0);
-    EXPECT_EQ(g_settings.nChannelMode, 7);
-    EXPECT_EQ(ResolveOutputChannels(1), 2u);
-    EXPECT_EQ(SettingsSummary(), QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency;"));
+    const struct {
+        const char *pszValue;
+        int16_t nBits, nChannel, nFreq; // what LameBits, LameChannel and Freq then hold
+    } cases[] = {
+        {"abc", 11, 0, 0}, {"", 11, 0, 0},      {"7abc", 11, 0, 0}, {"17", 11, 0, 0},
+        {"-1", 11, 0, 0},  {"65547", 11, 0, 0}, {"3", 3, 0, 3},     {"2", 2, 2, 2},
+        {"+1", 1, 1, 1},   {"9", 9, 0, 0},      {"0x2", 11, 0, 0},  {"16", 16, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const QByteArray value(c.pszValue);
+        WriteConfig("[MP3]\nLameBits=" + value + "\nLameChannel=" + value + "\nFreq=" + value +
+                    "\n");
+        g_settings = EncoderSettings{};
+        EXPECT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.nBitrateIndex, c.nBits) << c.pszValue;
+        EXPECT_EQ(g_settings.nChannelMode, c.nChannel) << c.pszValue;
+        EXPECT_EQ(g_settings.nFreqIndex, c.nFreq) << c.pszValue;
+    }
 }
 
-TEST_F(SettingsFile, AFailedSaveShowsItsMessage)
+// The output folder as a person may write it: without its trailing "/", or under "~/". Any other
+// relative path would send files into whatever the working folder is; it counts as absent, and
+// says so.
+TEST_F(SettingsFile, HandWrittenOutputFolders)
+{
+    const QString strHome = QDir::homePath();
+    const struct {
+        const char *pszStored;
+        QString strFolder;
+        bool bMessage;
+    } cases[] = {
+        {"/music", QStringLiteral("/music/"), false},
+        {"/music/", QStringLiteral("/music/"), false},
+        {"\"/quoted dir\"", QStringLiteral("/quoted dir/"), false},
+        {"~/Tunes", strHome + QStringLiteral("/Tunes/"), false},
+        {"~", strHome + QLatin1Char('/'), false},
+        {"", DefaultOutputFolder(), false},
+        {"music/out", DefaultOutputFolder(), true},
+        {"~other/x", DefaultOutputFolder(), true},
+        {"C:\\My Music\\", DefaultOutputFolder(), true},
+    };
+    for (const auto &c : cases) {
+        RecordingMessageBox box;
+        WriteConfig(QByteArray("[OUTPUT]\nDesDir=") + c.pszStored + "\n");
+        EXPECT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.strOutputFolder, c.strFolder) << c.pszStored;
+        if (c.bMessage)
+            EXPECT_EQ(box.m_texts,
+                      QStringList{QStringLiteral("The output folder \"") +
+                                  QString::fromUtf8(c.pszStored) + QStringLiteral("\" in ") +
+                                  SettingsFilePath() +
+                                  QStringLiteral(" is not an absolute path; the default output "
+                                                 "folder ") +
+                                  DefaultOutputFolder() + QStringLiteral(" is used.")});
+        else
+            EXPECT_TRUE(box.m_texts.isEmpty()) << c.pszStored;
+    }
+}
+
+TEST_F(SettingsFile, FailuresSayWhyAndWhere)
 {
     RecordingMessageBox box;
     g_strSettingsDir = m_dir.filePath(QStringLiteral("missing/folder"));
     EXPECT_EQ(SaveSettings(), 0);
-    EXPECT_EQ(box.m_texts, QStringList{QStringLiteral("An error occurred while saving settings!")});
+    // A folder where the file should be can be neither read nor replaced.
+    g_strSettingsDir = m_dir.path();
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
+    EXPECT_EQ(LoadSettings(), 0);
+    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(box.m_texts,
+              (QStringList{QStringLiteral("An error occurred while saving settings! %1/missing/"
+                                          "folder/Config.ini: No such file or directory")
+                               .arg(m_dir.path()),
+                           QStringLiteral("An Error Occurred while loading settings! ") +
+                               SettingsFilePath() + QStringLiteral(": Is a folder"),
+                           QStringLiteral("An error occurred while saving settings! ") +
+                               SettingsFilePath() + QStringLiteral(": Is a folder")}));
+}
+
+// A settings file the user cannot read is reported, and a save never replaces it: the lines it
+// holds besides the settings would be lost.
+TEST_F(SettingsFile, AnUnreadableFileIsReportedAndKept)
+{
+    WriteConfig("[MP3]\nLameBits=3\n[Mine]\nkeep=this\n");
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::WriteOwner));
+    RecordingMessageBox box;
+    {
+        const OrdinaryUser user;
+        EXPECT_EQ(LoadSettings(), 0);
+        EXPECT_EQ(SaveSettings(), 0);
+    }
+    const QString strDenied = SettingsFilePath() + QStringLiteral(": Permission denied");
+    EXPECT_EQ(
+        box.m_texts,
+        (QStringList{QStringLiteral("An Error Occurred while loading settings! ") + strDenied,
+                     QStringLiteral("An error occurred while saving settings! ") + strDenied}));
+    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_TRUE(ReadConfig().contains("keep=this"));
 }
 
 // The music folder of the user-dirs file, else its desktop, else ~/Music/, always with a "/".

@@ -3,6 +3,7 @@
 #include "engine/AacConfig.h"
 #include "mp4ff/Mp4Stream.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -25,9 +26,15 @@ void Put16(Bytes &b, uint32_t v)
     b.push_back(uint8_t(v >> 8));
     b.push_back(uint8_t(v));
 }
+// Appends go byte by byte: GCC 12 at -O3 mistakes a range insert into a vector that has just
+// grown for an overflow.
 void Append(Bytes &b, const Bytes &more)
 {
-    b.insert(b.end(), more.begin(), more.end());
+    std::copy(more.begin(), more.end(), std::back_inserter(b));
+}
+void PutType(Bytes &b, const char *type)
+{
+    std::copy(type, type + 4, std::back_inserter(b));
 }
 Bytes FullBox(const char *type, const Bytes &payload)
 {
@@ -39,7 +46,7 @@ Bytes LargeBox(const char *type, const Bytes &payload)
 {
     Bytes b;
     Put32(b, 1);
-    b.insert(b.end(), type, type + 4);
+    PutType(b, type);
     Put64(b, payload.size() + 16);
     Append(b, payload);
     return b;
@@ -195,7 +202,7 @@ Bytes Box(const char *type, const Bytes &payload)
 {
     Bytes b;
     Put32(b, payload.size() + 8);
-    b.insert(b.end(), type, type + 4);
+    PutType(b, type);
     Append(b, payload);
     return b;
 }

@@ -9,8 +9,16 @@
 #include <QtCore/qtestsupport_core.h>
 #include <cmath>
 #include <cstring>
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <set>
 #include <stdexcept>
+#include <unistd.h>
+
+void PrintTo(const QString &strText, std::ostream *pOut)
+{
+    *pOut << '"' << strText.toStdString() << '"';
+}
 
 std::string FixturePath(const std::string &name)
 {
@@ -275,4 +283,33 @@ void PrintTo(const QRect &rc, std::ostream *pOut)
 void PrintTo(const QSize &sz, std::ostream *pOut)
 {
     *pOut << "QSize(" << sz.width() << " x " << sz.height() << ")";
+}
+
+namespace
+{
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+} // namespace
+
+OrdinaryUser::OrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return;
+    if (::setegid(kNogroup) != 0 || ::seteuid(kNobody) != 0)
+        throw std::runtime_error("cannot become an ordinary user");
+    m_bSwitched = true;
+}
+
+OrdinaryUser::~OrdinaryUser()
+{
+    if (m_bSwitched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+        ADD_FAILURE() << "cannot become root again";
+}
+
+void BecomeOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(127);
 }

@@ -1,0 +1,50 @@
+#include "cli/CliInputs.h"
+
+#include "cli/CliMessage.h"
+#include "filelist/FolderSearch.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace
+{
+
+QStringList FilesOfFolder(const QString &strFolder, std::FILE *pErr, bool &bAllFound)
+{
+    const FolderSearch search = FindM4aFiles(strFolder);
+    for (const UnreadableFolder &folder : search.unreadable)
+        PrintMessage(pErr, QStringLiteral("cannot read folder ") + folder.strPath +
+                               QStringLiteral(": ") + folder.strReason);
+    const bool bFolderRead =
+        std::none_of(search.unreadable.begin(), search.unreadable.end(),
+                     [&](const UnreadableFolder &folder) { return folder.strPath == strFolder; });
+    if (search.files.isEmpty() && bFolderRead)
+        PrintMessage(pErr, QStringLiteral("no .m4a files in ") + strFolder);
+    bAllFound &= search.unreadable.empty() && !search.files.isEmpty();
+    return search.files;
+}
+
+} // namespace
+
+CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr)
+{
+    CliInputs result;
+    QStringList files;
+    for (const QString &strInput : inputs) {
+        const QFileInfo info(strInput);
+        if (info.isDir())
+            files << FilesOfFolder(info.absoluteFilePath(), pErr, result.bAllFound);
+        else
+            files << info.absoluteFilePath();
+    }
+    for (const QString &strPath : files) {
+        result.rows.push_back(ReadFileRow(strPath));
+        const FileListRow &row = result.rows.back();
+        if (row.entry.bUnreadable) {
+            ++result.nUnreadable;
+            PrintMessage(pErr, QStringLiteral("cannot read ") + strPath + QStringLiteral(": ") +
+                                   row.strReason);
+        }
+    }
+    return result;
+}

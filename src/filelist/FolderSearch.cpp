@@ -1,0 +1,64 @@
+#include "filelist/FolderSearch.h"
+
+#include "platform/FileIo.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace
+{
+
+struct DirCloser {
+    void operator()(DIR *p) const { ::closedir(p); }
+};
+
+bool IsRealFolder(const QString &strPath, unsigned char nType)
+{
+    if (nType != DT_UNKNOWN)
+        return nType == DT_DIR;
+    struct stat st {
+    };
+    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void Search(const QString &strFolder, FolderSearch &result)
+{
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(strFolder).constData()));
+    if (!dir) {
+        result.unreadable.push_back({strFolder, SystemErrorText(errno)});
+        return;
+    }
+    const QString strPrefix =
+        strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
+    for (;;) {
+        errno = 0;
+        const dirent *pEntry = ::readdir(dir.get());
+        if (!pEntry) {
+            if (errno != 0)
+                result.unreadable.push_back({strFolder, SystemErrorText(errno)});
+            return;
+        }
+        const QString strName = QFile::decodeName(pEntry->d_name);
+        if (strName.startsWith(QLatin1Char('.')))
+            continue;
+        const QString strPath = strPrefix + strName;
+        if (IsRealFolder(strPath, pEntry->d_type))
+            Search(strPath, result);
+        else if (strName.endsWith(QLatin1String(".m4a"), Qt::CaseInsensitive))
+            result.files << strPath;
+    }
+}
+
+} // namespace
+
+FolderSearch FindM4aFiles(const QString &strFolder)
+{
+    FolderSearch result;
+    Search(strFolder, result);
+    std::sort(result.files.begin(), result.files.end());
+    return result;
+}

@@ -1,0 +1,129 @@
+#include "platform/FileIo.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool WriteAll(int fd, const char *p, qsizetype n)
+{
+    while (n > 0) {
+        const ssize_t nDone = ::write(fd, p, size_t(n));
+        if (nDone < 0 && errno == EINTR)
+            continue;
+        if (nDone <= 0)
+            return false;
+        p += nDone;
+        n -= nDone;
+    }
+    return true;
+}
+
+// A new file beside strPath that nobody else has, created with the permissions the umask gives.
+int CreateSibling(const QString &strPath, QByteArray &temporaryName)
+{
+    for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
+        temporaryName = QFile::encodeName(strPath) + ".tmp-" +
+                        QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        const int fd = ::open(temporaryName.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// A stream over a regular file opened without blocking; reads then wait for the disk as usual.
+std::FILE *BlockingStream(int fd)
+{
+    const int nFlags = ::fcntl(fd, F_GETFL);
+    if (nFlags < 0 || ::fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0)
+        return nullptr;
+    return ::fdopen(fd, "rb");
+}
+
+} // namespace
+
+QString SystemErrorText(int nError)
+{
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
+
+FileHandle OpenRegularFile(const QString &strPath, QString &strReason)
+{
+    // Non-blocking, so that opening a FIFO without a writer returns at once; no controlling
+    // terminal is taken from a terminal device.
+    const int fd = ::open(QFile::encodeName(strPath).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        strReason = SystemErrorText(errno);
+        return nullptr;
+    }
+    struct stat st {
+    };
+    std::FILE *pFile = nullptr;
+    if (::fstat(fd, &st) != 0)
+        strReason = SystemErrorText(errno);
+    else if (S_ISDIR(st.st_mode))
+        strReason = QStringLiteral("Is a folder");
+    else if (!S_ISREG(st.st_mode))
+        strReason = QStringLiteral("Not a regular file");
+    else if (!(pFile = BlockingStream(fd)))
+        strReason = SystemErrorText(errno);
+    if (!pFile)
+        ::close(fd);
+    return FileHandle(pFile);
+}
+
+bool ReadRegularFile(const QString &strPath, QByteArray &bytes, QString &strReason)
+{
+    const FileHandle file = OpenRegularFile(strPath, strReason);
+    if (!file)
+        return false;
+    bytes.clear();
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        bytes.append(buffer, qsizetype(n));
+    if (std::ferror(file.get())) {
+        strReason = SystemErrorText(errno);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QString &strReason)
+{
+    QByteArray temporaryName;
+    const int fd = CreateSibling(strPath, temporaryName);
+    if (fd < 0) {
+        strReason = SystemErrorText(errno);
+        return false;
+    }
+    struct stat st {
+    };
+    const bool bKeepMode = ::stat(QFile::encodeName(strPath).constData(), &st) == 0;
+    bool bOk = (!bKeepMode || ::fchmod(fd, st.st_mode & 07777) == 0) &&
+               WriteAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    int nError = bOk ? 0 : errno;
+    if (::close(fd) != 0 && bOk) {
+        bOk = false;
+        nError = errno;
+    }
+    if (bOk && ::rename(temporaryName.constData(), QFile::encodeName(strPath).constData()) != 0) {
+        bOk = false;
+        nError = errno;
+    }
+    if (!bOk) {
+        strReason = SystemErrorText(nError);
+        ::unlink(temporaryName.constData());
+    }
+    return bOk;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "mp4ff/Mp4Stream.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The system's text for an error number.
+QString SystemErrorText(int nError);
+
+// Opens a file for reading only when it is a regular file (a link to one counts). A folder, a
+// FIFO or a device is refused without being read, so that nothing ever blocks on one. On failure
+// returns null and says why in strReason: the system's text or what the path names instead.
+FileHandle OpenRegularFile(const QString &strPath, QString &strReason);
+
+// The whole content of a regular file, as OpenRegularFile opens it.
+bool ReadRegularFile(const QString &strPath, QByteArray &bytes, QString &strReason);
+
+// Replaces a file at once: the bytes go to a new file beside it, which is then renamed over it,
+// so that a crash never leaves half a file. An existing file keeps its permissions.
+bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QString &strReason);

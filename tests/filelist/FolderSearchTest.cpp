@@ -1,0 +1,49 @@
+#include "filelist/FolderSearch.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+void Touch(const QString &strPath)
+{
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+// Every .m4a file in name order, whatever the case of its extension; hidden entries and links to
+// folders are left out (a link back to a parent would never end), and a folder that cannot be
+// read is named with the reason rather than passed over.
+TEST(FolderSearch, FindsM4aFilesAndNamesUnreadableFolders)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
+    for (const char *pszFolder : {"sub/deeper", ".hidden", "locked"})
+        ASSERT_TRUE(root.mkpath(QLatin1String(pszFolder)));
+    for (const char *pszFile : {"b.m4a", "A.M4A", "notes.txt", ".c.m4a", "sub/deeper/d.m4a",
+                                "sub/e.m4a", ".hidden/f.m4a", "locked/g.m4a"})
+        Touch(root.filePath(QLatin1String(pszFile)));
+    ASSERT_TRUE(QFile::link(dir.path(), root.filePath(QStringLiteral("sub/loop"))));
+    ASSERT_TRUE(QFile::setPermissions(root.filePath(QStringLiteral("locked")), {}));
+
+    FolderSearch search;
+    {
+        const OrdinaryUser user;
+        search = FindM4aFiles(dir.path());
+    }
+    QFile::setPermissions(root.filePath(QStringLiteral("locked")), QFile::Permissions(0x7700));
+    EXPECT_EQ(search.files, (QStringList{root.filePath(QStringLiteral("A.M4A")),
+                                         root.filePath(QStringLiteral("b.m4a")),
+                                         root.filePath(QStringLiteral("sub/deeper/d.m4a")),
+                                         root.filePath(QStringLiteral("sub/e.m4a"))}));
+    ASSERT_EQ(search.unreadable.size(), 1u);
+    EXPECT_EQ(search.unreadable[0].strPath, root.filePath(QStringLiteral("locked")));
+    EXPECT_EQ(search.unreadable[0].strReason, QStringLiteral("Permission denied"));
+}
+
+} // namespace
