@@ -4,11 +4,55 @@
 #include <QFile>
 #include <QRegularExpression>
 
+namespace
+{
+
+// A variable holding one absolute folder, else the default under the home folder.
+QString HomeFolder(const char *pszVariable, const char *pszDefault)
+{
+    const QString strFolder = qEnvironmentVariable(pszVariable);
+    return QDir::isAbsolutePath(strFolder) ? strFolder
+                                           : QDir::homePath() + QLatin1String(pszDefault);
+}
+
+QStringList FolderList(const char *pszVariable, const char *pszDefault)
+{
+    QString strList = qEnvironmentVariable(pszVariable);
+    if (strList.isEmpty())
+        strList = QLatin1String(pszDefault);
+    QStringList folders;
+    for (const QString &strFolder : strList.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (QDir::isAbsolutePath(strFolder))
+            folders << strFolder;
+    return folders;
+}
+
+} // namespace
+
 QString XdgConfigHome()
 {
-    const QString strConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
-    return QDir::isAbsolutePath(strConfig) ? strConfig
-                                           : QDir::homePath() + QLatin1String("/.config");
+    return HomeFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+QString XdgDataHome()
+{
+    return HomeFolder("XDG_DATA_HOME", "/.local/share");
+}
+
+QString XdgRuntimeDir()
+{
+    const QString strFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return QDir::isAbsolutePath(strFolder) ? strFolder : QString();
+}
+
+QStringList XdgConfigDirs()
+{
+    return FolderList("XDG_CONFIG_DIRS", "/etc/xdg");
+}
+
+QStringList XdgDataDirs()
+{
+    return FolderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
 }
 
 QString XdgUserDir(const QString &strName)

@@ -1,9 +1,9 @@
 #include "platform/StateStore.h"
 
+#include "platform/ExecutableName.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProfileFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -51,8 +51,7 @@ int HexDigit(QChar c)
 
 QString StateFilePath()
 {
-    const QString strApp = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    return XdgConfigHome() + QLatin1String("/Brellam Corporation/Sonwick/") + strApp +
+    return XdgConfigHome() + QLatin1String("/Brellam Corporation/Sonwick/") + ExecutableBaseName() +
            QLatin1String(".ini");
 }
 

@@ -8,8 +8,7 @@
 // $XDG_CONFIG_HOME/Brellam Corporation/Sonwick/<executable base name>.ini. Integers are stored
 // in decimal, byte blocks as "hex:" followed by comma-separated pairs of hex digits, the
 // section's unnamed value ("") under the key "@". A value that is missing or malformed reads as
-// absent; every write replaces the file at once. Needs the application object (for the
-// executable's name); call from the user-interface thread.
+// absent; every write replaces the file at once. Call from the user-interface thread.
 QString StateFilePath();
 
 int GetProfileInt(const QString &strSection, const QString &strEntry, int nDefault);

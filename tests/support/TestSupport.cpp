@@ -269,6 +269,35 @@ void TempConfigHome::Redirect(const QString &strPath)
     qputenv("XDG_CONFIG_HOME", strPath.toUtf8());
 }
 
+ScopedEnvironment::~ScopedEnvironment()
+{
+    for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
+}
+
+void ScopedEnvironment::Save(const char *pszName)
+{
+    m_saved.emplace_back(pszName, qEnvironmentVariableIsSet(pszName)
+                                      ? std::optional<QByteArray>(qgetenv(pszName))
+                                      : std::nullopt);
+}
+
+void ScopedEnvironment::Set(const char *pszName, const QString &strValue)
+{
+    Save(pszName);
+    qputenv(pszName, strValue.toUtf8());
+}
+
+void ScopedEnvironment::Unset(const char *pszName)
+{
+    Save(pszName);
+    qunsetenv(pszName);
+}
+
 bool Eventually(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 5000);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -142,6 +143,23 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_old;
     bool m_bWasSet;
+};
+
+// Sets environment variables while it lives; each comes back to its old value (or unset) at the
+// end.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment() = default;
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+    ~ScopedEnvironment();
+    void Set(const char *pszName, const QString &strValue);
+    void Unset(const char *pszName);
+
+private:
+    void Save(const char *pszName);
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_saved;
 };
 
 // Waits up to 5 s, delivering events, until the condition holds; whether it did. (QTest's QTRY_

@@ -1,0 +1,92 @@
+#include "platform/InstanceLock.h"
+
+#include "platform/FileIo.h"
+#include "platform/KnownFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Opens the folder, creating it when missing, and makes sure only this user can reach into it.
+// Works on the opened folder itself, so that nothing swapped in at the path between the checks
+// is ever trusted.
+int OpenPrivateFolder(const QString &strFolder, QString &strReason)
+{
+    const QByteArray path = QFile::encodeName(strFolder);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        strReason = SystemErrorText(errno);
+        return -1;
+    }
+    const int nFd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (nFd < 0) {
+        strReason = errno == ELOOP || errno == ENOTDIR ? QStringLiteral("not a folder")
+                                                       : SystemErrorText(errno);
+        return -1;
+    }
+    struct stat st {
+    };
+    if (::fstat(nFd, &st) != 0 || st.st_uid != ::geteuid()) {
+        strReason = QStringLiteral("the folder belongs to another user");
+    } else if ((st.st_mode & 077) != 0 && ::fchmod(nFd, 0700) != 0) {
+        strReason = SystemErrorText(errno);
+    } else {
+        return nFd;
+    }
+    ::close(nFd);
+    return -1;
+}
+
+} // namespace
+
+QString InstanceFolder()
+{
+    const QString strRuntime = XdgRuntimeDir();
+    if (!strRuntime.isEmpty())
+        return strRuntime + QLatin1String("/Sonwick");
+    return QDir::tempPath() + QLatin1String("/Sonwick-") + QString::number(::geteuid());
+}
+
+CInstanceLock::~CInstanceLock()
+{
+    if (m_nLockFd >= 0)
+        ::close(m_nLockFd);
+}
+
+CInstanceLock::State CInstanceLock::Take(const QString &strFolder, const QString &strName,
+                                         QString &strReason)
+{
+    if (m_nLockFd >= 0)
+        return State::Acquired;
+    m_strSocketPath.clear();
+    const int nFolderFd = OpenPrivateFolder(strFolder, strReason);
+    if (nFolderFd < 0)
+        return State::Unavailable;
+    const QByteArray lockName = QFile::encodeName(strName + QLatin1String(".lock"));
+    const int nFd =
+        ::openat(nFolderFd, lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int nOpenError = errno;
+    ::close(nFolderFd);
+    if (nFd < 0) {
+        strReason = SystemErrorText(nOpenError);
+        return State::Unavailable;
+    }
+    m_strSocketPath = strFolder + QLatin1Char('/') + strName + QLatin1String(".socket");
+    if (::flock(nFd, LOCK_EX | LOCK_NB) == 0) {
+        m_nLockFd = nFd;
+        return State::Acquired;
+    }
+    const int nLockError = errno;
+    ::close(nFd);
+    if (nLockError == EWOULDBLOCK)
+        return State::HeldElsewhere;
+    m_strSocketPath.clear();
+    strReason = SystemErrorText(nLockError);
+    return State::Unavailable;
+}
