@@ -2,6 +2,16 @@
 
 #include "AnchorDemoDlg.h"
 
+#include "app/AboutDlg.h"
+#include "app/OptionDlg.h"
+#include "platform/ProcessLauncher.h"
+#include "platform/QtFolderPicker.h"
+#include "platform/QtUrlOpener.h"
+#include "settings/EncoderSettings.h"
+
+#include <QLabel>
+#include <QTest>
+
 namespace
 {
 
@@ -11,6 +21,30 @@ std::unique_ptr<QWidget> ResizeDialog(QSize szGrowth)
     pDlg->move(40, 40);
     pDlg->show();
     pDlg->resize(pDlg->size() + szGrowth);
+    return pDlg;
+}
+
+std::unique_ptr<QWidget> OptionsDialog()
+{
+    static CQtFolderPicker folderPicker;
+    g_settings = EncoderSettings{};
+    g_settings.strOutputFolder = DefaultOutputFolder();
+    auto pDlg = std::make_unique<COptionDlg>(folderPicker, [] {});
+    pDlg->move(40, 40);
+    pDlg->show();
+    return pDlg;
+}
+
+std::unique_ptr<QWidget> AboutDialog(bool bHoverLink)
+{
+    static CQtUrlOpener urlOpener;
+    static CDetachedProcessLauncher launcher;
+    auto pDlg = std::make_unique<CAboutDlg>(urlOpener, launcher);
+    pDlg->move(40, 40);
+    pDlg->show();
+    QWidget *pLink = pDlg->findChild<QLabel *>(QStringLiteral("1141"));
+    if (bHoverLink && QTest::qWaitForWindowExposed(pDlg.get()))
+        QTest::mouseMove(pLink, pLink->rect().center());
     return pDlg;
 }
 
@@ -30,6 +64,11 @@ const std::vector<ScreenshotState> &ScreenshotStates()
          [] {
              return ResizeDialog({240, 160});
          }},
+        // The options with the default settings: automatic frequency and channels, 128 kbit/s.
+        {QStringLiteral("options-dialog"), OptionsDialog},
+        // The about dialog; then with the pointer on the link, which turns red and underlined.
+        {QStringLiteral("about-dialog"), [] { return AboutDialog(false); }},
+        {QStringLiteral("about-link-hovered"), [] { return AboutDialog(true); }},
     };
     return states;
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+
+class CHyperLinkLabel;
+class IProcessLauncher;
+class IUrlOpener;
+
+// The dialog's template id, its object name, and the id of the homepage link.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDC_HOMEPAGE_LINK = 1141;
+
+// The about dialog: the icon, the product's name and version and a link to its homepage. Its
+// close box is disabled: OK (or Esc) closes it.
+class CAboutDlg : public QDialog
+{
+public:
+    CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, QWidget *pParent = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent *pEvent) override;
+
+private:
+    CHyperLinkLabel *m_pLink;
+};
+
+// Runs the about dialog modally over pParent, opening the link with the desktop's services.
+void RunAboutDialog(QWidget *pParent);

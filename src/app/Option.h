@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/OptionView.h"
+
+#include <functional>
+
+class IFolderPicker;
+
+// The options dialog's logic: shows the encoder settings and the output folder in the dialog's
+// controls and stores the user's choices into g_settings on OK. The settings file is written
+// when the main window closes, not here.
+class COption
+{
+public:
+    // onSettingsReset runs after Reset has put the defaults into effect, so that the main window
+    // can show them at once.
+    COption(IOptionView &view, IFolderPicker &folderPicker, std::function<void()> onSettingsReset);
+
+    // Fills the controls from g_settings.
+    void OnInitDialog();
+    // The "..." button: lets the user choose the output folder; stored only on OK.
+    void OnBrowseFolder();
+    void OnOK();
+    void OnCancel();
+    // Asks, then deletes the settings file and brings back the defaults; the dialog stays open.
+    void OnReset();
+
+    // The list texts, in the order of the indexes they stand for.
+    static const QStringList &FrequencyTexts();
+    static const QStringList &ChannelTexts();
+    static const QStringList &BitrateTexts();
+
+private:
+    IOptionView &m_view;
+    IFolderPicker &m_folderPicker;
+    std::function<void()> m_onSettingsReset;
+};

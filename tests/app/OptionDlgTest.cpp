@@ -1,0 +1,200 @@
+#include "app/OptionDlg.h"
+#include "app/DialogTemplate.h"
+#include "platform/FolderPicker.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <utility>
+
+namespace
+{
+
+class FakeFolderPicker : public IFolderPicker
+{
+public:
+    std::optional<QString> PickFolder(const QString &, const QString &) override
+    {
+        return m_answer;
+    }
+    std::optional<QString> m_answer;
+};
+
+QStringList Items(const QComboBox &list)
+{
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i)
+        items << list.itemText(i);
+    return items;
+}
+
+class OptionDlg : public ::testing::Test
+{
+protected:
+    OptionDlg() : m_strOldDir(std::exchange(g_strSettingsDir, m_dir.path()))
+    {
+        g_settings = EncoderSettings{};
+        g_settings.strOutputFolder = QStringLiteral("/music/out/");
+    }
+    ~OptionDlg() override
+    {
+        g_strSettingsDir = m_strOldDir;
+        g_settings = EncoderSettings{};
+    }
+    template <typename Control> static Control *Item(const QWidget &dlg, int nId)
+    {
+        return qobject_cast<Control *>(GetDlgItem(dlg, nId));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_strOldDir;
+    FakeFolderPicker m_picker;
+};
+
+TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
+{
+    COptionDlg dlg(m_picker, {});
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 166)).size());
+
+    auto *pFolder = Item<QLineEdit>(dlg, 1012);
+    ASSERT_TRUE(pFolder);
+    EXPECT_EQ(pFolder->text(), QStringLiteral("/music/out/"));
+    EXPECT_FALSE(pFolder->isEnabled());
+    const struct {
+        int nId;
+        const char *pszText;
+    } buttons[] = {{1047, "..."}, {3, "Reset"}, {1, "OK"}, {2, "Cancel"}};
+    for (const auto &b : buttons) {
+        auto *pButton = Item<QPushButton>(dlg, b.nId);
+        ASSERT_TRUE(pButton) << b.nId;
+        EXPECT_EQ(pButton->text(), QLatin1String(b.pszText));
+        EXPECT_TRUE(pButton->isEnabled());
+    }
+    EXPECT_TRUE(Item<QPushButton>(dlg, 1)->isDefault());
+    auto *pNote = Item<QLabel>(dlg, 1091);
+    ASSERT_TRUE(pNote);
+    EXPECT_TRUE(pNote->isVisible());
+    EXPECT_EQ(pNote->text(),
+              QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."));
+
+    // Each label names the list beside it, top to bottom.
+    const struct {
+        int nLabel, nList;
+        const char *pszLabel;
+    } rows[] = {{1084, 1088, "Sampling Frequency:"},
+                {1085, 1089, "Channel Mode:"},
+                {1086, 1090, "Bits per Second:"}};
+    int nPreviousTop = -1;
+    for (const auto &row : rows) {
+        auto *pLabel = Item<QLabel>(dlg, row.nLabel);
+        auto *pList = Item<QComboBox>(dlg, row.nList);
+        ASSERT_TRUE(pLabel && pList) << row.nLabel;
+        EXPECT_EQ(pLabel->text(), QLatin1String(row.pszLabel));
+        EXPECT_EQ(pLabel->y(), pList->y());
+        EXPECT_LT(pLabel->geometry().right(), pList->x());
+        EXPECT_GT(pLabel->y(), nPreviousTop);
+        nPreviousTop = pLabel->y();
+    }
+}
+
+TEST_F(OptionDlg, ListsHoldTheirEntriesAndSelectTheDefaults)
+{
+    COptionDlg dlg(m_picker, {});
+    const QStringList frequencies = {" Automatic (Fastest & Optimal Way, Recommended)",
+                                     "   8000 Hertz",
+                                     " 11025 Hertz",
+                                     " 12000 Hertz",
+                                     " 16000 Hertz",
+                                     " 22050 Hertz",
+                                     " 24000 Hertz",
+                                     " 32000 Hertz",
+                                     " 44100 Hertz"};
+    const QStringList channels = {" Automatic (Fastest & Optimal Way, Recommended)", " Mono",
+                                  " Stereo"};
+    const QStringList bitrates = {
+        "   8 kbits per second", "  16 kbits per second", "  24 kbits per second",
+        "  32 kbits per second", "  40 kbits per second", "  48 kbits per second",
+        "  56 kbits per second", "  64 kbits per second", "  80 kbits per second",
+        "  96 kbits per second", " 112 kbits per second", " 128 kbits per second",
+        " 160 kbits per second", " 192 kbits per second", " 224 kbits per second",
+        " 256 kbits per second", " 320 kbits per second"};
+    EXPECT_EQ(Items(*Item<QComboBox>(dlg, 1088)), frequencies);
+    EXPECT_EQ(Items(*Item<QComboBox>(dlg, 1089)), channels);
+    EXPECT_EQ(Items(*Item<QComboBox>(dlg, 1090)), bitrates);
+    EXPECT_EQ(Item<QComboBox>(dlg, 1088)->currentIndex(), 0);
+    EXPECT_EQ(Item<QComboBox>(dlg, 1089)->currentIndex(), 0);
+    EXPECT_EQ(Item<QComboBox>(dlg, 1090)->currentText(), QStringLiteral(" 128 kbits per second"));
+}
+
+TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
+{
+    m_picker.m_answer = QStringLiteral("/srv/mp3");
+    {
+        COptionDlg dlg(m_picker, {});
+        dlg.show();
+        QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
+        Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/music/out/"));
+    EXPECT_EQ(g_settings.nBitrateIndex, 11);
+
+    COptionDlg dlg(m_picker, {});
+    dlg.show();
+    QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
+    EXPECT_EQ(Item<QLineEdit>(dlg, 1012)->text(), QStringLiteral("/srv/mp3"));
+    Item<QComboBox>(dlg, 1088)->setCurrentIndex(5);
+    Item<QComboBox>(dlg, 1089)->setCurrentIndex(2);
+    Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
+    QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
+    EXPECT_EQ(g_settings.nFreqIndex, 5);
+    EXPECT_EQ(g_settings.nChannelMode, 2);
+    EXPECT_EQ(g_settings.nBitrateIndex, 16);
+}
+
+TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)
+{
+    g_settings.nBitrateIndex = 3;
+    RecordingMessageBox messages;
+    messages.m_answer = MsgResult::Yes;
+    int nResets = 0;
+    COptionDlg dlg(m_picker, [&] { ++nResets; });
+    dlg.show();
+    QTest::mouseClick(Item<QPushButton>(dlg, 3), Qt::LeftButton);
+    EXPECT_EQ(messages.m_texts, QStringList{QStringLiteral("Reset ALL Options, Are You Sure?")});
+    EXPECT_EQ(nResets, 1);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(Item<QComboBox>(dlg, 1090)->currentIndex(), 11);
+    EXPECT_EQ(Item<QLineEdit>(dlg, 1012)->text(), DefaultOutputFolder());
+    EXPECT_EQ(Item<QLabel>(dlg, 1085)->text(), QStringLiteral("Channel Mode:"));
+}
+
+// The main window refreshes its settings summary however the dialog ends.
+TEST_F(OptionDlg, RunningItReportsTheEndToTheMainWindow)
+{
+    int nChanges = 0;
+    QTimer::singleShot(0, [] {
+        if (auto *pDlg = dynamic_cast<COptionDlg *>(QApplication::activeModalWidget()))
+            QTest::mouseClick(Item<QPushButton>(*pDlg, 2), Qt::LeftButton);
+    });
+    EXPECT_EQ(RunOptionsDialog(nullptr, [&] { ++nChanges; }), IDC_OPTION_CANCEL);
+    EXPECT_EQ(nChanges, 1);
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "app/Option.h"
+#include "platform/FolderPicker.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <utility>
+
+namespace
+{
+
+class FakeOptionView : public IOptionView
+{
+public:
+    void SetControlText(int nControl, const QString &strText) override
+    {
+        m_texts[nControl] = strText;
+    }
+    QString ControlText(int nControl) const override
+    {
+        const auto it = m_texts.find(nControl);
+        return it == m_texts.end() ? QString() : it->second;
+    }
+    void EnableControl(int nControl, bool bEnable) override { m_enabled[nControl] = bEnable; }
+    void ShowControl(int nControl, bool bShow) override { m_shown[nControl] = bShow; }
+    void FillList(int nControl, const QStringList &texts) override
+    {
+        m_lists[nControl] = texts;
+        m_selected[nControl] = -1;
+    }
+    void SelectListIndex(int nControl, int nIndex) override
+    {
+        m_selected[nControl] = nIndex < m_lists[nControl].size() ? nIndex : -1;
+    }
+    int SelectedListIndex(int nControl) const override { return m_selected.at(nControl); }
+    void EndDialog(int nResult) override { m_ended.push_back(nResult); }
+
+    std::map<int, QString> m_texts;
+    std::map<int, bool> m_enabled, m_shown;
+    std::map<int, QStringList> m_lists;
+    std::map<int, int> m_selected;
+    std::vector<int> m_ended;
+};
+
+class FakeFolderPicker : public IFolderPicker
+{
+public:
+    std::optional<QString> PickFolder(const QString &strTitle,
+                                      const QString &strInitialFolder) override
+    {
+        m_strTitle = strTitle;
+        m_strInitial = strInitialFolder;
+        return m_answer;
+    }
+    std::optional<QString> m_answer;
+    QString m_strTitle, m_strInitial;
+};
+
+const EncoderSettings kStored{QStringLiteral("/music/out/"), 5, 1, 3, 9};
+
+// The options logic over a fake dialog, with its settings folder in a temporary folder and the
+// settings as the main window would have loaded them.
+class Option : public ::testing::Test
+{
+protected:
+    Option()
+        : m_option(m_view, m_picker, [this] { ++m_nResets; }),
+          m_strOldDir(std::exchange(g_strSettingsDir, m_dir.path()))
+    {
+        g_settings = kStored;
+        m_option.OnInitDialog();
+    }
+    ~Option() override
+    {
+        g_strSettingsDir = m_strOldDir;
+        g_settings = EncoderSettings{};
+    }
+    void Select(int nFrequency, int nChannel, int nBitrate)
+    {
+        m_view.SelectListIndex(IDC_FREQUENCY_LIST, nFrequency);
+        m_view.SelectListIndex(IDC_CHANNEL_LIST, nChannel);
+        m_view.SelectListIndex(IDC_BITRATE_LIST, nBitrate);
+    }
+    static void ExpectSettings(const EncoderSettings &expected)
+    {
+        EXPECT_EQ(g_settings.strOutputFolder, expected.strOutputFolder);
+        EXPECT_EQ(g_settings.nFreqIndex, expected.nFreqIndex);
+        EXPECT_EQ(g_settings.nChannelMode, expected.nChannelMode);
+        EXPECT_EQ(g_settings.nBitrateIndex, expected.nBitrateIndex);
+    }
+
+    FakeOptionView m_view;
+    FakeFolderPicker m_picker;
+    RecordingMessageBox m_messages;
+    int m_nResets = 0;
+    COption m_option;
+    QTemporaryDir m_dir;
+    QString m_strOldDir;
+};
+
+TEST_F(Option, StartShowsTheSettingsAndNamesEachList)
+{
+    EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], QStringLiteral("/music/out/"));
+    EXPECT_TRUE(m_view.m_enabled[IDC_BROWSE_FOLDER]);
+    EXPECT_TRUE(m_view.m_shown[IDC_OPTION_NOTE]);
+    EXPECT_EQ(m_view.m_texts[IDC_FIRST_LABEL], QStringLiteral("Channel Mode:"));
+    EXPECT_EQ(m_view.m_texts[IDC_SECOND_LABEL], QStringLiteral("Bits per Second:"));
+    EXPECT_EQ(m_view.m_lists[IDC_FREQUENCY_LIST].size(), 9);
+    EXPECT_EQ(m_view.m_lists[IDC_CHANNEL_LIST].size(), 3);
+    EXPECT_EQ(m_view.m_lists[IDC_BITRATE_LIST].size(), 17);
+    EXPECT_EQ(m_view.m_selected[IDC_FREQUENCY_LIST], 5);
+    EXPECT_EQ(m_view.m_selected[IDC_CHANNEL_LIST], 1);
+    EXPECT_EQ(m_view.m_selected[IDC_BITRATE_LIST], 3);
+}
+
+TEST_F(Option, BrowseShowsTheChosenFolderWithoutStoringIt)
+{
+    m_option.OnBrowseFolder();
+    EXPECT_EQ(m_picker.m_strTitle, QStringLiteral("Specify the Output Folder"));
+    EXPECT_EQ(m_picker.m_strInitial, QStringLiteral("/music/out/"));
+    EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], QStringLiteral("/music/out/")); // cancelled
+
+    m_picker.m_answer = QStringLiteral("/srv/mp3");
+    m_option.OnBrowseFolder();
+    EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], QStringLiteral("/srv/mp3"));
+    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/music/out/"));
+}
+
+TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
+{
+    const struct {
+        const char *pszShown, *pszStored;
+    } cases[] = {
+        {"/srv/mp3", "/srv/mp3/"},
+        {"/srv/mp3/", "/srv/mp3/"},
+        {"/", "/"},
+        {"/srv/Ä é 日本", "/srv/Ä é 日本/"},
+    };
+    for (const auto &c : cases) {
+        m_view.m_ended.clear();
+        m_view.m_texts[IDC_OUTPUT_FOLDER] = QString::fromUtf8(c.pszShown);
+        Select(8, 2, 16);
+        m_option.OnOK();
+        ExpectSettings({QString::fromUtf8(c.pszStored), 8, 2, 16, 9});
+        EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_OK}) << c.pszShown;
+    }
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+// The folder is checked before anything is stored: Cancel after the refused OK keeps the folder
+// the settings had, where storing the empty text first would have lost it.
+TEST_F(Option, OkWithAnEmptyFolderIsRefusedAndStoresNothing)
+{
+    m_view.m_texts[IDC_OUTPUT_FOLDER].clear();
+    Select(8, 2, 16);
+    m_option.OnOK();
+    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Invalidate Output Folder!")});
+    EXPECT_TRUE(m_view.m_ended.empty());
+    ExpectSettings(kStored);
+
+    m_option.OnCancel();
+    EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_CANCEL});
+    ExpectSettings(kStored);
+}
+
+TEST_F(Option, CancelStoresNothing)
+{
+    m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/mp3");
+    Select(0, 0, 0);
+    m_option.OnCancel();
+    EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_CANCEL});
+    ExpectSettings(kStored);
+}
+
+TEST_F(Option, ResetAnsweredNoChangesNothing)
+{
+    QFile config(SettingsFilePath());
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.close();
+    m_messages.m_answer = MsgResult::No;
+    m_option.OnReset();
+    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Reset ALL Options, Are You Sure?")});
+    EXPECT_TRUE(QFile::exists(SettingsFilePath()));
+    ExpectSettings(kStored);
+    EXPECT_EQ(m_nResets, 0);
+}
+
+TEST_F(Option, ResetDeletesTheFileAndShowsTheDefaults)
+{
+    {
+        QFile config(SettingsFilePath());
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[MP3]\nLameBits=3\nLameChannel=1\nFreq=5\n[OUTPUT]\nDesDir=/music/out/\n");
+    }
+    m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/picked");
+    m_messages.m_answer = MsgResult::Yes;
+    m_option.OnReset();
+
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+    const EncoderSettings defaults{DefaultOutputFolder(), 0, 0, 11, 9};
+    ExpectSettings(defaults);
+    EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], defaults.strOutputFolder);
+    EXPECT_EQ(m_view.m_selected[IDC_FREQUENCY_LIST], 0);
+    EXPECT_EQ(m_view.m_selected[IDC_CHANNEL_LIST], 0);
+    EXPECT_EQ(m_view.m_selected[IDC_BITRATE_LIST], 11);
+    EXPECT_EQ(m_nResets, 1);
+    EXPECT_TRUE(m_view.m_ended.empty());
+
+    // The defaults are in effect at once; Cancel does not bring the old values back.
+    m_option.OnCancel();
+    ExpectSettings(defaults);
+    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+} // namespace
