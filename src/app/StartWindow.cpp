@@ -1,6 +1,7 @@
 #include "app/StartWindow.h"
 
 #include "app/DialogTemplate.h"
+#include "app/WindowActivation.h"
 
 CStartWindow::CStartWindow(QWidget *pParent) : CResizeDlg(pParent)
 {
@@ -16,4 +17,9 @@ void CStartWindow::OnInitDialog()
     m_strPlacementKey = QStringLiteral("{08498238-9FCE-4F3C-861C-BE77C5E25FD5}");
     if (!RestorePlacement(m_strPlacementKey, QStringLiteral("Position")))
         setWindowState(Qt::WindowMaximized);
+}
+
+void CStartWindow::BringToFront()
+{
+    BringWindowToFront(*this);
 }

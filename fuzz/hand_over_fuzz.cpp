@@ -1,0 +1,19 @@
+// Feeds arbitrary bytes to the hand-over parser, whole and as every beginning a receiver sees
+// while they arrive; a complete message must be exactly the encoding of what it parsed to.
+#include "app/HandOverMessage.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
+{
+    const QByteArrayView data(pData, qsizetype(nSize));
+    for (qsizetype n = 0; n <= data.size(); ++n) {
+        const HandOverParse parse = ParseHandOver(data.first(n));
+        if (parse.status == HandOverParse::Status::Complete &&
+            EncodeHandOver(parse.request) != data.first(n))
+            std::abort();
+        if (parse.status == HandOverParse::Status::Invalid)
+            break;
+    }
+    return 0;
+}

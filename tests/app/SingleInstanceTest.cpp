@@ -1,0 +1,144 @@
+// Starts the real desktop program, on Qt's offscreen platform, several times side by side.
+#include "platform/InstanceLock.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kProgram = QStringLiteral(SONWICK_GUI);
+const QByteArray kListening = "waiting for second starts on";
+const QByteArray kBroughtToFront = "a second start brings the main window to the front";
+constexpr int kWaitMs = 30000;
+
+// One run of the program, with what it has written to stderr so far.
+struct Instance {
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QByteArray log;
+
+    bool Logged(const QByteArray &text)
+    {
+        log += process->readAllStandardError();
+        return log.contains(text);
+    }
+    bool WaitFor(const QByteArray &text)
+    {
+        return QTest::qWaitFor([&] { return Logged(text); }, kWaitMs);
+    }
+    int Count(const QByteArray &text)
+    {
+        Logged({});
+        return int(log.count(text));
+    }
+};
+
+class SingleInstance : public ::testing::Test
+{
+protected:
+    SingleInstance()
+    {
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                             QStringLiteral("sonwick.instance.info=true"));
+    }
+    ~SingleInstance() override
+    {
+        for (Instance &instance : m_instances) {
+            instance.process->kill();
+            instance.process->waitForFinished();
+        }
+    }
+
+    Instance &Launch(const QString &strProgram = kProgram)
+    {
+        Instance &instance = m_instances.emplace_back();
+        instance.process->setProcessEnvironment(m_environment);
+        instance.process->start(strProgram, {});
+        return instance;
+    }
+    // Starts the program again and expects it to end at once with status 0.
+    static void ExpectHandOver(Instance &second, const QByteArray &expectedLine)
+    {
+        ASSERT_TRUE(second.process->waitForFinished(kWaitMs));
+        EXPECT_EQ(second.process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.process->exitCode(), 0);
+        EXPECT_TRUE(second.Logged(expectedLine)) << second.log.toStdString();
+    }
+    QString SocketPath(const char *pszName) const
+    {
+        return m_runtime.path() + QStringLiteral("/Sonwick/") + QLatin1String(pszName) +
+               QStringLiteral(".socket");
+    }
+
+    QTemporaryDir m_runtime, m_config;
+    QProcessEnvironment m_environment = QProcessEnvironment::systemEnvironment();
+    std::deque<Instance> m_instances; // references to them stay valid
+};
+
+TEST_F(SingleInstance, ASecondStartBringsTheFirstToTheFrontAndEnds)
+{
+    Instance &first = Launch();
+    ASSERT_TRUE(first.WaitFor(kListening)) << first.log.toStdString();
+    EXPECT_TRUE(first.log.contains(SocketPath("sonwick").toUtf8()));
+
+    Instance &second = Launch();
+    ExpectHandOver(second, "handed over to the running instance");
+    EXPECT_TRUE(first.WaitFor(kBroughtToFront)) << first.log.toStdString();
+    EXPECT_EQ(first.process->state(), QProcess::Running);
+}
+
+TEST_F(SingleInstance, ACopyUnderAnotherNameRunsOnItsOwn)
+{
+    QTemporaryDir copyDir;
+    const QString strCopy = copyDir.path() + QStringLiteral("/sonwick-copy");
+    ASSERT_TRUE(QFile::copy(kProgram, strCopy));
+    Instance &first = Launch();
+    Instance &copy = Launch(strCopy);
+    ASSERT_TRUE(first.WaitFor(kListening)) << first.log.toStdString();
+    ASSERT_TRUE(copy.WaitFor(kListening)) << copy.log.toStdString();
+    EXPECT_TRUE(copy.log.contains(SocketPath("sonwick-copy").toUtf8()));
+
+    Instance &secondCopy = Launch(strCopy);
+    ExpectHandOver(secondCopy, "handed over to the running instance");
+    EXPECT_TRUE(copy.WaitFor(kBroughtToFront));
+    EXPECT_EQ(first.Count(kBroughtToFront), 0);
+}
+
+// The kernel drops the lock of a killed instance; its socket file stays behind and the next
+// instance replaces it.
+TEST_F(SingleInstance, AKilledInstanceDoesNotStopTheNextStart)
+{
+    Instance &killed = Launch();
+    ASSERT_TRUE(killed.WaitFor(kListening)) << killed.log.toStdString();
+    killed.process->kill();
+    ASSERT_TRUE(killed.process->waitForFinished(kWaitMs));
+    ASSERT_TRUE(QFileInfo::exists(SocketPath("sonwick")));
+
+    Instance &next = Launch();
+    ASSERT_TRUE(next.WaitFor(kListening)) << next.log.toStdString();
+    Instance &second = Launch();
+    ExpectHandOver(second, "handed over to the running instance");
+    EXPECT_TRUE(next.WaitFor(kBroughtToFront));
+}
+
+// Here the test holds the lock, as an instance does that has no main window yet.
+TEST_F(SingleInstance, AStartBeforeTheFirstWindowExistsJustEnds)
+{
+    CInstanceLock lock;
+    QString strReason;
+    ASSERT_EQ(lock.Take(m_runtime.path() + QStringLiteral("/Sonwick"), QStringLiteral("sonwick"),
+                        strReason),
+              CInstanceLock::State::Acquired);
+    ExpectHandOver(Launch(), "the running instance does not listen yet");
+}
+
+} // namespace
