@@ -31,9 +31,9 @@ CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, QWidget 
     pIcon->setPixmap(AppIcon().pixmap(nIconSide, nIconSide));
     place(new QLabel(QStringLiteral("Sonwick"), this), {65, 7, 39, 13});
     place(new QLabel(QStringLiteral("Homepage:"), this), {25, 63, 37, 12});
-    m_pLink = new CHyperLinkLabel(ProductHomepageHost(), urlOpener, launcher, this);
-    SetDlgItemId(*m_pLink, IDC_HOMEPAGE_LINK);
-    place(m_pLink, {82, 63, 61, 12});
+    auto *pLink = new CHyperLinkLabel(ProductHomepageHost(), urlOpener, launcher, this);
+    SetDlgItemId(*pLink, IDC_HOMEPAGE_LINK);
+    place(pLink, {82, 63, 61, 12});
     place(new QLabel(QStringLiteral("Version ") + ProductVersion(), this), {25, 80, 140, 10});
     place(new QLabel(QStringLiteral("Uses FAAD2, SoX and LAME."), this), {25, 92, 140, 10});
     auto *pOk = new QPushButton(QStringLiteral("OK"), this);
@@ -42,7 +42,7 @@ CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, QWidget 
     pOk->setDefault(true);
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_pLink->SetURL(ProductHomepage());
+    pLink->SetURL(ProductHomepage());
 }
 
 void CAboutDlg::closeEvent(QCloseEvent *pEvent)

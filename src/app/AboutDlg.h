@@ -2,7 +2,6 @@
 
 #include <QDialog>
 
-class CHyperLinkLabel;
 class IProcessLauncher;
 class IUrlOpener;
 
@@ -19,9 +18,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
-
-private:
-    CHyperLinkLabel *m_pLink;
 };
 
 // Runs the about dialog modally over pParent, opening the link with the desktop's services.
