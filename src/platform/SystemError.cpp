@@ -1,0 +1,8 @@
+#include "platform/SystemError.h"
+
+#include <cstring>
+
+QString SystemErrorText(int nError)
+{
+    return QString::fromLocal8Bit(std::strerror(nError));
+}
