@@ -10,8 +10,10 @@
 // decoder reports twice the coded rate for streams that may carry SBR, and two channels for a
 // mono configuration (its parametric-stereo support).
 struct AacCodedLayout {
-    uint32_t nRate = 0;     // the extension rate when SBR is signalled explicitly
-    uint32_t nChannels = 0; // the channel configuration; 0 when a program config element rules
+    uint32_t nRate = 0; // the extension rate when SBR is signalled explicitly
+    // The channels of the channel configuration (configuration 7 is 7.1: eight); 0 when a program
+    // config element rules or the configuration is reserved.
+    uint32_t nChannels = 0;
     bool bExplicitSbr = false;
 };
 bool ParseAacCodedLayout(const unsigned char *pConfig, uint32_t nSize, AacCodedLayout &layout);

@@ -137,8 +137,8 @@ std::vector<uint64_t> ProbeDurations(const QString &path)
 // last frame is cut to its container length.
 TEST(Decoder, LengthFollowsTheContainerDurations)
 {
-    for (const char *name : {"stereo44.m4a", "short.m4a", "surround51.m4a", "mono8.m4a",
-                             "sbr_explicit.m4a", "video_first.m4a"}) {
+    for (const char *name : {"stereo44.m4a", "short.m4a", "surround51.m4a", "surround71.m4a",
+                             "mono8.m4a", "sbr_explicit.m4a", "video_first.m4a"}) {
         const auto durations = ProbeDurations(Fixture(name));
         ASSERT_FALSE(durations.empty());
         uint64_t nExpected = 0;
@@ -256,7 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error : could not open mp4 file : %1", false},
         FailureCase{"NoAacTrack", WriteMp3OnlyFile, "Erroe code: -1", false},
         FailureCase{"Truncated", [](const QTemporaryDir &) { return Fixture("truncated.m4a"); },
-                    "Reading from M4A file failed.", true}),
+                    "Reading from M4A file failed.", true},
+        // Planned as stereo, the file delivers six channels a frame.
+        FailureCase{"ChannelMismatch",
+                    [](const QTemporaryDir &) { return Fixture("surround51.m4a"); },
+                    "The audio of %1 has 6 channels, not the 2 planned.", false}),
     [](const auto &param) { return std::string(param.param.name); });
 
 // Durations that disagree with the decoder in the first half of the file bring one warning and
