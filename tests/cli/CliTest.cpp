@@ -183,8 +183,8 @@ TEST_F(Cli, SaveStoresTheSettingsForLaterRuns)
     EXPECT_EQ(mp3.nBitrate, 64u);
 }
 
-// An interrupt cancels without a question: the file in hand is finished validly, no later file
-// starts, and the exit status is 130.
+// An interrupt cancels without a question: the file in hand is finished validly (or leaves
+// nothing when no audio was encoded yet), no later file starts, and the exit status is 130.
 TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
 {
     const QString strFolder = m_dir.filePath(QStringLiteral("many"));
@@ -194,7 +194,7 @@ TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
     QProcess process;
     StartCli(process, {QStringLiteral("-o"), m_strOut, strFolder});
     QByteArray err;
-    while (!err.contains("Destination: ") && process.state() == QProcess::Running) {
+    while (!err.contains("Converting status: OK.") && process.state() == QProcess::Running) {
         process.waitForReadyRead(100);
         err += process.readAllStandardError();
     }

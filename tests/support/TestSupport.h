@@ -9,8 +9,15 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Readable QStrings in assertion messages.
+inline void PrintTo(const QString &str, std::ostream *pOut)
+{
+    *pOut << '"' << str.toStdString() << '"';
+}
 
 std::string FixturePath(const std::string &name);
 QString Fixture(const std::string &name);
