@@ -73,9 +73,9 @@ QString MakeUniquePath(const QString &strPath)
 
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix)
 {
-    const qsizetype nName = strPath.lastIndexOf(QLatin1Char('/')) + 1;
-    const QString strFolder = strPath.left(nName);
-    return strFolder + FitStem(strFolder, strPath.mid(nName), strSuffix) + strSuffix;
+    const PathParts parts = Split(strPath);
+    const QString strEnd = parts.strExtension + strSuffix;
+    return parts.strFolder + FitStem(parts.strFolder, parts.strStem, strEnd) + strEnd;
 }
 
 bool PathTaken(const QString &strPath)

@@ -9,8 +9,8 @@
 // by whole characters.
 QString MakeUniquePath(const QString &strPath);
 
-// strPath with strSuffix after its file name, the name shortened by whole characters where the
-// whole would not fit the file system's limit on a name.
+// strPath with strSuffix after its file name; where the whole would not fit the file system's
+// limit on a name, the stem is shortened by whole characters and the extension kept.
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix);
 
 // Whether a file, a folder or a link (even a dangling one) has that name.

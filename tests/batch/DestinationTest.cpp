@@ -134,6 +134,9 @@ TEST(DestinationPath, NumberedNamesFitTheLimitByWholeCharacters)
     const QString strNumbered = QFileInfo(MakeUniquePath(dir.filePath(strName))).fileName();
     EXPECT_EQ(strNumbered, QString(123, QChar(0xE9)) + QStringLiteral(" (2).mp3"));
     EXPECT_LE(strNumbered.toUtf8().size(), 255);
+    // The partial file of such a name keeps its extension and its mark.
+    EXPECT_EQ(QFileInfo(PathWithSuffix(dir.filePath(strName), QStringLiteral(".part"))).fileName(),
+              QString(123, QChar(0xE9)) + QStringLiteral(".mp3.part"));
 }
 
 TEST(DestinationPath, CreateFolderTreeMakesEveryParent)
