@@ -2,15 +2,13 @@
 // plans the channel count, then the MP4 reader and the AAC decoder take the track frame by frame
 // to its last frame, with the stage's own frame and channel checks. Whatever it hands on must be
 // whole frames of the planned channels.
+#include "engine/AacConfig.h"
 #include "engine/AacStreamDecoder.h"
 #include "filelist/AudioInfo.h"
 #include "mp4ff/Mp4Stream.h"
 
 namespace
 {
-
-// The largest frame the decoder can return: 64 channels of 2048 samples.
-constexpr uint32_t kMaxFrameValues = 64 * 2048;
 
 class CCheckingSink : public IDecodeSink
 {

@@ -10,9 +10,6 @@
 namespace
 {
 
-// The largest frame the decoder can return: 64 channels of 2048 samples.
-constexpr uint32_t kMaxFrameValues = 64 * 2048;
-
 struct FrameBytes {
     unsigned char *p = nullptr;
     ~FrameBytes() { std::free(p); }
@@ -24,6 +21,7 @@ int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
                         uint32_t nPlannedChannels, IDecodeSink &sink)
 {
     std::vector<int32_t> buffer(kMaxFrameValues);
+    CFrameOutput output;
     const AacDecoderHandle hDecoder = OpenAacDecoder();
 
     const Mp4Handle mp4(mp4ff_open_read(&callbacks));
@@ -69,8 +67,7 @@ int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
             return 0;
         }
         NeAACDecFrameInfo info{};
-        const auto *pValues = static_cast<const double *>(
-            NeAACDecDecode(hDecoder.get(), &info, frame.p, nFrameBytes));
+        const double *pValues = output.Decode(hDecoder.get(), info, frame.p, nFrameBytes);
         std::free(frame.p);
         frame.p = nullptr;
         const uint32_t nS = uint32_t(info.samples);
