@@ -237,6 +237,7 @@ bool JoinPumping(const CThreadSlot &slot, int nMilliseconds)
 int32_t EngineFixture::RunJob(CConversionTask &task)
 {
     m_prog.m_nOverallTotal = task.m_nTotalSamples;
+    m_prog.m_bFailed = 0;
     m_prog.m_nFileDone = 0;
     m_prog.m_fTaskSeconds = 0;
     m_decoded->Reset();
