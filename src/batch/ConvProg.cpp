@@ -74,6 +74,11 @@ void CConvProg::Start()
     m_fOverallSeconds = 0;
     m_nFileDone = 0;
     m_nOverallDone = 0;
+    m_bFailed = 0;
+    // Times shown before the runner's first task count from now, not from the counter's zero.
+    const uint32_t nNow = GetTickCount();
+    m_dwBatchStart = nNow;
+    m_dwTaskStart = nNow;
     PostMessage<ConvProgressEvent>(this, 0.0f, 0.0f);
     m_bRunning = 1;
     auto pThread = std::make_shared<CWorkerThread>([this] {

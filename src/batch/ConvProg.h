@@ -2,6 +2,7 @@
 
 #include "batch/ConvProgView.h"
 #include "batch/ConversionTask.h"
+#include "engine/StageActivity.h"
 #include "platform/MessageTarget.h"
 #include "platform/ThreadSlot.h"
 
@@ -39,6 +40,9 @@ public:
 
     std::atomic<int32_t> m_bRunning{0};
     std::atomic<int32_t> m_bPaused{0};
+    // Set together with clearing m_bRunning when an error stops the batch, and never by a cancel:
+    // a file stopped by an error is removed, one stopped by the user is kept as far as encoded.
+    std::atomic<int32_t> m_bFailed{0};
     std::atomic<uint64_t> m_nOverallDone{0};
     std::atomic<uint64_t> m_nFileDone{0};
     std::atomic<uint64_t> m_nOverallTotal{0};
@@ -51,9 +55,14 @@ public:
     std::vector<CConversionTask> m_arrTasks;
     std::atomic<uint32_t> m_dwTaskStart{0};
     std::atomic<uint32_t> m_dwBatchStart{0};
+    // What the job's two stage threads show the runner while it waits for them.
+    StageActivity m_processingActivity;
+    StageActivity m_encoderActivity;
     // The runner's pause before the first task, which lets a window appear first; a terminal
     // has nothing to wait for.
     uint32_t m_nStartDelayMs = 500;
+    // How long a stage may neither move nor be paused before the runner gives it up.
+    uint32_t m_nStallLimitMs = 10000;
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -67,7 +76,9 @@ private:
 
     // The batch worker thread's body and what it asks of the window.
     void RunBatch();
-    void JoinStage(const CThreadSlot &slot);
+    bool RunTask(CConversionTask &t);
+    void AwaitStage(const CThreadSlot &slot);
+    QString StallText();
     void CallOnWindow(std::function<void()> fn);
 
     IConvProgView *m_pView;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/DestinationPath.h"
 #include "engine/RingBuffer.h"
 
 #include <QString>
@@ -28,6 +29,9 @@ public:
     uint32_t m_nSourceRate = 0xFFFFFFFF;
     uint32_t m_nSourceChannels = 0xFFFFFFFF;
     QString m_strDest;
+    // Set when the runner has reserved m_strDest by an empty file; the encoder's finished file
+    // takes its place.
+    DestReservation m_destReservation;
     uint32_t m_nOutRate = 0xFFFFFFFF;
     uint32_t m_nOutChannels = 0xFFFFFFFF;
     uint64_t m_nTotalSamples = 0;

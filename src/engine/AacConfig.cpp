@@ -42,6 +42,15 @@ uint32_t ReadObjectType(BitReader &bits)
     return n == 31 ? 32 + bits.Bits(6) : n;
 }
 
+// Channel configurations 1 to 6 code as many channels; 7 codes 7.1, eight channels. 0 leaves the
+// count to a program config element, and the rest are reserved.
+uint32_t ChannelsOfConfiguration(uint32_t nConfiguration)
+{
+    if (nConfiguration == 7)
+        return 8;
+    return nConfiguration <= 6 ? nConfiguration : 0;
+}
+
 uint32_t ReadSampleRate(BitReader &bits)
 {
     const uint32_t nIndex = bits.Bits(4);
@@ -57,7 +66,7 @@ bool ParseAacCodedLayout(const unsigned char *pConfig, uint32_t nSize, AacCodedL
     BitReader bits(pConfig, nSize);
     const uint32_t nObjectType = ReadObjectType(bits);
     layout.nRate = ReadSampleRate(bits);
-    layout.nChannels = bits.Bits(4);
+    layout.nChannels = ChannelsOfConfiguration(bits.Bits(4));
     layout.bExplicitSbr = nObjectType == kObjectTypeSbr || nObjectType == kObjectTypePs;
     if (layout.bExplicitSbr)
         layout.nRate = ReadSampleRate(bits);
@@ -98,6 +107,14 @@ AacDecoderHandle OpenAacDecoder()
     pConfig->downMatrix = 0;
     NeAACDecSetConfiguration(hDecoder.get(), pConfig);
     return hDecoder;
+}
+
+const double *CFrameOutput::Decode(NeAACDecHandle hDecoder, NeAACDecFrameInfo &info,
+                                   unsigned char *pFrame, uint32_t nBytes)
+{
+    void *pValues = m_values.data();
+    return static_cast<const double *>(NeAACDecDecode2(hDecoder, &info, pFrame, nBytes, &pValues,
+                                                       m_values.size() * sizeof(double)));
 }
 
 ConfigBuffer GetDecoderConfig(mp4ff_t *pMp4, int32_t nTrack, uint32_t &nSize)

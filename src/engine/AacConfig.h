@@ -5,13 +5,16 @@
 #include <cstdint>
 #include <memory>
 #include <neaacdec.h>
+#include <vector>
 
 // What an AudioSpecificConfig codes in its own bits, before the decoder's interpretation: the
 // decoder reports twice the coded rate for streams that may carry SBR, and two channels for a
 // mono configuration (its parametric-stereo support).
 struct AacCodedLayout {
-    uint32_t nRate = 0;     // the extension rate when SBR is signalled explicitly
-    uint32_t nChannels = 0; // the channel configuration; 0 when a program config element rules
+    uint32_t nRate = 0; // the extension rate when SBR is signalled explicitly
+    // The channels of the channel configuration (configuration 7 is 7.1: eight); 0 when a program
+    // config element rules or the configuration is reserved.
+    uint32_t nChannels = 0;
     bool bExplicitSbr = false;
 };
 bool ParseAacCodedLayout(const unsigned char *pConfig, uint32_t nSize, AacCodedLayout &layout);
@@ -31,6 +34,24 @@ using AacDecoderHandle = std::unique_ptr<void, AacDecoderCloser>;
 
 // A decoder that returns 64-bit float samples and never down-mixes.
 AacDecoderHandle OpenAacDecoder();
+
+// The largest frame the decoder can return: 64 channels of 2048 values.
+inline constexpr uint32_t kMaxFrameValues = 64 * 2048;
+
+// Room for one decoded frame of any shape.
+class CFrameOutput
+{
+public:
+    CFrameOutput() : m_values(kMaxFrameValues) {}
+    // Decodes one frame into this room; null when the frame yields nothing. The library's own
+    // output buffer is never used: FAAD2 2.10 sizes it once and writes past it when a later frame
+    // turns on SBR, while a buffer of the caller's is checked against every frame.
+    const double *Decode(NeAACDecHandle hDecoder, NeAACDecFrameInfo &info, unsigned char *pFrame,
+                         uint32_t nBytes);
+
+private:
+    std::vector<double> m_values;
+};
 
 // The configuration buffer of a track, freed with free().
 struct FreeDeleter {

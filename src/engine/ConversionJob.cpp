@@ -1,27 +1,18 @@
 #include "batch/ConvProg.h"
 #include "batch/ConversionTask.h"
 #include "engine/Engine.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
-
-namespace
-{
-
-// The system's text for the last failure, at most 1024 characters.
-QString SystemErrorText(int nError)
-{
-    return QString::fromLocal8Bit(std::strerror(nError)).left(1024);
-}
-
-} // namespace
 
 int32_t CConversionTask::CheckSource(const QString &strPath)
 {
     std::FILE *pFile = std::fopen(QFile::encodeName(strPath).constData(), "rb");
     if (!pFile) {
-        PostError(QStringLiteral("File Error: %1").arg(SystemErrorText(errno)));
+        const int nError = errno;
+        // The system's text for the failure, at most 1024 characters.
+        PostError(QStringLiteral("File Error: %1").arg(SystemErrorText(nError).left(1024)));
         return 0;
     }
     std::fclose(pFile);

@@ -1,36 +1,36 @@
 #include "batch/ConversionTask.h"
-#include "engine/AacConfig.h"
+#include "engine/AacStreamDecoder.h"
 #include "engine/Engine.h"
-#include "engine/SampleConvert.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/ConvEvents.h"
 
 #include <QFile>
 #include <chrono>
 #include <thread>
-#include <vector>
 
 namespace
 {
 
-// The largest frame the decoder can return: 64 channels of 2048 samples.
-constexpr uint32_t kMaxFrameValues = 64 * 2048;
-
-struct FrameBytes {
-    unsigned char *p = nullptr;
-    ~FrameBytes() { std::free(p); }
-};
-
-// Waits for room for n samples; false when the run flag was cleared meanwhile.
-bool WaitForRoom(const SampleRing &ring, uint32_t n)
+// The job's side of decoding: samples into g_ringDecoded, reports to the progress window.
+class CRingSink : public IDecodeSink
 {
-    while (ring.FreeSpace() < n) {
+public:
+    bool Put(const int32_t *pSamples, uint32_t n) override
+    {
+        while (g_ringDecoded->FreeSpace() < n) {
+            if (!IsRunning())
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (!IsRunning())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g_ringDecoded->Write(pSamples, n);
+        return true;
     }
-    return IsRunning();
-}
+    bool Running() override { return IsRunning(); }
+    void Warn(const QString &strText) override { PostLog(strText, LogWarning); }
+    void Fail(const QString &strText) override { PostError(strText); }
+};
 
 } // namespace
 
@@ -41,101 +41,7 @@ int32_t CConversionTask::Decode()
         PostError(QStringLiteral("Error : could not open file : %1").arg(m_strSource));
         return 0;
     }
-    std::vector<int32_t> buffer(kMaxFrameValues);
     mp4ff_callback_t callbacks = FileCallbacks(file.get());
-    const AacDecoderHandle hDecoder = OpenAacDecoder();
-
-    const Mp4Handle mp4(mp4ff_open_read(&callbacks));
-    if (!mp4) {
-        PostError(QStringLiteral("Error : could not open mp4 file : %1").arg(m_strSource));
-        return 0;
-    }
-    const int32_t nTrack = FindAacTrack(mp4.get());
-    if (nTrack < 0) {
-        PostError(QStringLiteral("Erroe code: -1"));
-        return 0;
-    }
-
-    uint32_t nConfigSize = 0;
-    ConfigBuffer config = GetDecoderConfig(mp4.get(), nTrack, nConfigSize);
-    unsigned long nDecoderRate = 0;
-    unsigned char nDecoderChannels = 0;
-    if (!hDecoder || NeAACDecInit2(hDecoder.get(), config.get(), nConfigSize, &nDecoderRate,
-                                   &nDecoderChannels) < 0) {
-        PostError(QStringLiteral("Erroe code: -2"));
-        return 0;
-    }
-
-    const int32_t nTimeScale = mp4ff_time_scale(mp4.get(), nTrack);
-    uint32_t nFrameSize = 1024;
-    bool bUseAacLength = false;
-    mp4AudioSpecificConfig asc{};
-    AacCodedLayout layout;
-    if (config && NeAACDecAudioSpecificConfig(config.get(), nConfigSize, &asc) >= 0 &&
-        ParseAacCodedLayout(config.get(), nConfigSize, layout))
-        nFrameSize = FrameLength(asc, uint32_t(nDecoderRate), layout);
-    config.reset();
-
-    bool bInitial = true;
-    const int32_t nSampleCount = mp4ff_num_samples(mp4.get(), nTrack);
-    int32_t nResult = 1;
-
-    for (int32_t i = 0; i < nSampleCount && IsRunning(); ++i) {
-        int32_t nDuration = mp4ff_get_sample_duration(mp4.get(), nTrack, i);
-        FrameBytes frame;
-        uint32_t nFrameBytes = 0;
-        if (mp4ff_read_sample(mp4.get(), nTrack, i, &frame.p, &nFrameBytes) == 0) {
-            PostError(QStringLiteral("Reading from M4A file failed."));
-            nResult = 0;
-            break;
-        }
-        NeAACDecFrameInfo info{};
-        const auto *pValues = static_cast<const double *>(
-            NeAACDecDecode(hDecoder.get(), &info, frame.p, nFrameBytes));
-        std::free(frame.p);
-        frame.p = nullptr;
-        const uint32_t nS = uint32_t(info.samples);
-        const uint32_t nC = info.channels;
-        if (i == 0)
-            nDuration = 0;
-
-        uint32_t n = 0, nSkip = 0;
-        if (bUseAacLength || nTimeScale != int32_t(nDecoderRate)) {
-            n = nS;
-        } else {
-            n = uint32_t(nDuration) * nC;
-            if (n > nS)
-                n = nS;
-            if (bInitial) {
-                if (n < nFrameSize * nC && nS > n)
-                    nSkip = nS - n;
-            } else if (i < nSampleCount / 2 && n != nS) {
-                PostLog(QStringLiteral("Incorrect frame duration."), LogWarning);
-                n = nS;
-                bUseAacLength = true;
-            }
-        }
-        if (n > 0)
-            bInitial = false;
-
-        if (info.error == 0 && n > 0 && pValues && nSkip + n <= nS && nS <= kMaxFrameValues) {
-            // A mono source comes out of the decoder as two identical channels; fold them back.
-            const bool bFold = m_nSourceChannels == 1 && nC == 2;
-            const uint32_t nOut = bFold ? n / 2 : n;
-            if (!WaitForRoom(*g_ringDecoded, nOut))
-                break;
-            const double *pFrom = pValues + nSkip;
-            if (bFold) {
-                for (uint32_t k = 0; k < nOut; ++k)
-                    buffer[k] = DoubleToSample((pFrom[2 * k] + pFrom[2 * k + 1]) * 0.5);
-            } else {
-                for (uint32_t k = 0; k < n; ++k)
-                    buffer[k] = DoubleToSample(pFrom[k]);
-            }
-            g_ringDecoded->Write(buffer.data(), nOut);
-        }
-        if (!IsRunning())
-            break;
-    }
-    return nResult;
+    CRingSink sink;
+    return DecodeAacStream(callbacks, m_strSource, m_nSourceChannels, sink);
 }

@@ -33,5 +33,6 @@ EncoderLoad LoadEncoderModule(EncoderEntryPoints &entry)
     bComplete &= lookup(entry.beCloseStream, "beCloseStream");
     bComplete &= lookup(entry.beWriteVBRHeader, "beWriteVBRHeader");
     lookup(entry.beWriteInfoTag, "beWriteInfoTag");
+    lookup(entry.beGetStreamBitrate, "beGetStreamBitrate");
     return bComplete ? EncoderLoad::Loaded : EncoderLoad::MissingEntryPoint;
 }

@@ -17,8 +17,10 @@ void PostLog(const QString &strText, int nSeverity)
 void PostError(const QString &strText)
 {
     PostLog(strText, LogError);
-    if (g_pConvProg)
+    if (g_pConvProg) {
+        g_pConvProg->m_bFailed.store(1);
         g_pConvProg->m_bRunning.store(0);
+    }
 }
 
 bool IsRunning()

@@ -14,6 +14,7 @@ extern CConversionTask *g_pCurrentJob;
 
 // Posts a log line to the progress window.
 void PostLog(const QString &strText, int nSeverity);
-// Posts an error line and clears the run flag, which stops every stage and the batch.
+// Posts an error line and clears the run flag, which stops every stage and the batch; the file is
+// marked failed first.
 void PostError(const QString &strText);
 bool IsRunning();

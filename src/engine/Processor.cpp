@@ -36,7 +36,7 @@ bool SleepWhileRunning()
 }
 
 // Hands the decoder's samples to the chain: whole blocks while the decoder runs, then what is
-// left, then the end of the stream.
+// left, then the end of the stream. What is left must be whole frames of the planned channels.
 int InputDrain(sox_effect_t *pEffect, sox_sample_t *pOut, size_t *pnCount)
 {
     const unsigned nChannels = pEffect->out_signal.channels ? pEffect->out_signal.channels : 1;
@@ -45,6 +45,13 @@ int InputDrain(sox_effect_t *pEffect, sox_sample_t *pOut, size_t *pnCount)
     while (IsRunning()) {
         if (g_ringDecoded->Available() >= nWanted || !g_pCurrentJob->m_bDecoding.load()) {
             const uint32_t nRead = g_ringDecoded->Read(pOut, nWanted);
+            ++g_pConvProg->m_processingActivity.nSteps;
+            if (nRead % nChannels != 0) {
+                PostError(
+                    QStringLiteral("The decoded audio of %1 ends inside a frame of %2 channels.")
+                        .arg(g_pCurrentJob->m_strSource, QString::number(nChannels)));
+                break;
+            }
             *pnCount = nRead;
             return nRead > 0 ? SOX_SUCCESS : SOX_EOF;
         }
@@ -58,16 +65,17 @@ int InputDrain(sox_effect_t *pEffect, sox_sample_t *pOut, size_t *pnCount)
 int OutputFlow(sox_effect_t *, const sox_sample_t *pIn, sox_sample_t *, size_t *pnIn, size_t *pnOut)
 {
     const uint32_t nCount = uint32_t(*pnIn);
-    while (IsRunning()) {
-        if (g_ringProcessed->FreeSpace() >= nCount) {
-            if (g_ringProcessed->Write(pIn, nCount) < nCount)
-                return SOX_EOF;
-            *pnOut = 0;
-            return SOX_SUCCESS;
-        }
-        SleepWhileRunning();
+    StageActivity &activity = g_pConvProg->m_processingActivity;
+    if (g_ringProcessed->FreeSpace() < nCount) {
+        const CWaitingForRoom waiting(activity);
+        while (IsRunning() && g_ringProcessed->FreeSpace() < nCount)
+            SleepWhileRunning();
     }
-    return SOX_EOF;
+    if (!IsRunning() || g_ringProcessed->Write(pIn, nCount) < nCount)
+        return SOX_EOF;
+    ++activity.nSteps;
+    *pnOut = 0;
+    return SOX_SUCCESS;
 }
 
 const sox_effect_handler_t g_inputHandler = {"input", nullptr,    SOX_EFF_MCHAN, nullptr, nullptr,
@@ -147,10 +155,8 @@ int32_t CConversionTask::Process()
         if (running.channels != job.m_nOutChannels || running.rate != double(job.m_nOutRate)) {
             PostError(
                 QStringLiteral("Unable to turn %1 channels at %2 Hz into %3 channels at %4 Hz")
-                    .arg(job.m_nSourceChannels)
-                    .arg(job.m_nSourceRate)
-                    .arg(job.m_nOutChannels)
-                    .arg(job.m_nOutRate));
+                    .arg(QString::number(job.m_nSourceChannels), QString::number(job.m_nSourceRate),
+                         QString::number(job.m_nOutChannels), QString::number(job.m_nOutRate)));
             m_bProcessing = 0;
             return 0;
         }

@@ -16,13 +16,14 @@ constexpr int32_t kProbeFrames = 4;
 bool CarriesParametricStereo(mp4ff_t *pMp4, int32_t nTrack, NeAACDecHandle hDecoder)
 {
     const int32_t nFrames = std::min(mp4ff_num_samples(pMp4, nTrack), kProbeFrames);
+    CFrameOutput output;
     for (int32_t i = 0; i < nFrames; ++i) {
         unsigned char *pFrame = nullptr;
         uint32_t nBytes = 0;
         if (mp4ff_read_sample(pMp4, nTrack, i, &pFrame, &nBytes) == 0)
             return false;
         NeAACDecFrameInfo info{};
-        NeAACDecDecode(hDecoder, &info, pFrame, nBytes);
+        output.Decode(hDecoder, info, pFrame, nBytes);
         std::free(pFrame);
         if (info.error == 0 && info.ps == 1)
             return true;

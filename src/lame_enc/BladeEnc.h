@@ -71,8 +71,12 @@ using BEENCODECHUNKFLOATS16NI = BE_ERR (*)(HBE_STREAM hStream, uint32_t nSamples
                                            uint8_t *pOutput, uint32_t *pdwOutput);
 using BEDEINITSTREAM = BE_ERR (*)(HBE_STREAM hStream, uint8_t *pOutput, uint32_t *pdwOutput);
 using BECLOSESTREAM = BE_ERR (*)(HBE_STREAM hStream);
-// Completes the tag frame at the start of the closed file and releases the stream.
+// Completes the tag frame at the start of the closed file and releases the stream; a null name
+// releases it without writing.
 using BEWRITEINFOTAG = BE_ERR (*)(HBE_STREAM hStream, const char *pszFileName);
 // The same for the most recently closed stream.
 using BEWRITEVBRHEADER = BE_ERR (*)(const char *pszFileName);
+// The bitrate the stream really uses, in kbit/s: one that the output rate cannot carry is
+// changed to the nearest one it can. Optional.
+using BEGETSTREAMBITRATE = BE_ERR (*)(HBE_STREAM hStream, uint32_t *pdwBitrate);
 }

@@ -158,6 +158,16 @@ __attribute__((visibility("default"))) BE_ERR beCloseStream(HBE_STREAM hStream)
     return BE_ERR_SUCCESSFUL;
 }
 
+__attribute__((visibility("default"))) BE_ERR beGetStreamBitrate(HBE_STREAM hStream,
+                                                                 uint32_t *pdwBitrate)
+{
+    auto *pStream = static_cast<Stream *>(hStream);
+    if (!pStream || !pdwBitrate)
+        return BE_ERR_INVALID_HANDLE;
+    *pdwBitrate = uint32_t(lame_get_brate(pStream->gfp));
+    return BE_ERR_SUCCESSFUL;
+}
+
 __attribute__((visibility("default"))) BE_ERR beWriteInfoTag(HBE_STREAM hStream,
                                                              const char *pszFileName)
 {

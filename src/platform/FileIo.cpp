@@ -51,11 +51,6 @@ std::FILE *BlockingStream(int fd)
 
 } // namespace
 
-QString SystemErrorText(int nError)
-{
-    return QString::fromLocal8Bit(std::strerror(nError));
-}
-
 FileHandle OpenRegularFile(const QString &strPath, QString &strReason)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once; no controlling

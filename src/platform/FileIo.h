@@ -1,12 +1,10 @@
 #pragma once
 
 #include "mp4ff/Mp4Stream.h"
+#include "platform/SystemError.h"
 
 #include <QByteArray>
 #include <QString>
-
-// The system's text for an error number.
-QString SystemErrorText(int nError);
 
 // Opens a file for reading only when it is a regular file (a link to one counts). A folder, a
 // FIFO or a device is refused without being read, so that nothing ever blocks on one. On failure

@@ -1,7 +1,7 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/FileIo.h"
 #include "platform/KnownFolders.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>

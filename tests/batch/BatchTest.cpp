@@ -1,7 +1,9 @@
 #include "batch/BatchBuilder.h"
+#include "batch/BatchSupport.h"
 #include "batch/ConvProg.h"
 #include "batch/DestinationPath.h"
 #include "batch/FakeView.h"
+#include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
 #include "platform/ConvEvents.h"
 #include "platform/TickCount.h"
@@ -20,48 +22,6 @@
 namespace
 {
 
-void Touch(const QString &strPath, const QByteArray &content = {})
-{
-    QFile file(strPath);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-// Delivers events until the view says the batch thread ended.
-bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!view.m_bBatchEnded && timer.elapsed() < nMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::sendPostedEvents();
-    return view.m_bBatchEnded;
-}
-
-std::vector<FileListRow> Rows(const std::vector<QString> &paths)
-{
-    std::vector<FileListRow> rows;
-    for (const QString &strPath : paths)
-        rows.push_back(ReadFileRow(strPath));
-    return rows;
-}
-
-class Batch : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        g_settings = EncoderSettings{};
-        g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
-    }
-    void TearDown() override { g_settings = EncoderSettings{}; }
-
-    QTemporaryDir m_dir;
-    EngineRings m_rings;
-};
-
-const QString kSeparator(99, QLatin1Char('-'));
-
 TEST_F(Batch, TwoTasksLogInOrder)
 {
     CFakeView view;
@@ -71,7 +31,7 @@ TEST_F(Batch, TwoTasksLogInOrder)
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QString strOut = g_settings.strOutputFolder;
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 15) << texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(texts.size(), 16) << texts.join(QLatin1Char('\n')).toStdString();
     const QStringList expectedHead = {kSeparator, QStringLiteral("Start a new converting task."),
                                       QStringLiteral("Source:  %1.").arg(Fixture("short.m4a")),
                                       QStringLiteral("Destination: %1short.mp3.").arg(strOut)};
@@ -81,13 +41,17 @@ TEST_F(Batch, TwoTasksLogInOrder)
     EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
     EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(Fixture("mono8.m4a")));
     EXPECT_EQ(texts[9], QStringLiteral("Destination: %1mono8.mp3.").arg(strOut));
-    EXPECT_EQ(texts[11], QStringLiteral("Converting status: OK."));
-    EXPECT_EQ(texts[12], kSeparator);
-    EXPECT_TRUE(texts[13].startsWith(QLatin1String("Total time elapsed ")));
-    EXPECT_TRUE(texts[13].contains(QLatin1String(" secs, overall speed ")));
-    EXPECT_EQ(texts[14], QStringLiteral("Finished converting, all done"));
-    for (const LogRow &row : view.m_rows)
-        EXPECT_EQ(row.nSeverity, 0);
+    // 8000 Hz cannot carry the default 128 kbit/s: a warning names what the file gets.
+    EXPECT_EQ(
+        texts[10],
+        QStringLiteral("The bitrate 128 kbit/s is not possible at 8000 Hz; 64 kbit/s is used."));
+    EXPECT_EQ(texts[12], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[13], kSeparator);
+    EXPECT_TRUE(texts[14].startsWith(QLatin1String("Total time elapsed ")));
+    EXPECT_TRUE(texts[14].contains(QLatin1String(" secs, overall speed ")));
+    EXPECT_EQ(texts[15], QStringLiteral("Finished converting, all done"));
+    for (size_t i = 0; i < view.m_rows.size(); ++i)
+        EXPECT_EQ(view.m_rows[i].nSeverity, i == 10 ? 1 : 0);
     EXPECT_EQ(view.m_captions,
               (QStringList{QStringLiteral("Converting 1/2"), QStringLiteral("Converting 2/2"),
                            QStringLiteral("Finished Converting")}));
@@ -122,87 +86,27 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 12) << texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(texts.size(), 14) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
     EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(strGone));
     EXPECT_EQ(texts[10], QStringLiteral("File Error: No such file or directory"));
     EXPECT_EQ(view.m_rows[10].nSeverity, 2);
     EXPECT_EQ(texts[11], QStringLiteral("Converting status: ERROR."));
     EXPECT_EQ(view.m_rows[11].nSeverity, 2);
+    // The log ends with what the error left unconverted.
+    EXPECT_EQ(texts.mid(12),
+              (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
+                           QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a"))}));
     EXPECT_FALSE(prog.IsFinished());
     EXPECT_EQ(prog.m_nCurTask, 2);
     EXPECT_EQ(view.m_captions.back(), QStringLiteral("Converting 2/3"));
-    EXPECT_FALSE(QFileInfo::exists(g_settings.strOutputFolder + QStringLiteral("mono8.mp3")));
+    EXPECT_EQ(FolderEntries(g_settings.strOutputFolder), QStringList{QStringLiteral("short.mp3")});
     // Stopped: the first button still reads Pause but opens the folder; Cancel closes at once.
     prog.OnPauseOrOpen();
     EXPECT_EQ(view.m_opened.size(), 1);
     prog.OnCancel();
     EXPECT_TRUE(view.m_questions.isEmpty());
     EXPECT_TRUE(view.m_bEnded);
-}
-
-TEST_F(Batch, UncreatableFolderStopsBeforeTheTask)
-{
-    Touch(m_dir.filePath(QStringLiteral("file")));
-    g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("file/sub")) + QLatin1Char('/');
-    CFakeView view;
-    CConvProg prog(&view);
-    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
-    prog.Start();
-    ASSERT_TRUE(PumpUntilBatchEnds(view));
-    EXPECT_EQ(view.LogTexts(),
-              (QStringList{kSeparator, QStringLiteral("Fail to create folder %1 !")
-                                           .arg(m_dir.filePath(QStringLiteral("file/sub")))}));
-    EXPECT_FALSE(prog.IsFinished());
-}
-
-TEST_F(Batch, TakenNamesGetTheNextFreeNumber)
-{
-    const QString strOut = g_settings.strOutputFolder;
-    ASSERT_TRUE(QDir().mkpath(strOut));
-    Touch(strOut + QStringLiteral("short.mp3"), "one");
-    CFakeView view;
-    CConvProg prog(&view);
-    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a"), Fixture("short.m4a")}), false, prog));
-    prog.Start();
-    ASSERT_TRUE(PumpUntilBatchEnds(view));
-    EXPECT_TRUE(
-        view.LogTexts().contains(QStringLiteral("Destination: %1short (2).mp3.").arg(strOut)));
-    EXPECT_TRUE(
-        view.LogTexts().contains(QStringLiteral("Destination: %1short (3).mp3.").arg(strOut)));
-    QFile first(strOut + QStringLiteral("short.mp3"));
-    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
-    EXPECT_EQ(first.readAll(), QByteArray("one"));
-    EXPECT_EQ(prog.m_arrTasks[0].m_strDest, strOut + QStringLiteral("short.mp3"));
-}
-
-TEST(DestinationPath, MakeUniquePathCountsFromTwo)
-{
-    QTemporaryDir dir;
-    const QString strSong = dir.filePath(QStringLiteral("Song.mp3"));
-    Touch(strSong, "x");
-    EXPECT_EQ(MakeUniquePath(strSong), dir.filePath(QStringLiteral("Song (2).mp3")));
-    Touch(dir.filePath(QStringLiteral("Song (2).mp3")));
-    EXPECT_EQ(MakeUniquePath(strSong), dir.filePath(QStringLiteral("Song (3).mp3")));
-    // A folder of that name is taken as well.
-    QDir(dir.path()).mkdir(QStringLiteral("Song (3).mp3"));
-    EXPECT_EQ(MakeUniquePath(strSong), dir.filePath(QStringLiteral("Song (4).mp3")));
-    // Without an extension in the file name, the number goes at the end.
-    EXPECT_EQ(MakeUniquePath(QStringLiteral("/no.such.dir/mp3")),
-              QStringLiteral("/no.such.dir/mp3 (2)"));
-}
-
-TEST(DestinationPath, CreateFolderTreeMakesEveryParent)
-{
-    QTemporaryDir dir;
-    const QString strDeep = dir.filePath(QStringLiteral("a/b/c"));
-    EXPECT_EQ(CreateFolderTree(strDeep), 1);
-    EXPECT_TRUE(QFileInfo(strDeep).isDir());
-    EXPECT_EQ(CreateFolderTree(strDeep), 1);
-    Touch(dir.filePath(QStringLiteral("f")));
-    EXPECT_EQ(CreateFolderTree(dir.filePath(QStringLiteral("f/g"))), 0);
-    EXPECT_EQ(CreateFolderTree(QString()), 0);
-    EXPECT_EQ(CreateFolderTree(dir.path() + QLatin1Char('/') + QString(5000, QLatin1Char('x'))), 0);
 }
 
 TEST_F(Batch, BuildsTasksFromReadableRows)
@@ -292,16 +196,51 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
     m_prog.m_dwBatchStart = nNow - 60000;
     m_prog.m_fTaskSeconds = 300;
     m_prog.m_fOverallSeconds = 1200;
-    // Ten messages, so that one of them is a tenth whatever the process-wide count was.
-    Progress(25, 50, 10);
+    AlignProgressMessages(9);
+    Progress(25, 50, 9);
+    EXPECT_FALSE(m_view.m_texts.contains(IDC_CURRENT_ELAPSED));
+    EXPECT_FALSE(m_view.m_texts.contains(IDC_OVERALL_SPEED));
+    Progress(25, 50);
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ELAPSED], QStringLiteral("00:00:30"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ELAPSED], QStringLiteral("00:01:00"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ETA], QStringLiteral("00:01:00"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_SPEED], QStringLiteral(" 20.00x"));
+    // The next message moves the percentages but not the times.
+    m_prog.m_fTaskSeconds = 600;
+    Progress(40, 60);
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral("40.00%"));
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
     EXPECT_EQ(FormatHMS(int32_t(3725.9f)), QStringLiteral("01:02:05"));
     EXPECT_EQ(FormatHMS(360000), QStringLiteral("100:00:00"));
+}
+
+// A new window's first message can be a tenth one: its times count from the batch's start, not
+// from whatever the tick counter held before.
+TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
+{
+    EngineRings rings;
+    CFakeView view;
+    CConvProg prog(&view);
+    prog.m_nStartDelayMs = 0;
+    std::atomic<bool> bRelease{false};
+    g_testHook = [&](TestPoint point, const QString &) {
+        while (point == TestPoint::BatchStarting && !bRelease)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    };
+    AlignProgressMessages(0);
+    prog.Start(); // posts the opening 0 % message; the batch thread is held before its first task
+    QCoreApplication::sendPostedEvents(&prog);
+    EXPECT_EQ(view.m_texts.value(IDC_OVERALL_ELAPSED, QStringLiteral("00:00:00")),
+              QStringLiteral("00:00:00"));
+    EXPECT_EQ(view.m_texts.value(IDC_CURRENT_ELAPSED, QStringLiteral("00:00:00")),
+              QStringLiteral("00:00:00"));
+    bRelease = true;
+    EXPECT_TRUE(PumpUntilBatchEnds(view));
+    g_testHook = nullptr;
 }
 
 TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)

@@ -137,8 +137,8 @@ std::vector<uint64_t> ProbeDurations(const QString &path)
 // last frame is cut to its container length.
 TEST(Decoder, LengthFollowsTheContainerDurations)
 {
-    for (const char *name : {"stereo44.m4a", "short.m4a", "surround51.m4a", "mono8.m4a",
-                             "sbr_explicit.m4a", "video_first.m4a"}) {
+    for (const char *name : {"stereo44.m4a", "short.m4a", "surround51.m4a", "surround71.m4a",
+                             "mono8.m4a", "sbr_explicit.m4a", "video_first.m4a"}) {
         const auto durations = ProbeDurations(Fixture(name));
         ASSERT_FALSE(durations.empty());
         uint64_t nExpected = 0;
@@ -204,6 +204,13 @@ TEST(Decoder, ConvertsValuesToFullScaleIntegers)
     EXPECT_EQ(DoubleToSample(-2.5 / 2147483648.0), -2);
     // Tiny values keep every bit.
     EXPECT_EQ(DoubleToSample(-1.0 / 2147483648.0), -1);
+    // A damaged frame can decode to values that are no numbers: they become silence, not a
+    // full-scale click.
+    volatile double dNotANumber = std::nan(""); // computed when the test runs
+    EXPECT_EQ(DoubleToSample(dNotANumber), 0);
+    EXPECT_EQ(DoubleToSample(-dNotANumber), 0);
+    EXPECT_EQ(DoubleToSample(HUGE_VAL), 2147483647);
+    EXPECT_EQ(DoubleToSample(-HUGE_VAL), -2147483647 - 1);
 }
 
 struct FailureCase {
@@ -256,7 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error : could not open mp4 file : %1", false},
         FailureCase{"NoAacTrack", WriteMp3OnlyFile, "Erroe code: -1", false},
         FailureCase{"Truncated", [](const QTemporaryDir &) { return Fixture("truncated.m4a"); },
-                    "Reading from M4A file failed.", true}),
+                    "Reading from M4A file failed.", true},
+        // Planned as stereo, the file delivers six channels a frame.
+        FailureCase{"ChannelMismatch",
+                    [](const QTemporaryDir &) { return Fixture("surround51.m4a"); },
+                    "The audio of %1 has 6 channels, not the 2 planned.", false}),
     [](const auto &param) { return std::string(param.param.name); });
 
 // Durations that disagree with the decoder in the first half of the file bring one warning and
@@ -299,6 +310,38 @@ TEST(Decoder, WrongDurationsInTheFirstHalfWarnOnce)
             EXPECT_EQ(ours.samples.size(), nByDurations * 2);
         }
     }
+}
+
+// A stream whose configuration rules out SBR can still carry SBR data in a later frame, which
+// doubles that frame's length after the decoding library sized its output for the first frames.
+// The library must not write past its output then. Its writes are watched with valgrind, since
+// the sanitizers only see the code built with them.
+TEST(Decoder, AFrameThatTurnsOnSbrStaysInsideTheOutput)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "valgrind watches the plain build";
+#endif
+    // mono22 is AAC-LC at 22050 Hz whose configuration says "no SBR"; ps_implicit's frames carry
+    // SBR and parametric stereo over the same core, one mono channel at 22050 Hz.
+    TrackSpec track = TrackFromFile(FixturePath("mono22.m4a"));
+    const TrackSpec withSbr = TrackFromFile(FixturePath("ps_implicit.m4a"));
+    track.frames.resize(8);
+    track.durations.resize(8);
+    for (size_t i = 1; i < withSbr.frames.size(); ++i) {
+        track.frames.push_back(withSbr.frames[i]);
+        track.durations.push_back(1024);
+    }
+    FileSpec spec;
+    spec.tracks.push_back(track);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sbr_later.m4a"));
+    WriteFileBytes(path.toStdString(), BuildMp4(spec));
+    int nExit = -1;
+    RunTool(QStringLiteral("valgrind"),
+            {QStringLiteral("-q"), QStringLiteral("--error-exitcode=99"),
+             QStringLiteral(SONWICK_DECODE_REPLAY), path},
+            &nExit);
+    EXPECT_EQ(nExit, 0);
 }
 
 // With the ring buffer full, clearing the run flag ends the decoder without waiting for room.

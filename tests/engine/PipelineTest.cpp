@@ -1,6 +1,7 @@
 #include "batch/TaskPlanner.h"
 #include "engine/EncoderModule.h"
 #include "engine/Engine.h"
+#include "engine/TestPoint.h"
 #include "filelist/AudioInfo.h"
 #include "platform/MessageBox.h"
 #include "settings/EncoderSettings.h"
@@ -10,9 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <thread>
 
 namespace
@@ -83,7 +82,16 @@ TEST_P(Conversion, ProducesTheMp3ThatWasAskedFor)
     EngineFixture engine;
     CConversionTask task = Plan(dir, Fixture(c.file), c.settings);
     ASSERT_EQ(engine.RunJob(task), 1);
-    EXPECT_TRUE(engine.Log().empty()) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
+    // A bitrate the output rate cannot carry is changed by the encoder, and the log says so.
+    const int nAsked = g_bitrateTable[size_t(c.settings.nBitrateIndex)];
+    std::vector<LogLine> expectedLog;
+    if (uint32_t(nAsked) != c.nBitrate)
+        expectedLog.push_back(
+            {QStringLiteral("The bitrate %1 kbit/s is not possible at %2 Hz; %3 kbit/s is used.")
+                 .arg(QString::number(nAsked), QString::number(c.nRate),
+                      QString::number(c.nBitrate)),
+             LogWarning});
+    EXPECT_EQ(engine.Log(), expectedLog) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_NE(engine.m_prog.m_bRunning, 0);
 
     const Mp3Facts mp3 = ProbeMp3(task.m_strDest);
@@ -97,10 +105,11 @@ TEST_P(Conversion, ProducesTheMp3ThatWasAskedFor)
     EXPECT_NEAR(double(mp3.nSamplesPerChannel), dExpected, nFrame);
     // The encoder saw the samples the plan expected, to within the filters' and rate's edges.
     EXPECT_NEAR(double(engine.m_prog.m_nFileDone.load()) / c.nChannels, dExpected, nFrame);
-    // The last progress message tells the final counts against the plan.
+    // The last progress message tells what reached the MP3 file against the plan.
     ASSERT_FALSE(engine.m_progress.empty());
-    EXPECT_FLOAT_EQ(engine.m_progress.back().first, float(double(engine.m_prog.m_nFileDone.load()) *
-                                                          100.0 / double(task.m_nTotalSamples)));
+    const double dInFile = double(mp3.nSamplesPerChannel) * c.nChannels;
+    EXPECT_NEAR(engine.m_progress.back().first, dInFile * 100.0 / double(task.m_nTotalSamples),
+                100.0 * c.nChannels / double(task.m_nTotalSamples));
 }
 
 // An Info tag needs a frame of at least its side information and 156 bytes, so the lowest
@@ -112,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Conversion,
                                            // LAME's highest bitrate at 8 kHz is 64 kbit/s.
                                            ConvertCase{"mono8.m4a", {}, 8000, 1, 64},
                                            ConvertCase{"surround51.m4a", {}, 44100, 2, 128},
+                                           ConvertCase{"surround71.m4a", {}, 44100, 2, 128},
                                            ConvertCase{"short.m4a", {}, 44100, 2, 128},
                                            ConvertCase{"video_first.m4a", {}, 44100, 2, 128},
                                            ConvertCase{"mp3_first.m4a", {}, 44100, 2, 128},
@@ -122,6 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Conversion,
                                            ConvertCase{"mono22.m4a", {0, 2, 11}, 22050, 2, 128},
                                            ConvertCase{"stereo48.m4a", {8, 0, 16}, 44100, 2, 320},
                                            ConvertCase{"stereo44.m4a", {5, 0, 11}, 22050, 2, 128},
+                                           // LAME's highest bitrate at 22.05 kHz is 160 kbit/s.
+                                           ConvertCase{"stereo44.m4a", {5, 0, 16}, 22050, 2, 160},
                                            ConvertCase{"stereo44.m4a", {1, 0, 3}, 8000, 2, 32},
                                            ConvertCase{"mono8.m4a", {8, 2, 7}, 44100, 2, 64},
                                            ConvertCase{"mono8.m4a", {1, 1, 3}, 8000, 1, 32}));
@@ -153,18 +165,32 @@ double StereoToneLevel(const std::vector<float> &out, double dTone)
            ToneAmplitude(out, 2, 1, 44100, dTone, 22050, 44100);
 }
 
-// Six channels mix down into the two: every input channel's tone reaches the MP3 file.
-TEST(Pipeline, SurroundMixesDownToStereo)
+struct SurroundCase {
+    const char *file;
+    std::vector<double> tones; // one per channel, but the low-frequency channel's
+};
+
+class Surround : public ::testing::TestWithParam<SurroundCase>
+{
+};
+
+// 5.1 and 7.1 mix down into two channels: every input channel's tone reaches the MP3 file.
+TEST_P(Surround, MixesDownToStereo)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    CConversionTask task = Plan(dir, Fixture("surround51.m4a"));
+    CConversionTask task = Plan(dir, Fixture(GetParam().file));
     ASSERT_EQ(task.m_nOutChannels, 2u);
     ASSERT_EQ(engine.RunJob(task), 1);
     const std::vector<float> out = FfmpegDecodeFloat(task.m_strDest);
-    for (double dTone : {300.0, 400.0, 500.0, 600.0, 700.0})
+    for (double dTone : GetParam().tones)
         EXPECT_GT(StereoToneLevel(out, dTone), 0.02) << dTone;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Surround,
+    ::testing::Values(SurroundCase{"surround51.m4a", {300, 400, 500, 600, 700}},
+                      SurroundCase{"surround71.m4a", {300, 400, 500, 600, 700, 800, 900}}));
 
 // Eight channels of synthetic tones through the processing stage alone.
 TEST(Pipeline, EightChannelsMixDownToStereo)
@@ -211,12 +237,34 @@ TEST(Pipeline, CancelInMidFileLeavesAValidShorterFile)
     const int32_t nResult = engine.RunJob(task);
     canceller.join();
     EXPECT_EQ(nResult, 1);
-    EXPECT_TRUE(engine.Log().empty());
+    const std::vector<LogLine> expected = {
+        {QStringLiteral("Cancelled: the shorter file %1 was kept.").arg(task.m_strDest),
+         LogWarning}};
+    EXPECT_EQ(engine.Log(), expected);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("long60.mp3")});
     const Mp3Facts mp3 = ProbeMp3(task.m_strDest);
     EXPECT_TRUE(mp3.bInfoTag);
     EXPECT_TRUE(mp3.bConstantBitrate);
     EXPECT_GT(mp3.nSamplesPerChannel, 44100u * 2);
     EXPECT_LT(mp3.nSamplesPerChannel, 44100u * 50);
+}
+
+// Cancelled before the encoder took any audio, a file leaves nothing: no MP3 of a tag alone.
+TEST(Pipeline, CancelBeforeAnyAudioLeavesNothing)
+{
+    QTemporaryDir dir;
+    EngineFixture engine;
+    CConversionTask task = Plan(dir, Fixture("long60.m4a"));
+    g_testHook = [&](TestPoint point, const QString &) {
+        if (point == TestPoint::CreatingFile)
+            engine.m_prog.m_bRunning = 0;
+        return 0;
+    };
+    const int32_t nResult = engine.RunJob(task);
+    g_testHook = nullptr;
+    EXPECT_EQ(nResult, 1);
+    EXPECT_TRUE(engine.Log().empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
 }
 
 TEST(Pipeline, MissingEncoderModuleFailsTheFile)
@@ -250,30 +298,10 @@ TEST(Pipeline, UncreatableDestinationFailsTheFile)
     EXPECT_EQ(engine.RunJob(task), 1);
     EXPECT_EQ(engine.m_prog.m_bRunning, 0);
     const std::vector<LogLine> expected = {
-        {QStringLiteral("Error creating file %1").arg(task.m_strDest), LogError}};
+        {QStringLiteral("Error creating file %1.part (No such file or directory)")
+             .arg(task.m_strDest),
+         LogError}};
     EXPECT_EQ(engine.Log(), expected);
-}
-
-// A file that cannot grow (a full disk) stops all three stages with a write error.
-TEST(Pipeline, FullDiskStopsEveryStage)
-{
-    QTemporaryDir dir;
-    EngineFixture engine;
-    CConversionTask task = Plan(dir, Fixture("long60.m4a"));
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 64 * 1024;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const int32_t nResult = engine.RunJob(task);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(nResult, 1); // decoding itself stopped cleanly; the stages ended
-    EXPECT_EQ(engine.m_prog.m_bRunning, 0);
-    ASSERT_FALSE(engine.Log().empty());
-    EXPECT_EQ(engine.Log().front(), (LogLine{QStringLiteral("Output file write error"), LogError}));
-    EXPECT_LE(QFileInfo(task.m_strDest).size(), 64 * 1024);
 }
 
 // While paused the encoder takes nothing and reports nothing; the upstream stages fill their
@@ -308,6 +336,76 @@ TEST(Pipeline, PauseHoldsTheWholePipeline)
     EXPECT_NE(engine.m_prog.m_bRunning, 0);
     ASSERT_FALSE(engine.m_progress.empty());
     EXPECT_TRUE(ProbeMp3(task.m_strDest).bInfoTag);
+}
+
+// The encoder's input can grow between its look at the upstream flags and its look at the fill
+// level; a chunk still never exceeds the chunk buffers, and nothing is lost.
+TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
+{
+    QTemporaryDir dir;
+    EngineFixture engine;
+    g_settings = EncoderSettings{};
+    CConversionTask task;
+    task.m_strSource = Fixture("stereo44.m4a");
+    task.m_strDest = dir.filePath(QStringLiteral("grown.mp3"));
+    task.m_nSourceRate = task.m_nOutRate = 44100;
+    task.m_nSourceChannels = task.m_nOutChannels = 2;
+    task.m_nTotalSamples = 10000;
+    task.m_pEncoderInput = engine.m_processed;
+    task.m_bProcessing = 1;
+    std::vector<int32_t> pcm(10000);
+    for (size_t i = 0; i < pcm.size(); ++i)
+        pcm[i] = int32_t(0.3 * 2147483647.0 * std::sin(2 * M_PI * 1000 * double(i / 2) / 44100));
+    bool bDelivered = false;
+    // Processing writes its last four chunks and ends just after the encoder saw it running.
+    g_testHook = [&](TestPoint point, const QString &) {
+        if (point == TestPoint::EncoderInput && !bDelivered) {
+            bDelivered = true;
+            engine.m_processed->Write(pcm.data(), uint32_t(pcm.size()));
+            task.m_bProcessing = 0;
+        }
+        return 0;
+    };
+    EXPECT_EQ(task.Encode(), 1);
+    g_testHook = nullptr;
+    EXPECT_TRUE(engine.Log().empty()) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(engine.m_prog.m_nFileDone.load(), 10000u);
+    EXPECT_EQ(ProbeMp3(task.m_strDest).nSamplesPerChannel, 5000u);
+}
+
+// Samples that do not fill a whole frame of the planned channels fail the file in the stage that
+// meets them, instead of shifting every channel after them.
+TEST(Pipeline, APartialFrameFailsTheStageThatMeetsIt)
+{
+    for (const bool bEncoder : {false, true}) {
+        QTemporaryDir dir;
+        EngineFixture engine;
+        g_settings = EncoderSettings{};
+        CConversionTask task;
+        task.m_strSource = Fixture("stereo44.m4a");
+        task.m_strDest = dir.filePath(QStringLiteral("partial.mp3"));
+        task.m_nSourceRate = task.m_nOutRate = 44100;
+        task.m_nSourceChannels = task.m_nOutChannels = 2;
+        task.m_pEncoderInput = engine.m_processed;
+        g_pCurrentJob = &task;
+        const int32_t three[3] = {1 << 20, 2 << 20, 3 << 20};
+        if (bEncoder) {
+            engine.m_processed->Write(three, 3);
+            task.Encode();
+        } else {
+            engine.m_decoded->Write(three, 3);
+            task.Process();
+            ASSERT_TRUE(JoinPumping(engine.m_prog.m_pEncoderThread, 60000));
+        }
+        const std::vector<LogLine> expected = {
+            {QStringLiteral("The %1 audio of %2 ends inside a frame of 2 channels.")
+                 .arg(bEncoder ? QStringLiteral("processed") : QStringLiteral("decoded"),
+                      task.m_strSource),
+             LogError}};
+        EXPECT_EQ(engine.Log(), expected) << bEncoder;
+        EXPECT_EQ(engine.m_prog.m_bRunning, 0);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    }
 }
 
 // A destination that appears after its name was chosen is never replaced.

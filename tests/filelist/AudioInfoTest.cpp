@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"mono22.m4a", 22050, 1, 1023, "00:00:02", "1 (Mono)"},
                       InfoCase{"mono8.m4a", 8000, 1, 1023, "00:00:02", "1 (Mono)"},
                       InfoCase{"surround51.m4a", 48000, 6, 1023, "00:00:02", "6"},
+                      // Channel configuration 7 is 7.1: eight channels.
+                      InfoCase{"surround71.m4a", 48000, 8, 1023, "00:00:01", "8"},
                       InfoCase{"video_first.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
                       // The decoder runs implicit SBR at twice the coded rate, 2048 a frame.
                       InfoCase{"sbr_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},

@@ -1,0 +1,3 @@
+#include "engine/TestPoint.h"
+
+TestHook g_testHook;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Places in the stages and the batch runner where a test can act inside a timing window (hold or
+// slow a stage, take a name just before it is created) or make a file operation fail. The program
+// never sets a hook; each place then costs one test of an empty function.
+enum class TestPoint {
+    BatchStarting, // the batch thread has begun, before its first task
+    EncoderInput,  // the encoder has read the upstream flags and is about to measure its input
+    EncodingChunk, // the encoder is about to encode a chunk
+    CreatingFile,  // a file is about to be created exclusively; detail: its path
+    WritingOutput, // MP3 bytes are about to be written; detail: the file's path
+};
+
+// Returns an error number to fail the operation at that place with, or 0.
+using TestHook = std::function<int(TestPoint point, const QString &strDetail)>;
+
+// Set and cleared only while no stage or batch thread runs: starting a thread orders the set
+// before the thread's reads.
+extern TestHook g_testHook;
+
+inline int AtTestPoint(TestPoint point, const QString &strDetail = QString())
+{
+    return g_testHook ? g_testHook(point, strDetail) : 0;
+}

@@ -1,0 +1,84 @@
+#include "batch/BatchSupport.h"
+
+#include "batch/BatchBuilder.h"
+#include "engine/TestPoint.h"
+#include "platform/ConvEvents.h"
+#include "platform/TickCount.h"
+#include "settings/EncoderSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+const QString kSeparator(99, QLatin1Char('-'));
+
+void Touch(const QString &strPath, const QByteArray &content)
+{
+    QFile file(strPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!view.m_bBatchEnded && timer.elapsed() < nMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::sendPostedEvents();
+    return view.m_bBatchEnded;
+}
+
+std::vector<FileListRow> Rows(const std::vector<QString> &paths)
+{
+    std::vector<FileListRow> rows;
+    for (const QString &strPath : paths)
+        rows.push_back(ReadFileRow(strPath));
+    return rows;
+}
+
+QStringList FolderEntries(const QString &strFolder)
+{
+    return QDir(strFolder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void AlignProgressMessages(int nBefore)
+{
+    CFakeView view;
+    CConvProg prog(&view);
+    prog.m_bRunning = 1;
+    prog.m_dwTaskStart = GetTickCount() - 30000;
+    const auto send = [&] {
+        QCoreApplication::postEvent(&prog, new ConvProgressEvent(1, 1));
+        QCoreApplication::sendPostedEvents(&prog);
+    };
+    // The elapsed time is shown only on a tenth message.
+    while (!view.m_texts.contains(IDC_CURRENT_ELAPSED))
+        send();
+    for (int i = nBefore; i < 9; ++i)
+        send();
+    prog.m_bRunning = 0;
+}
+
+void Batch::SetUp()
+{
+    g_settings = EncoderSettings{};
+    g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+}
+
+void Batch::TearDown()
+{
+    g_testHook = nullptr;
+    g_settings = EncoderSettings{};
+}
+
+bool Batch::RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog)
+{
+    if (!BuildBatch(Rows(paths), false, prog))
+        return false;
+    prog.m_nStartDelayMs = 0;
+    prog.Start();
+    return PumpUntilBatchEnds(view);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "batch/ConvProg.h"
+#include "batch/FakeView.h"
+#include "filelist/FileListRow.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+void Touch(const QString &strPath, const QByteArray &content = {});
+// Delivers events until the view says the batch thread ended.
+bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000);
+std::vector<FileListRow> Rows(const std::vector<QString> &paths);
+// Names in a folder, sorted; hidden names included.
+QStringList FolderEntries(const QString &strFolder);
+// Sends progress messages to a window of its own until exactly nBefore more messages of the
+// process come before the next tenth one, the kind on which times and speeds are recomputed.
+void AlignProgressMessages(int nBefore);
+
+extern const QString kSeparator;
+
+// A batch writing into out/ of a temporary folder, with the engine's ring buffers; no test hook
+// outlives a test.
+class Batch : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Builds and runs a batch of the files to its end; false when it did not end in time.
+    bool RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog);
+    QString Out(const QString &strName) const { return g_settings.strOutputFolder + strName; }
+
+    QTemporaryDir m_dir;
+    EngineRings m_rings;
+};
