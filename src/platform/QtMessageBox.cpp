@@ -8,6 +8,18 @@ namespace
 
 MsgResult ShowHere(const QString &strText, MsgIcon icon, MsgButtons buttons)
 {
+    const std::unique_ptr<QMessageBox> pBox = CreateMessageBox(strText, icon, buttons);
+    const int nAnswer = pBox->exec();
+    if (buttons == MsgButtons::Ok)
+        return MsgResult::Ok;
+    return nAnswer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> CreateMessageBox(const QString &strText, MsgIcon icon,
+                                              MsgButtons buttons, QWidget *pParent)
+{
     QMessageBox::Icon nIcon = QMessageBox::Information;
     switch (icon) {
     case MsgIcon::Error:
@@ -22,16 +34,11 @@ MsgResult ShowHere(const QString &strText, MsgIcon icon, MsgButtons buttons)
     case MsgIcon::Information:
         break;
     }
-    QMessageBox box(nIcon, QStringLiteral("Sonwick"), strText,
-                    buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                 : QMessageBox::Ok);
-    const int nAnswer = box.exec();
-    if (buttons == MsgButtons::Ok)
-        return MsgResult::Ok;
-    return nAnswer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    return std::make_unique<QMessageBox>(
+        nIcon, QStringLiteral("Sonwick"), strText,
+        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+        pParent);
 }
-
-} // namespace
 
 MsgResult CQtMessageBox::Show(const QString &strText, MsgIcon icon, MsgButtons buttons)
 {

@@ -3,6 +3,10 @@
 #include "platform/MessageBox.h"
 
 #include <QObject>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 // Message boxes as dialogs. A call from another thread waits until the user-interface thread
 // has shown the box and the user has answered. Create it on the user-interface thread.
@@ -11,3 +15,7 @@ class CQtMessageBox : public QObject, public IMessageBoxService
 public:
     MsgResult Show(const QString &strText, MsgIcon icon, MsgButtons buttons) override;
 };
+
+// The box the service shows, not yet shown: for pictures of the windows that ask.
+std::unique_ptr<QMessageBox> CreateMessageBox(const QString &strText, MsgIcon icon,
+                                              MsgButtons buttons, QWidget *pParent = nullptr);

@@ -3,13 +3,17 @@
 #include "AnchorDemoDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/HyperLinkOpen.h"
 #include "app/OptionDlg.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtFolderPicker.h"
+#include "platform/QtMessageBox.h"
 #include "platform/QtUrlOpener.h"
 #include "settings/EncoderSettings.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 namespace
@@ -48,6 +52,15 @@ std::unique_ptr<QWidget> AboutDialog(bool bHoverLink)
     return pDlg;
 }
 
+// A message box over a dialog, as the dialog shows it; the dialog owns it.
+std::unique_ptr<QWidget> WithMessageBox(std::unique_ptr<QWidget> pDlg, const QString &strText,
+                                        MsgIcon icon, MsgButtons buttons)
+{
+    if (QTest::qWaitForWindowExposed(pDlg.get()))
+        CreateMessageBox(strText, icon, buttons, pDlg.get()).release()->show();
+    return pDlg;
+}
+
 } // namespace
 
 const std::vector<ScreenshotState> &ScreenshotStates()
@@ -66,9 +79,31 @@ const std::vector<ScreenshotState> &ScreenshotStates()
          }},
         // The options with the default settings: automatic frequency and channels, 128 kbit/s.
         {QStringLiteral("options-dialog"), OptionsDialog},
+        // OK with the folder emptied; Reset asking first.
+        {QStringLiteral("options-empty-folder"),
+         [] {
+             auto pDlg = OptionsDialog();
+             pDlg->findChild<QLineEdit *>(QStringLiteral("1012"))->clear();
+             return WithMessageBox(std::move(pDlg), QStringLiteral("Invalidate Output Folder!"),
+                                   MsgIcon::Error, MsgButtons::Ok);
+         }},
+        {QStringLiteral("options-reset-question"),
+         [] {
+             return WithMessageBox(OptionsDialog(),
+                                   QStringLiteral("Reset ALL Options, Are You Sure?"),
+                                   MsgIcon::Warning, MsgButtons::YesNo);
+         }},
         // The about dialog; then with the pointer on the link, which turns red and underlined.
         {QStringLiteral("about-dialog"), [] { return AboutDialog(false); }},
         {QStringLiteral("about-link-hovered"), [] { return AboutDialog(true); }},
+        // A click on the link when no web browser could be started.
+        {QStringLiteral("about-link-failed"),
+         [] {
+             return WithMessageBox(AboutDialog(false),
+                                   QStringLiteral("Unable to open hyperlink:\n\n") +
+                                       OpenErrorText(OPEN_NO_ASSOCIATION),
+                                   MsgIcon::Warning, MsgButtons::Ok);
+         }},
     };
     return states;
 }
