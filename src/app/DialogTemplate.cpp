@@ -5,12 +5,13 @@
 #include <QFontMetrics>
 #include <QWidget>
 
-QFont DesignFont(const QString &strFamily, int nPointSize)
+QFont DesignFont(const QString &strFamily, qreal dPointSize)
 {
-    QFont font(strFamily, nPointSize);
+    QFont font(strFamily);
+    font.setPointSizeF(dPointSize);
     if (!QFontInfo(font).exactMatch()) {
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSize(nPointSize);
+        font.setPointSizeF(dPointSize);
     }
     return font;
 }

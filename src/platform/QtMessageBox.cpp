@@ -1,5 +1,6 @@
 #include "platform/QtMessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 
@@ -8,7 +9,9 @@ namespace
 
 MsgResult ShowHere(const QString &strText, MsgIcon icon, MsgButtons buttons)
 {
-    const std::unique_ptr<QMessageBox> pBox = CreateMessageBox(strText, icon, buttons);
+    // Over the modal window in use, the progress window say, rather than hidden behind it.
+    const std::unique_ptr<QMessageBox> pBox =
+        CreateMessageBox(strText, icon, buttons, QApplication::activeModalWidget());
     const int nAnswer = pBox->exec();
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;

@@ -1,16 +1,22 @@
 #include "ScreenshotStates.h"
 
 #include "AnchorDemoDlg.h"
-
+#include "ProgressShot.h"
+#include "ReportListDemo.h"
 #include "app/AboutDlg.h"
 #include "app/HyperLinkOpen.h"
 #include "app/OptionDlg.h"
+#include "filelist/FileListColumns.h"
+#include "filelist/ReportCtrl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtFolderPicker.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtUrlOpener.h"
 #include "settings/EncoderSettings.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -26,6 +32,18 @@ std::unique_ptr<QWidget> ResizeDialog(QSize szGrowth)
     pDlg->show();
     pDlg->resize(pDlg->size() + szGrowth);
     return pDlg;
+}
+
+// The fixtures, sorted by Frequency and then by Name, one row selected.
+std::unique_ptr<CReportListDemo> SortedList()
+{
+    auto pDemo = std::make_unique<CReportListDemo>();
+    pDemo->move(40, 40);
+    pDemo->show();
+    pDemo->LoadFixtures();
+    pDemo->List().OnHeaderClicked(COL_FREQUENCY);
+    pDemo->List().States().SetItemStates(2, STATE_SELECTED | STATE_FOCUSED);
+    return pDemo;
 }
 
 std::unique_ptr<QWidget> OptionsDialog()
@@ -76,6 +94,76 @@ const std::vector<ScreenshotState> &ScreenshotStates()
         {QStringLiteral("resize-dialog-enlarged"),
          [] {
              return ResizeDialog({240, 160});
+         }},
+        // The report list: the fixtures sorted by two keys (the header images show the primary
+        // key's direction, the others neutral; the sorted column is tinted; unreadable files are
+        // pink with a red Type), a hidden column, the header's popup, the in-place editor on a
+        // name, the rows under a dark desktop palette, and the empty list's hint.
+        {QStringLiteral("report-list-sorted"), [] { return SortedList(); }},
+        {QStringLiteral("report-list-hidden-column"),
+         [] {
+             auto pDemo = SortedList();
+             pDemo->List().ShowColumn(COL_TYPE, false);
+             return pDemo;
+         }},
+        {QStringLiteral("report-list-header-menu"),
+         [] {
+             auto pDemo = SortedList();
+             pDemo->List().ShowColumn(COL_DURATION, false);
+             QHeaderView *pHeader = pDemo->Ctrl().header();
+             const QPoint pt(pHeader->sectionViewportPosition(COL_SIZE) + 20, 8);
+             QContextMenuEvent event(QContextMenuEvent::Mouse, pt,
+                                     pHeader->viewport()->mapToGlobal(pt));
+             QApplication::sendEvent(pHeader->viewport(), &event);
+             return pDemo;
+         }},
+        {QStringLiteral("report-list-editor"),
+         [] {
+             auto pDemo = SortedList();
+             pDemo->List().Editor().StartEdit(2, COL_NAME);
+             return pDemo;
+         }},
+        {QStringLiteral("report-list-dark-palette"),
+         [] {
+             auto pDemo = SortedList();
+             QPalette dark(QColor(53, 53, 53));
+             dark.setColor(QPalette::Base, QColor(35, 35, 35));
+             dark.setColor(QPalette::Text, QColor(230, 230, 230));
+             pDemo->setPalette(dark);
+             return pDemo;
+         }},
+        {QStringLiteral("report-list-empty-hint"),
+         [] {
+             auto pDemo = std::make_unique<CReportListDemo>();
+             pDemo->move(40, 40);
+             pDemo->show();
+             return pDemo;
+         }},
+        // The progress window in the middle of its second file, after a file whose rate lowered
+        // its bitrate (a warning, dark red).
+        {QStringLiteral("progress-converting"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("mono8.m4a"), QStringLiteral("long60.m4a")});
+             pShot->HoldInLastFile(40);
+             return pShot;
+         }},
+        // Finished: Open Dir and Finish, the totals and the last line.
+        {QStringLiteral("progress-finished"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("short.m4a"), QStringLiteral("mono8.m4a")});
+             pShot->RunToTheEnd();
+             return pShot;
+         }},
+        // Stopped by a file that went missing: information, warning and error lines.
+        {QStringLiteral("progress-stopped"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("mono8.m4a"), QStringLiteral("gone.m4a"),
+                                      QStringLiteral("short.m4a")});
+             pShot->RunToTheEnd();
+             return pShot;
          }},
         // The options with the default settings: automatic frequency and channels, 128 kbit/s.
         {QStringLiteral("options-dialog"), OptionsDialog},
