@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+enum class OpenFileResult {
+    Opened,
+    NoApplication, // the desktop associates no application with the file's type
+    Failed,
+};
+
+// One line of a file's details: what it is, and its value.
+struct PropertyLine {
+    QString strLabel;
+    QString strValue;
+
+    bool operator==(const PropertyLine &) const = default;
+};
+
+// What the windows ask of the desktop about a file. The GUI opens it with the desktop's default
+// application and shows its details in a small dialog; tests record the calls.
+class IFileShell
+{
+public:
+    virtual ~IFileShell() = default;
+    // Opens an existing file with the application the desktop associates with its type.
+    virtual OpenFileResult OpenFile(const QString &strPath) = 0;
+    // Shows a file's details until the user closes them.
+    virtual void ShowProperties(const QString &strTitle,
+                                const std::vector<PropertyLine> &lines) = 0;
+};
