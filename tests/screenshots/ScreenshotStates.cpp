@@ -1,13 +1,19 @@
 #include "ScreenshotStates.h"
 
 #include "AnchorDemoDlg.h"
+#include "MainWindowShot.h"
 #include "ReportListDemo.h"
+#include "filelist/FileDetails.h"
 #include "filelist/FileListColumns.h"
+#include "filelist/Processing.h"
+#include "filelist/PropertiesDlg.h"
 #include "filelist/ReportCtrl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
+#include <QTest>
 
 namespace
 {
@@ -31,6 +37,32 @@ std::unique_ptr<CReportListDemo> SortedList()
     pDemo->List().OnHeaderClicked(COL_FREQUENCY);
     pDemo->List().States().SetItemStates(2, STATE_SELECTED | STATE_FOCUSED);
     return pDemo;
+}
+
+std::unique_ptr<CMainWindowShot> MainWindow()
+{
+    auto pWindow = std::make_unique<CMainWindowShot>();
+    pWindow->show();
+    return pWindow;
+}
+
+// The main window with the fixtures loaded, sorted by name.
+std::unique_ptr<CMainWindowShot> MainWindowWithFiles()
+{
+    auto pWindow = MainWindow();
+    pWindow->LoadFixtures(true);
+    return pWindow;
+}
+
+std::unique_ptr<QWidget> PropertiesOf(const char *pszFixture)
+{
+    const QString strPath = QStringLiteral(SONWICK_FIXTURES "/") + QLatin1String(pszFixture);
+    const FileListRow row = ReadFileRow(strPath);
+    auto pDlg = std::make_unique<CPropertiesDlg>(
+        PropertiesTitle(row.strName), FileDetails(row.strFolder, row.strName, row.entry));
+    pDlg->move(40, 40);
+    pDlg->show();
+    return pDlg;
 }
 
 } // namespace
@@ -93,6 +125,37 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              pDemo->show();
              return pDemo;
          }},
+        // The main window: at first start (maximised, hints, the settings summary), with the
+        // fixtures loaded and two rows selected (the totals and the selection in the status
+        // panes), the row popup with its default entry in bold, a load that takes long enough
+        // for the loading dialog, and the properties of a file.
+        {QStringLiteral("main-window-first-start"), [] { return MainWindow(); }},
+        {QStringLiteral("main-window-files"),
+         [] {
+             auto pWindow = MainWindowWithFiles();
+             CItemStates &states = pWindow->Logic().List().States();
+             states.SetItemStates(3, STATE_SELECTED);
+             states.SetItemStates(5, STATE_SELECTED | STATE_FOCUSED);
+             return pWindow;
+         }},
+        {QStringLiteral("main-window-row-popup"),
+         [] {
+             auto pWindow = MainWindowWithFiles();
+             pWindow->Logic().List().States().SetItemStates(4, STATE_SELECTED | STATE_FOCUSED);
+             CReportCtrl &list = pWindow->ListCtrl();
+             const QRect rcCell = list.visualRect(list.model()->index(4, COL_PATH));
+             pWindow->RowPopup().popup(list.viewport()->mapToGlobal(rcCell.center()));
+             return pWindow;
+         }},
+        {QStringLiteral("main-window-loading"),
+         [] {
+             auto pWindow = MainWindow();
+             pWindow->HoldAt(QStringLiteral("short.m4a"));
+             pWindow->LoadFixtures(false);
+             QTest::qWaitFor([&] { return pWindow->LoadingDialog().isVisible(); }, 5000);
+             return pWindow;
+         }},
+        {QStringLiteral("properties-dialog"), [] { return PropertiesOf("stereo44.m4a"); }},
     };
     return states;
 }
