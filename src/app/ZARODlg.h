@@ -7,7 +7,7 @@
 #include "filelist/FileLoader.h"
 #include "filelist/ReportList.h"
 #include "platform/FileChooser.h"
-#include "platform/FileShell.h"
+#include "platform/ShellService.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProcessExit.h"
 #include "platform/WorkerThread.h"
@@ -22,7 +22,7 @@
 // What the main window calls besides its view and the message-box service.
 struct MainDlgServices {
     IFileChooser &fileChooser;
-    IFileShell &shell;
+    IShellService &shell;
     IConversionRunner &conversion;
     IAppDialogs &dialogs;
     IProcessExit &exit;

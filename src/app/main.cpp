@@ -1,7 +1,24 @@
-#include "app/StartWindow.h"
+#include "app/MainWindow.h"
+#include "batch/DialogConversion.h"
+#include "platform/QtFileChooser.h"
 #include "platform/QtMessageBox.h"
+#include "platform/QtProcessExit.h"
+#include "platform/QtShellService.h"
 
 #include <QApplication>
+
+namespace
+{
+
+// The options and about dialogs are not part of this program yet: their commands show nothing.
+class CPendingDialogs : public IAppDialogs
+{
+public:
+    void RunOptions(const std::function<void()> &) override {}
+    void RunAbout() override {}
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -10,7 +27,13 @@ int main(int argc, char **argv)
     SetMessageBoxService(&messageBox);
     int nResult = 0;
     {
-        CStartWindow window;
+        CQtFileChooser chooser;
+        CQtShellService shell;
+        CDialogConversion conversion(shell);
+        CPendingDialogs dialogs;
+        CQtProcessExit exit;
+        CMainWindow window({chooser, shell, conversion, dialogs, exit});
+        conversion.SetOwner(&window);
         window.show();
         nResult = app.exec();
     }

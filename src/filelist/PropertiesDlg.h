@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileShell.h"
+#include "platform/ShellService.h"
 
 #include <QDialog>
 #include <vector>

@@ -68,9 +68,14 @@ public:
     int m_nCalls = 0;
 };
 
-class FakeFileShell : public IFileShell
+class FakeFileShell : public IShellService
 {
 public:
+    bool OpenFolder(const QString &strFolder) override
+    {
+        m_opened << strFolder;
+        return true;
+    }
     OpenFileResult OpenFile(const QString &strPath) override
     {
         m_opened << strPath;

@@ -253,6 +253,8 @@ TEST_F(MainWindowTest, ConvertKeysAndDoubleClickHandTheRowsOver)
     Key(Qt::Key_F3, Qt::ShiftModifier);
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 2u);
     EXPECT_TRUE(m_fakes.conversion.m_runs[1].bSelectedOnly);
+    // A widget's double-click from QTest is the second press alone: the first comes before it.
+    Click(0, COL_SIZE);
     QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, Cell(0, COL_SIZE));
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 3u);
     EXPECT_TRUE(m_fakes.conversion.m_runs[2].rows[0].bSelected);

@@ -7,13 +7,14 @@
 // The services of a main window that is only looked at: the file chooser answers with the media
 // fixtures, a held file keeps a load running, and nothing else shows a window of its own.
 class CShotServices : public IFileChooser,
-                      public IFileShell,
+                      public IShellService,
                       public IConversionRunner,
                       public IAppDialogs,
                       public IProcessExit
 {
 public:
     QStringList ChooseFiles(const QString &, const QString &) override;
+    bool OpenFolder(const QString &) override { return true; }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Opened; }
     void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     void RunConversion(const std::vector<FileListRow> &, bool) override {}

@@ -17,12 +17,14 @@ struct PropertyLine {
     bool operator==(const PropertyLine &) const = default;
 };
 
-// What the windows ask of the desktop about a file. The GUI opens it with the desktop's default
-// application and shows its details in a small dialog; tests record the calls.
-class IFileShell
+// What the windows ask of the desktop shell. The GUI hands it to the desktop and shows a file's
+// details in a small dialog; tests record it.
+class IShellService
 {
 public:
-    virtual ~IFileShell() = default;
+    virtual ~IShellService() = default;
+    // Shows a folder in the desktop's file manager; whether it could be handed over.
+    virtual bool OpenFolder(const QString &strFolder) = 0;
     // Opens an existing file with the application the desktop associates with its type.
     virtual OpenFileResult OpenFile(const QString &strPath) = 0;
     // Shows a file's details until the user closes them.
