@@ -2,6 +2,9 @@
 #include "app/DialogTemplate.h"
 #include "app/MainDlgFakes.h"
 #include "app/MainStatusBar.h"
+#include "batch/DialogConversion.h"
+#include "batch/ProgressDialogDriver.h"
+#include "engine/TestPoint.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/Processing.h"
 #include "filelist/ReportColours.h"
@@ -12,19 +15,41 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
+
+// Hands the rows to the recording fake, or to the real progress dialog once a test asks for it.
+class SwitchRunner : public IConversionRunner
+{
+public:
+    explicit SwitchRunner(IConversionRunner &target) : m_pTarget(&target) {}
+    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    {
+        m_pTarget->RunConversion(rows, bSelectedOnly);
+    }
+    IConversionRunner *m_pTarget;
+};
+
+QString ButtonText(const QWidget &dlg, int nId)
+{
+    return qobject_cast<QPushButton *>(GetDlgItem(dlg, nId))->text();
+}
 
 // The real main window over fake services, shown and active, in a configuration folder of its
 // own. The fixtures it loads are copies that the commands may change.
@@ -32,10 +57,15 @@ class MainWindowTest : public ::testing::Test
 {
 protected:
     MainWindowTest() { g_settings = EncoderSettings(); }
-    ~MainWindowTest() override { m_gate.release(100); }
+    ~MainWindowTest() override
+    {
+        m_gate.release(100);
+        g_testHook = nullptr;
+    }
 
     void SetUp() override
     {
+        m_dialogConversion.SetOwner(&m_window);
         m_window.show();
         m_window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
@@ -95,8 +125,10 @@ protected:
     RecordingMessageBox m_messages;
     QTemporaryDir m_files;
     FakeMainServices m_fakes;
+    CDialogConversion m_dialogConversion{m_fakes.shell};
+    SwitchRunner m_runner{m_fakes.conversion};
     QSemaphore m_gate;
-    CMainWindow m_window{m_fakes.Services()};
+    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit}};
 };
 
 TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
@@ -259,6 +291,85 @@ TEST_F(MainWindowTest, ConvertKeysAndDoubleClickHandTheRowsOver)
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 3u);
     EXPECT_TRUE(m_fakes.conversion.m_runs[2].rows[0].bSelected);
     EXPECT_FALSE(m_fakes.conversion.m_runs[2].rows[1].bSelected);
+}
+
+// F3 converts every row in the progress dialog over the window: the MP3s decode and are the very
+// files the command line makes with the same settings, and the list is as before afterwards.
+TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
+{
+    AddWithF6(Copies({"short.m4a", "mono8.m4a"}));
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    m_runner.m_pTarget = &m_dialogConversion;
+    const QStringList namesBefore = Names();
+    const QString strTotalsBefore = Pane(PANE_TOTALS);
+    bool bOverMain = false;
+    QString strPause, strCancel;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
+            return false;
+        bOverMain = dlg.isModal() && dlg.parentWidget() == &m_window;
+        strPause = ButtonText(dlg, IDC_PAUSE);
+        strCancel = ButtonText(dlg, IDCANCEL);
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Key(Qt::Key_F3);
+    ASSERT_FALSE(finish.m_bTimedOut);
+    EXPECT_TRUE(bOverMain);
+    EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
+    EXPECT_EQ(strCancel, QStringLiteral("Finish"));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_EQ(Names(), namesBefore);
+    EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
+
+    QTemporaryDir cliOut;
+    int nExit = -1;
+    RunTool(QStringLiteral(SONWICK_CLI),
+            {QStringLiteral("-q"), QStringLiteral("-o"), cliOut.path(), Fixture("short.m4a"),
+             Fixture("mono8.m4a")},
+            &nExit);
+    EXPECT_EQ(nExit, 0);
+    for (const QString &strName : {QStringLiteral("short.mp3"), QStringLiteral("mono8.mp3")}) {
+        const QString strMp3 = g_settings.strOutputFolder + strName;
+        EXPECT_TRUE(DecodesCleanly(strMp3)) << strName.toStdString();
+        QFile ours(strMp3), theirs(cliOut.filePath(strName));
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ours.readAll(), theirs.readAll()) << strName.toStdString();
+    }
+}
+
+// Shift+F3 converts the selected row only; Cancel in the middle of it, confirmed, leaves a valid
+// MP3 of the part encoded.
+TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
+{
+    AddWithF6(Copies({"long60.m4a", "short.m4a"}));
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    m_runner.m_pTarget = &m_dialogConversion;
+    m_messages.m_answer = MsgResult::Yes;
+    // Slowed, so that the file is still in hand when Cancel comes.
+    g_testHook = [](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    };
+    WhileModal cancel([](CConvProgDlg &dlg) {
+        if (qobject_cast<QProgressBar *>(GetDlgItem(dlg, IDC_CURRENT_BAR))->value() < 5)
+            return false;
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Click(Names().indexOf(QStringLiteral("long60.m4a")), COL_SIZE);
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_FALSE(cancel.m_bTimedOut);
+    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Do You Want to Cancel?")});
+    const QString strMp3 = g_settings.strOutputFolder + QStringLiteral("long60.mp3");
+    EXPECT_TRUE(DecodesCleanly(strMp3));
+    const Mp3Facts facts = ProbeMp3(strMp3);
+    EXPECT_GT(facts.nSamplesPerChannel, 0u);
+    EXPECT_LT(facts.nSamplesPerChannel, 60u * facts.nRate);
+    EXPECT_FALSE(QFileInfo::exists(g_settings.strOutputFolder + QStringLiteral("short.mp3")));
 }
 
 TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
