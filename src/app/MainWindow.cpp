@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFont>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeDatabase>
@@ -32,6 +33,13 @@ constexpr int kToolImageSide = 48;
 // The average character width of the design's dialog font (Tahoma, 8 points), in which the
 // list's default column widths were measured.
 constexpr int kDesignCharWidth = 6;
+
+// The program's icon; a drawing of our own when the program has none.
+QIcon ConvertIcon()
+{
+    const QIcon icon = QApplication::windowIcon();
+    return icon.isNull() ? SvgIcon(QStringLiteral(":/toolbar/convert.svg")) : icon;
+}
 
 } // namespace
 
@@ -85,7 +93,7 @@ void CMainWindow::CreateToolBar()
     const Button buttons[] = {
         {ID_FILE_ADD, SvgIcon(QStringLiteral(":/toolbar/add-files.svg")),
          "Add audio files to the current file list", &CZARODlg::OnAddFiles},
-        {ID_CONVERT_ALL, QApplication::windowIcon(), "Convert the files in the list", nullptr},
+        {ID_CONVERT_ALL, ConvertIcon(), "Convert the files in the list", nullptr},
         {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
          &CZARODlg::OnOptions},
         {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick",
@@ -134,6 +142,11 @@ void CMainWindow::CreateRowPopup()
                                                [this] { m_logic.StartConversion(true); });
     pConvert->setObjectName(QString::number(ID_CONVERT_SELECTED));
     m_pRowPopup->setDefaultAction(pConvert);
+    // The menu measures an entry in the entry's own font: a default entry drawn bold in the
+    // menu's font would be cut short.
+    QFont bold = pConvert->font();
+    bold.setBold(true);
+    pConvert->setFont(bold);
     m_pRowPopup->addAction(QStringLiteral("Open"), this, [this] { m_logic.OnOpen(); })
         ->setObjectName(QString::number(ID_OPEN));
     m_pRowPopup->addAction(QStringLiteral("Properties"), this, [this] { m_logic.OnProperties(); })

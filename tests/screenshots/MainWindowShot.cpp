@@ -30,6 +30,6 @@ CMainWindowShot::~CMainWindowShot()
 void CMainWindowShot::LoadFixtures(bool bWait)
 {
     Logic().OnAddFiles();
-    if (bWait)
-        QTest::qWaitFor([this] { return !Logic().IsLoading(); }, 10000);
+    if (bWait && !QTest::qWaitFor([this] { return !Logic().IsLoading(); }, 10000))
+        qWarning("The fixtures are still loading");
 }

@@ -134,9 +134,9 @@ const std::vector<ScreenshotState> &ScreenshotStates()
         {QStringLiteral("main-window-files"),
          [] {
              auto pWindow = MainWindowWithFiles();
-             CItemStates &states = pWindow->Logic().List().States();
-             states.SetItemStates(3, STATE_SELECTED);
-             states.SetItemStates(5, STATE_SELECTED | STATE_FOCUSED);
+             CItemStates &rowStates = pWindow->Logic().List().States();
+             rowStates.SetItemStates(3, STATE_SELECTED);
+             rowStates.SetItemStates(5, STATE_SELECTED | STATE_FOCUSED);
              return pWindow;
          }},
         {QStringLiteral("main-window-row-popup"),
@@ -151,9 +151,14 @@ const std::vector<ScreenshotState> &ScreenshotStates()
         {QStringLiteral("main-window-loading"),
          [] {
              auto pWindow = MainWindow();
+             // The list is drawn once before the load holds its painting, as a user sees it.
+             if (!QTest::qWaitForWindowExposed(pWindow.get()))
+                 qWarning("The main window did not show");
+             QCoreApplication::processEvents();
              pWindow->HoldAt(QStringLiteral("short.m4a"));
              pWindow->LoadFixtures(false);
-             QTest::qWaitFor([&] { return pWindow->LoadingDialog().isVisible(); }, 5000);
+             if (!QTest::qWaitFor([&] { return pWindow->LoadingDialog().isVisible(); }, 5000))
+                 qWarning("The loading dialog did not show");
              return pWindow;
          }},
         {QStringLiteral("properties-dialog"), [] { return PropertiesOf("stereo44.m4a"); }},
