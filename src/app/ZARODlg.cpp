@@ -197,8 +197,16 @@ void CZARODlg::OnSelectionChanged()
 void CZARODlg::OnAddFiles()
 {
     StopLoading();
-    const QStringList paths = m_services.fileChooser.ChooseFiles(QStringLiteral("M4a File (*.m4a)"),
-                                                                 QStringLiteral("m4a"));
+    LoadPaths(m_services.fileChooser.ChooseFiles(QStringLiteral("M4a File (*.m4a)"),
+                                                 QStringLiteral("m4a")));
+}
+
+void CZARODlg::LoadPaths(const QStringList &paths)
+{
+    // A closing window keeps its busy flag raised for good.
+    if (m_bClosing)
+        return;
+    StopLoading();
     if (!paths.isEmpty())
         BeginLoading(paths);
 }

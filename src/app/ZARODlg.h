@@ -7,9 +7,9 @@
 #include "filelist/FileLoader.h"
 #include "filelist/ReportList.h"
 #include "platform/FileChooser.h"
-#include "platform/ShellService.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProcessExit.h"
+#include "platform/ShellService.h"
 #include "platform/WorkerThread.h"
 
 #include <QPersistentModelIndex>
@@ -49,6 +49,9 @@ public:
 
     // Commands.
     void OnAddFiles();
+    // Loads files as Add Files does once they are chosen, after ending the load that runs: for
+    // files that come from elsewhere, such as a drop or a second start.
+    void LoadPaths(const QStringList &paths);
     void OnRemoveSelected();
     void OnRemoveAll();
     void OnSelectAll();

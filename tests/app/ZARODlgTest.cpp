@@ -403,6 +403,20 @@ TEST_F(MainDlgTest, AddFilesWhileLoadingThenCancellingTheChooserEndsTheLoad)
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
 }
 
+// Files from elsewhere (a drop, a second start) load as chosen ones do, but never into a window
+// that is closing.
+TEST_F(MainDlgTest, PathsFromElsewhereLoadWithoutTheChooser)
+{
+    Dlg().LoadPaths(Fixtures({"stereo44.m4a"}));
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("stereo44.m4a")});
+    EXPECT_EQ(m_fakes.chooser.m_nCalls, 0);
+    ASSERT_TRUE(Dlg().OnClose());
+    Dlg().LoadPaths(Fixtures({"mono22.m4a"}));
+    EXPECT_FALSE(Dlg().IsLoading());
+    EXPECT_TRUE(Dlg().IsBusy());
+}
+
 TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)
 {
     Load(Fixtures({"long60.m4a", "mono22.m4a", "short.m4a", "stereo44.m4a"}));
