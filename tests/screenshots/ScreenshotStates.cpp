@@ -127,16 +127,16 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              return pDemo;
          }},
         // The main window: at first start (maximised, hints, the settings summary), with the
-        // fixtures loaded and two rows selected (the totals and the selection in the status
-        // panes), the row popup with its default entry in bold, a load that takes long enough
-        // for the loading dialog, and the properties of a file.
+        // fixtures loaded and two rows selected around the unreadable one (the totals and the
+        // selection in the status panes), the row popup with its default entry in bold, a load
+        // that takes long enough for the loading dialog, and the properties of a file.
         {QStringLiteral("main-window-first-start"), [] { return MainWindow(); }},
         {QStringLiteral("main-window-files"),
          [] {
              auto pWindow = MainWindowWithFiles();
              CItemStates &rowStates = pWindow->Logic().List().States();
              rowStates.SetItemStates(3, STATE_SELECTED);
-             rowStates.SetItemStates(5, STATE_SELECTED | STATE_FOCUSED);
+             rowStates.SetItemStates(7, STATE_SELECTED | STATE_FOCUSED);
              return pWindow;
          }},
         {QStringLiteral("main-window-row-popup"),
