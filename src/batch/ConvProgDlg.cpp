@@ -132,16 +132,16 @@ void CConvProgDlg::CreateControls()
         pControl->setGeometry(MapDialogRect(*this, control.rcUnits));
     }
     m_pLog = static_cast<CConvLogList *>(GetDlgItem(*this, IDC_LOG));
-    const auto onClick = [this](int nId, void (CConvProg::*pAction)()) {
+    const auto onClick = [this](int nId, auto action) {
         connect(static_cast<QPushButton *>(GetDlgItem(*this, nId)), &QPushButton::clicked, this,
-                [this, pAction] {
+                [this, action] {
                     if (m_pProg)
-                        (m_pProg->*pAction)();
+                        action(*m_pProg);
                 });
     };
-    onClick(IDC_CLEAR, &CConvProg::OnClear);
-    onClick(IDC_PAUSE, &CConvProg::OnPauseOrOpen);
-    onClick(IDCANCEL, &CConvProg::OnCancel);
+    onClick(IDC_CLEAR, [](CConvProg &prog) { prog.OnClear(); });
+    onClick(IDC_PAUSE, [](CConvProg &prog) { prog.OnPauseOrOpen(); });
+    onClick(IDCANCEL, [](CConvProg &prog) { prog.OnCancel(); });
 }
 
 void CConvProgDlg::Attach(CConvProg &prog)
