@@ -4,11 +4,33 @@
 #include "app/HandOverClient.h"
 #include "app/HandOverServer.h"
 #include "app/InstanceLog.h"
-#include "app/StartWindow.h"
+#include "app/MainWindow.h"
+#include "app/QtAppDialogs.h"
+#include "app/WindowActivation.h"
+#include "batch/DialogConversion.h"
 #include "platform/ExecutableName.h"
+#include "platform/QtFileChooser.h"
 #include "platform/QtMessageBox.h"
+#include "platform/QtProcessExit.h"
+#include "platform/QtShellService.h"
 
 #include <QApplication>
+
+namespace
+{
+
+// What a second start of the program reaches: the main window and its modal window in use.
+class CMainWindowFront : public IInstanceWindow
+{
+public:
+    explicit CMainWindowFront(CMainWindow &window) : m_window(window) {}
+    void BringToFront() override { BringWindowToFront(m_window); }
+
+private:
+    CMainWindow &m_window;
+};
+
+} // namespace
 
 int CZAROApp::InitInstance(int &argc, char **argv)
 {
@@ -49,8 +71,16 @@ int CZAROApp::Run(int &argc, char **argv)
     SetMessageBoxService(&messageBox);
     int nResult = 0;
     {
-        CStartWindow window;
-        CHandOverServer handOverServer(window);
+        CQtFileChooser chooser;
+        CQtShellService shell;
+        CDialogConversion conversion(shell);
+        CQtAppDialogs dialogs;
+        CQtProcessExit exit;
+        CMainWindow window({chooser, shell, conversion, dialogs, exit});
+        conversion.SetOwner(&window);
+        dialogs.SetOwner(&window);
+        CMainWindowFront front(window);
+        CHandOverServer handOverServer(front);
         QString strReason;
         if (m_instanceLock.IsHeld() && !handOverServer.Listen(m_instanceLock, strReason))
             qCWarning(lcInstance).noquote()

@@ -1,31 +1,16 @@
 #include "engine/PartialFile.h"
 
 #include "engine/TestPoint.h"
+#include "platform/FileIo.h"
 
 #include <QFile>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
 
 constexpr int kMoveAttempts = 100;
-
-// Moves a file to a name that must be free: never replaces anything.
-int MoveToFreeName(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system without that flag: a new link fails on a taken name just the same.
-    if (::link(from.constData(), to.constData()) != 0)
-        return -1;
-    ::unlink(from.constData());
-    return 0;
-}
 
 } // namespace
 
@@ -90,7 +75,7 @@ bool CPartialFile::Commit(QString &strFinal, const DestReservation &reservation)
         ::unlink(QFile::encodeName(strFinal).constData());
     const QString strPlanned = strFinal;
     for (int nAttempt = 0; nAttempt < kMoveAttempts; ++nAttempt) {
-        if (MoveToFreeName(from, QFile::encodeName(strFinal)) == 0) {
+        if (MoveNoReplace(from, QFile::encodeName(strFinal)) == 0) {
             m_bKeep = true;
             return true;
         }

@@ -85,6 +85,18 @@ QString ReadAudioInfo(const QString &strPath, FileListEntry &entry)
     return entry.bUnreadable ? QStringLiteral("No AAC audio track that can be read") : QString();
 }
 
+QString ChannelText(uint32_t nChannels)
+{
+    switch (nChannels) {
+    case 1:
+        return QStringLiteral("1 (Mono)");
+    case 2:
+        return QStringLiteral("2 (Stereo)");
+    default:
+        return QString::number(nChannels);
+    }
+}
+
 QString FileTypeText(const QString &strFileName)
 {
     const qsizetype nDot = strFileName.lastIndexOf(QLatin1Char('.'));
@@ -106,11 +118,6 @@ AudioCells FillAudioColumns(const QString &strPath, FileListEntry &entry)
     if (nSeconds != 0)
         cells.strDuration = FormatHMS(nSeconds);
     cells.strFrequency = QStringLiteral("%1 Hz").arg(entry.nSampleRate);
-    if (entry.nChannels == 1)
-        cells.strChannel = QStringLiteral("1 (Mono)");
-    else if (entry.nChannels == 2)
-        cells.strChannel = QStringLiteral("2 (Stereo)");
-    else
-        cells.strChannel = QString::number(entry.nChannels);
+    cells.strChannel = ChannelText(entry.nChannels);
     return cells;
 }

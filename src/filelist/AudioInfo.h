@@ -21,6 +21,9 @@ struct AudioCells {
     QString strReason; // why the file cannot be read: the system's text, or what it lacks
 };
 
+// A channel count as the Channel column shows it: "1 (Mono)", "2 (Stereo)", or the number.
+QString ChannelText(uint32_t nChannels);
+
 // Upper-case text after the last "." of a file name; the whole name when it has none.
 QString FileTypeText(const QString &strFileName);
 

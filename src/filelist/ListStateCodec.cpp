@@ -33,11 +33,11 @@ ColumnRecords DefaultColumnRecords()
     return records;
 }
 
-ColumnRecords DecodeColumnValue(const QByteArray &value)
+ColumnRecords DecodeColumnValue(const QByteArray &value, const ColumnRecords &defaults)
 {
-    ColumnRecords records = DefaultColumnRecords();
-    if (value.size() != qsizetype(records.size()) * kRecordSize)
-        return records;
+    if (value.size() != qsizetype(defaults.size()) * kRecordSize)
+        return defaults;
+    ColumnRecords records;
     for (size_t i = 0; i < records.size(); ++i) {
         const qsizetype nOffset = qsizetype(i) * kRecordSize;
         const bool bKeptShown = i == COL_NAME || i == COL_PATH;

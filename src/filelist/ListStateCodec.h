@@ -28,9 +28,11 @@ inline constexpr int32_t MAX_COLUMN_WIDTH = 4096;
 // Every column shown at its default width.
 ColumnRecords DefaultColumnRecords();
 
-// Anything but exactly one record per column counts as absent. Name and Path always come back
-// shown: their menu entries are disabled, so a hidden one could never be shown again.
-ColumnRecords DecodeColumnValue(const QByteArray &value);
+// Anything but exactly one record per column counts as absent and gives the defaults. Name and
+// Path always come back shown: their menu entries are disabled, so a hidden one could never be
+// shown again.
+ColumnRecords DecodeColumnValue(const QByteArray &value,
+                                const ColumnRecords &defaults = DefaultColumnRecords());
 QByteArray EncodeColumnValue(const ColumnRecords &records);
 
 // A size that is not a positive multiple of 8 counts as absent, which gives the single key

@@ -23,6 +23,7 @@ public:
     CReportModel &Model() { return m_model; }
     const CReportModel &Model() const { return m_model; }
     CItemStates &States() { return m_states; }
+    const CItemStates &States() const { return m_states; }
     CReportEditor &Editor() { return m_editor; }
     const CReportEditor &Editor() const { return m_editor; }
     const CColumnStates &Columns() const { return m_columns; }

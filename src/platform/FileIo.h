@@ -17,3 +17,8 @@ bool ReadRegularFile(const QString &strPath, QByteArray &bytes, QString &strReas
 // Replaces a file at once: the bytes go to a new file beside it, which is then renamed over it,
 // so that a crash never leaves half a file. An existing file keeps its permissions.
 bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QString &strReason);
+
+// Gives a file a new name that must be free: never replaces anything, unlike rename(2). A file
+// system without a no-replace rename gets a new link, which fails on a taken name just the same,
+// and then loses the old one. Returns 0, or -1 with errno set.
+int MoveNoReplace(const QByteArray &from, const QByteArray &to);

@@ -1,12 +1,33 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
-// What the windows ask of the desktop shell. The GUI hands it to the desktop; tests record it.
+enum class OpenFileResult {
+    Opened,
+    NoApplication, // the desktop associates no application with the file's type
+    Failed,
+};
+
+// One line of a file's details: what it is, and its value.
+struct PropertyLine {
+    QString strLabel;
+    QString strValue;
+
+    bool operator==(const PropertyLine &) const = default;
+};
+
+// What the windows ask of the desktop shell. The GUI hands it to the desktop and shows a file's
+// details in a small dialog; tests record it.
 class IShellService
 {
 public:
     virtual ~IShellService() = default;
     // Shows a folder in the desktop's file manager; whether it could be handed over.
     virtual bool OpenFolder(const QString &strFolder) = 0;
+    // Opens an existing file with the application the desktop associates with its type.
+    virtual OpenFileResult OpenFile(const QString &strPath) = 0;
+    // Shows a file's details until the user closes them.
+    virtual void ShowProperties(const QString &strTitle,
+                                const std::vector<PropertyLine> &lines) = 0;
 };

@@ -4,6 +4,7 @@
 #include "batch/ConvLogList.h"
 #include "batch/ConvProg.h"
 #include "batch/ConversionDialog.h"
+#include "batch/ProgressDialogDriver.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
 #include "platform/ConvEvents.h"
@@ -45,6 +46,8 @@ public:
         m_opened << strFolder;
         return true;
     }
+    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
+    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     QStringList m_opened;
 };
 
@@ -67,35 +70,6 @@ CConvLogList *Log(const QWidget &dlg)
     return static_cast<CConvLogList *>(GetDlgItem(dlg, IDC_LOG));
 }
 
-// Acts on the progress window while its modal loop runs: fnStep is called every 20 ms until it
-// returns true. A window still open after a minute is ended, and m_bTimedOut tells.
-class WhileModal
-{
-public:
-    explicit WhileModal(std::function<bool(CConvProgDlg &)> fnStep)
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this, fnStep] {
-            auto *pDlg = dynamic_cast<CConvProgDlg *>(QApplication::activeModalWidget());
-            if (!pDlg)
-                return;
-            if (m_clock.elapsed() > 60000) {
-                m_bTimedOut = true;
-                m_timer.stop();
-                pDlg->EndDialog(0);
-            } else if (fnStep(*pDlg)) {
-                m_timer.stop();
-            }
-        });
-        m_timer.start(20);
-    }
-    bool m_bTimedOut = false;
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
 // Holds the batch thread before its first task until the batch is no longer running.
 void HoldBatchUntilStopped()
 {
@@ -104,18 +78,6 @@ void HoldBatchUntilStopped()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     };
-}
-
-// Whether ffmpeg decodes the whole file without an error.
-bool DecodesCleanly(const QString &strPath)
-{
-    int nExit = -1;
-    RunTool(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"),
-             QStringLiteral("-i"), strPath, QStringLiteral("-f"), QStringLiteral("null"),
-             QStringLiteral("-")},
-            &nExit);
-    return nExit == 0 && !FfmpegDecodeS32(strPath).empty();
 }
 
 QByteArray Contents(const QString &strPath)

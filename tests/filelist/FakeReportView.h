@@ -3,19 +3,13 @@
 #include "filelist/FileListColumns.h"
 #include "filelist/ReportList.h"
 #include "filelist/ReportView.h"
+#include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>
 #include <QStringList>
 #include <optional>
-#include <ostream>
 #include <utility>
 #include <vector>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &str, std::ostream *pStream)
-{
-    *pStream << '"' << str.toStdString() << '"';
-}
 
 // Records what the report list asks of its widget; the editor's text is whatever the test
 // "types" into m_strTyped.

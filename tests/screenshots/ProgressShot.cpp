@@ -21,6 +21,8 @@ class NoShell : public IShellService
 {
 public:
     bool OpenFolder(const QString &) override { return true; }
+    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
+    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
 };
 NoShell g_noShell;
 

@@ -1,12 +1,16 @@
 #include "ScreenshotStates.h"
 
 #include "AnchorDemoDlg.h"
+#include "MainWindowShot.h"
 #include "ProgressShot.h"
 #include "ReportListDemo.h"
 #include "app/AboutDlg.h"
 #include "app/HyperLinkOpen.h"
 #include "app/OptionDlg.h"
+#include "filelist/FileDetails.h"
 #include "filelist/FileListColumns.h"
+#include "filelist/Processing.h"
+#include "filelist/PropertiesDlg.h"
 #include "filelist/ReportCtrl.h"
 #include "platform/ProcessLauncher.h"
 #include "platform/QtFolderPicker.h"
@@ -19,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -52,6 +57,32 @@ std::unique_ptr<QWidget> OptionsDialog()
     g_settings = EncoderSettings{};
     g_settings.strOutputFolder = DefaultOutputFolder();
     auto pDlg = std::make_unique<COptionDlg>(folderPicker, [] {});
+    pDlg->move(40, 40);
+    pDlg->show();
+    return pDlg;
+}
+
+std::unique_ptr<CMainWindowShot> MainWindow()
+{
+    auto pWindow = std::make_unique<CMainWindowShot>();
+    pWindow->show();
+    return pWindow;
+}
+
+// The main window with the fixtures loaded, sorted by name.
+std::unique_ptr<CMainWindowShot> MainWindowWithFiles()
+{
+    auto pWindow = MainWindow();
+    pWindow->LoadFixtures(true);
+    return pWindow;
+}
+
+std::unique_ptr<QWidget> PropertiesOf(const char *pszFixture)
+{
+    const QString strPath = QStringLiteral(SONWICK_FIXTURES "/") + QLatin1String(pszFixture);
+    const FileListRow row = ReadFileRow(strPath);
+    auto pDlg = std::make_unique<CPropertiesDlg>(
+        PropertiesTitle(row.strName), FileDetails(row.strFolder, row.strName, row.entry));
     pDlg->move(40, 40);
     pDlg->show();
     return pDlg;
@@ -139,6 +170,42 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              pDemo->show();
              return pDemo;
          }},
+        // The main window: at first start (maximised, hints, the settings summary), with the
+        // fixtures loaded and two rows selected around the unreadable one (the totals and the
+        // selection in the status panes), the row popup with its default entry in bold, a load
+        // that takes long enough for the loading dialog, and the properties of a file.
+        {QStringLiteral("main-window-first-start"), [] { return MainWindow(); }},
+        {QStringLiteral("main-window-files"),
+         [] {
+             auto pWindow = MainWindowWithFiles();
+             CItemStates &rowStates = pWindow->Logic().List().States();
+             rowStates.SetItemStates(3, STATE_SELECTED);
+             rowStates.SetItemStates(7, STATE_SELECTED | STATE_FOCUSED);
+             return pWindow;
+         }},
+        {QStringLiteral("main-window-row-popup"),
+         [] {
+             auto pWindow = MainWindowWithFiles();
+             pWindow->Logic().List().States().SetItemStates(4, STATE_SELECTED | STATE_FOCUSED);
+             CReportCtrl &list = pWindow->ListCtrl();
+             const QRect rcCell = list.visualRect(list.model()->index(4, COL_PATH));
+             pWindow->RowPopup().popup(list.viewport()->mapToGlobal(rcCell.center()));
+             return pWindow;
+         }},
+        {QStringLiteral("main-window-loading"),
+         [] {
+             auto pWindow = MainWindow();
+             // The list is drawn once before the load holds its painting, as a user sees it.
+             if (!QTest::qWaitForWindowExposed(pWindow.get()))
+                 qWarning("The main window did not show");
+             QCoreApplication::processEvents();
+             pWindow->HoldAt(QStringLiteral("short.m4a"));
+             pWindow->LoadFixtures(false);
+             if (!QTest::qWaitFor([&] { return pWindow->LoadingDialog().isVisible(); }, 5000))
+                 qWarning("The loading dialog did not show");
+             return pWindow;
+         }},
+        {QStringLiteral("properties-dialog"), [] { return PropertiesOf("stereo44.m4a"); }},
         // The progress window in the middle of its second file, after a file whose rate lowered
         // its bitrate (a warning, dark red).
         {QStringLiteral("progress-converting"),

@@ -1,0 +1,263 @@
+#include "app/MainWindow.h"
+
+#include "app/AppIcon.h"
+#include "app/DialogTemplate.h"
+#include "app/MainStatusBar.h"
+#include "app/SvgIcon.h"
+#include "filelist/Processing.h"
+#include "filelist/ReportCtrl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFont>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeDatabase>
+#include <QToolBar>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitToolBarImages()
+{
+    Q_INIT_RESOURCE(toolbar);
+}
+
+namespace
+{
+
+const QString kPlacementKey = QStringLiteral("{08498238-9FCE-4F3C-861C-BE77C5E25FD5}");
+constexpr int kStatusBarHeight = 25;
+constexpr int kToolImageSide = 48;
+// The average character width of the design's dialog font (Tahoma, 8 points), in which the
+// list's default column widths were measured.
+constexpr int kDesignCharWidth = 6;
+
+} // namespace
+
+CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
+    : CResizeDlg(pParent), m_logic(*this, services), m_pList(new CReportCtrl(m_logic.List(), this)),
+      m_pToolBar(new QToolBar(this)), m_pStatusBar(new CMainStatusBar(this)),
+      m_pProcessing(new CProcessing([this] { m_logic.OnLoadingCancel(); }, this)),
+      m_pRowPopup(new QMenu(this))
+{
+    SetDlgItemId(*this, IDD_ZARO_DIALOG);
+    setWindowTitle(QStringLiteral("Sonwick"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(DesignFont(QStringLiteral("Tahoma"), 8));
+    resize(MapDialogRect(*this, QRect(0, 0, 601, 388)).size());
+
+    CreateToolBar();
+    SetDlgItemId(*m_pList, IDC_FILE_LIST);
+    QRect rcList = MapDialogRect(*this, QRect(2, 35, 597, 336));
+    // The template leaves room for a tool bar of its own font; this one may be taller.
+    rcList.setTop(std::max(rcList.top(), m_pToolBar->height()));
+    m_pList->setGeometry(rcList);
+    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pt) { m_logic.OnRightClick(m_pList->indexAt(pt).row()); });
+    connect(m_pList, &QAbstractItemView::doubleClicked, this, [this] { m_logic.OnDoubleClick(); });
+    SetDlgItemId(*m_pStatusBar, IDC_STATUS_BAR);
+    m_pProcessing->hide();
+    CreateCommands();
+    CreateRowPopup();
+    RelayoutBars();
+}
+
+CMainWindow::~CMainWindow()
+{
+    // The list control goes before the list it shows, which the logic owns.
+    delete m_pList;
+}
+
+void CMainWindow::CreateToolBar()
+{
+    InitToolBarImages();
+    SetDlgItemId(*m_pToolBar, IDC_TOOL_BAR);
+    m_pToolBar->setIconSize(QSize(kToolImageSide, kToolImageSide));
+    m_pToolBar->setMovable(false);
+    struct Button {
+        int nId;
+        QIcon icon;
+        const char *pszTip;
+        void (CZARODlg::*pCommand)();
+    };
+    const Button buttons[] = {
+        {ID_FILE_ADD, SvgIcon(QStringLiteral(":/toolbar/add-files.svg")),
+         "Add audio files to the current file list", &CZARODlg::OnAddFiles},
+        {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", nullptr},
+        {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
+         &CZARODlg::OnOptions},
+        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick",
+         &CZARODlg::OnAbout},
+    };
+    for (const Button &button : buttons) {
+        QAction *pAction = m_pToolBar->addAction(button.icon, QString::fromLatin1(button.pszTip));
+        pAction->setObjectName(QString::number(button.nId));
+        pAction->setToolTip(QString::fromLatin1(button.pszTip));
+        if (button.pCommand)
+            connect(pAction, &QAction::triggered, this,
+                    [this, button] { (m_logic.*button.pCommand)(); });
+        else
+            connect(pAction, &QAction::triggered, this, [this] { m_logic.StartConversion(false); });
+    }
+    m_pToolBar->adjustSize();
+}
+
+QAction *CMainWindow::AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)())
+{
+    auto *pAction = new QAction(this);
+    pAction->setObjectName(QString::number(nId));
+    pAction->setShortcut(key);
+    addAction(pAction);
+    if (pCommand)
+        connect(pAction, &QAction::triggered, this, [this, pCommand] { (m_logic.*pCommand)(); });
+    return pAction;
+}
+
+void CMainWindow::CreateCommands()
+{
+    AddCommand(ID_FILE_ADD, Qt::Key_F6, &CZARODlg::OnAddFiles);
+    connect(AddCommand(ID_CONVERT_ALL, Qt::Key_F3, nullptr), &QAction::triggered, this,
+            [this] { m_logic.StartConversion(false); });
+    connect(AddCommand(ID_CONVERT_SELECTED, Qt::SHIFT | Qt::Key_F3, nullptr), &QAction::triggered,
+            this, [this] { m_logic.StartConversion(true); });
+    AddCommand(ID_OPTIONS, Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions);
+    AddCommand(ID_REMOVE_SELECTED, Qt::Key_Delete, &CZARODlg::OnRemoveSelected);
+    AddCommand(ID_SELECT_ALL, Qt::CTRL | Qt::Key_A, &CZARODlg::OnSelectAll);
+    AddCommand(ID_RENAME, Qt::Key_F2, &CZARODlg::OnRename);
+}
+
+void CMainWindow::CreateRowPopup()
+{
+    QAction *pConvert = m_pRowPopup->addAction(QStringLiteral("Convert Selected\tShift+F3"), this,
+                                               [this] { m_logic.StartConversion(true); });
+    pConvert->setObjectName(QString::number(ID_CONVERT_SELECTED));
+    m_pRowPopup->setDefaultAction(pConvert);
+    // The menu measures an entry in the entry's own font: a default entry drawn bold in the
+    // menu's font would be cut short.
+    QFont bold = pConvert->font();
+    bold.setBold(true);
+    pConvert->setFont(bold);
+    m_pRowPopup->addAction(QStringLiteral("Open"), this, [this] { m_logic.OnOpen(); })
+        ->setObjectName(QString::number(ID_OPEN));
+    m_pRowPopup->addAction(QStringLiteral("Properties"), this, [this] { m_logic.OnProperties(); })
+        ->setObjectName(QString::number(ID_PROPERTIES));
+}
+
+void CMainWindow::OnInitDialog()
+{
+    CResizeDlg::OnInitDialog();
+    // The status bar has a grip of its own.
+    HideSizeGrip();
+    m_logic.OnInitDialog();
+    AddAnchor(IDC_FILE_LIST, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH);
+    AddAnchor(IDC_STATUS_BAR, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_MOVE, ANCHOR_MOVE);
+    m_strPlacementKey = kPlacementKey;
+    if (!RestorePlacement(m_strPlacementKey, QStringLiteral("Position")))
+        setWindowState(Qt::WindowMaximized);
+}
+
+void CMainWindow::closeEvent(QCloseEvent *pEvent)
+{
+    if (m_logic.OnClose())
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void CMainWindow::keyPressEvent(QKeyEvent *pEvent)
+{
+    // The window never closes or confirms through these keys.
+    switch (pEvent->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pEvent->accept();
+        return;
+    default:
+        CResizeDlg::keyPressEvent(pEvent);
+    }
+}
+
+void CMainWindow::resizeEvent(QResizeEvent *pEvent)
+{
+    CResizeDlg::resizeEvent(pEvent);
+    RelayoutBars();
+}
+
+void CMainWindow::RelayoutBars()
+{
+    m_pToolBar->setGeometry(0, 0, width(), m_pToolBar->height());
+    m_pStatusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+}
+
+// IZARODlgView
+
+void CMainWindow::SetCaption(const QString &strCaption)
+{
+    setWindowTitle(strCaption);
+}
+
+void CMainWindow::SetPaneText(int nPane, const QString &strText)
+{
+    m_pStatusBar->SetPaneText(nPane, strText);
+}
+
+void CMainWindow::SetPaneTip(int nPane, const QString &strTip)
+{
+    m_pStatusBar->SetPaneTip(nPane, strTip);
+}
+
+void CMainWindow::SetListRedraw(bool bRedraw)
+{
+    m_pList->setUpdatesEnabled(bRedraw);
+}
+
+int32_t CMainWindow::ImageForFile(const QString &strPath)
+{
+    const QFileInfo info(strPath);
+    const QString strType =
+        QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+    const auto found = m_mapIconByType.constFind(strType);
+    if (found != m_mapIconByType.constEnd())
+        return *found;
+    const auto nImage = int32_t(m_rowIcons.size());
+    m_rowIcons << QFileIconProvider().icon(info);
+    m_mapIconByType.insert(strType, nImage);
+    m_pList->SetSmallImageList(m_rowIcons);
+    return nImage;
+}
+
+int32_t CMainWindow::ScaledColumnWidth(int32_t nDesignWidth) const
+{
+    return nDesignWidth * BaseUnitsOf(font()).nCharWidth / kDesignCharWidth;
+}
+
+void CMainWindow::ShowLoadingDialog(bool bShow)
+{
+    if (bShow)
+        m_pProcessing->ShowCentred();
+    else
+        m_pProcessing->hide();
+}
+
+void CMainWindow::SetLoadingCaption(const QString &strCaption)
+{
+    m_pProcessing->setWindowTitle(strCaption);
+}
+
+void CMainWindow::ShowRowPopup()
+{
+    m_pRowPopup->popup(QCursor::pos());
+}
+
+bool CMainWindow::SaveWindowPlacement()
+{
+    const bool bSaved = SavePlacement(m_strPlacementKey, QStringLiteral("Position"));
+    // Stored once: the window's end has nothing left to store.
+    m_strPlacementKey.clear();
+    return bSaved;
+}

@@ -1,0 +1,482 @@
+#include "app/ZARODlg.h"
+
+#include "batch/DestinationPath.h"
+#include "engine/Engine.h"
+#include "filelist/FileDetails.h"
+#include "filelist/FileListColumns.h"
+#include "filelist/FileRename.h"
+#include "filelist/ListStateCodec.h"
+#include "filelist/StatusTexts.h"
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/StateStore.h"
+#include "settings/EncoderSettings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace
+{
+
+const QString kTitle = QStringLiteral("Sonwick");
+const QString kLoadingCaption =
+    QStringLiteral("Loading files, this may takes up to minutes, please wait...");
+const QString kListSection = QStringLiteral("FileList");
+const QString kColumnEntry = QStringLiteral("Column");
+const QString kSortEntry = QStringLiteral("SortEx");
+
+// A short load ends before the loading dialog would show, so that it never flashes.
+constexpr int kLoadingDialogDelayMs = 500;
+constexpr int kStatusRefreshDelayMs = 100;
+// How long a new load waits for the previous loader to end.
+constexpr uint32_t kLoaderStopWaitMs = 500;
+
+template <typename TEvent> const TEvent &Taken(QEvent *pEvent)
+{
+    MarkTakenOver(pEvent);
+    return *static_cast<const TEvent *>(pEvent);
+}
+
+} // namespace
+
+CZARODlg::CZARODlg(IZARODlgView &view, const MainDlgServices &services)
+    : m_view(view), m_services(services), m_readRow(ReadFileRow)
+{
+    m_loadingTimer.setSingleShot(true);
+    m_loadingTimer.setInterval(kLoadingDialogDelayMs);
+    connect(&m_loadingTimer, &QTimer::timeout, this, [this] {
+        if (m_bLoading)
+            m_view.ShowLoadingDialog(true);
+    });
+    m_statusTimer.setSingleShot(true);
+    m_statusTimer.setInterval(kStatusRefreshDelayMs);
+    connect(&m_statusTimer, &QTimer::timeout, this, &CZARODlg::ShowTotalText);
+
+    CReportModel &model = m_list.Model();
+    connect(&model, &CReportModel::sorted, &model, &CReportModel::ShowSortImages);
+    connect(&m_list.Editor(), &CReportEditor::edited, this, &CZARODlg::OnRenameCommit);
+    connect(&m_list.States().SelectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CZARODlg::OnSelectionChanged);
+}
+
+CZARODlg::~CZARODlg()
+{
+    m_bBusy = 0;
+    m_pLoaderThread.reset();
+    m_arrRetiredLoaders.clear();
+    DestroyRings();
+}
+
+void CZARODlg::OnInitDialog()
+{
+    m_bClosing = 0;
+    g_settings.strOutputFolder = DefaultOutputFolder();
+    g_strSettingsDir = XdgConfigHome() + QLatin1String("/Sonwick");
+    if (!QFileInfo(g_strSettingsDir).isDir() && !CreateFolderTree(g_strSettingsDir))
+        ShowMessageBox(QStringLiteral("Fail to create folder %1 !!").arg(g_strSettingsDir));
+    if (QFileInfo::exists(SettingsFilePath()))
+        LoadSettings();
+    else
+        QFile(SettingsFilePath()).open(QIODevice::WriteOnly);
+
+    InsertColumns();
+    m_list.Model().SortKeys() =
+        DecodeSortValue(GetProfileBinary(kListSection, kSortEntry).value_or(QByteArray()));
+    m_list.Editor().SetEditable(true);
+    m_list.Editor().AddEditableColumn(COL_NAME);
+    m_list.SetShowTips(true);
+    m_nFileCount = 0;
+    m_dTotalSizeMB = m_dTotalDuration = 0;
+    CreateRings();
+    ShowSettingsSummary();
+}
+
+void CZARODlg::InsertColumns()
+{
+    ColumnRecords defaults = DefaultColumnRecords();
+    for (ColumnRecord &record : defaults)
+        record.nWidth = m_view.ScaledColumnWidth(record.nWidth);
+    const ColumnRecords records = DecodeColumnValue(
+        GetProfileBinary(kListSection, kColumnEntry).value_or(QByteArray()), defaults);
+    for (int nColumn = 0; nColumn < FILELIST_COLUMN_COUNT; ++nColumn)
+        m_list.InsertColumn(nColumn, ColumnHeading(nColumn), ColumnAlignment(nColumn),
+                            records[size_t(nColumn)].nWidth);
+    // Hidden after all are in, each remembering the width it was inserted with.
+    for (int nColumn = 0; nColumn < FILELIST_COLUMN_COUNT; ++nColumn)
+        if (!records[size_t(nColumn)].bVisible)
+            m_list.ShowColumn(nColumn, false);
+}
+
+void CZARODlg::CreateRings()
+{
+    m_pRingDecoded = std::make_unique<SampleRing>(kRingCapacity);
+    m_pRingProcessed = std::make_unique<SampleRing>(kRingCapacity);
+    g_ringDecoded = m_pRingDecoded.get();
+    g_ringProcessed = m_pRingProcessed.get();
+}
+
+void CZARODlg::DestroyRings()
+{
+    if (g_ringDecoded == m_pRingDecoded.get())
+        g_ringDecoded = nullptr;
+    if (g_ringProcessed == m_pRingProcessed.get())
+        g_ringProcessed = nullptr;
+    m_pRingDecoded.reset();
+    m_pRingProcessed.reset();
+}
+
+bool CZARODlg::OnClose()
+{
+    // The loader would go on reading into a window that is gone.
+    if (m_bClosing || m_bLoading)
+        return false;
+    m_bBusy = 1;
+    m_bClosing = 1;
+    DestroyRings();
+    SaveSettings();
+    m_view.SaveWindowPlacement();
+
+    const CColumnStates &columns = m_list.Columns();
+    ColumnRecords records;
+    for (int nColumn = 0; nColumn < FILELIST_COLUMN_COUNT; ++nColumn)
+        records[size_t(nColumn)] = {columns.IsVisible(nColumn) ? 1 : 0,
+                                    columns.StoredWidth(nColumn)};
+    WriteProfileBinary(kListSection, kColumnEntry, EncodeColumnValue(records));
+    WriteProfileBinary(kListSection, kSortEntry, EncodeSortValue(m_list.Model().SortKeys()));
+    m_services.exit.Exit(0);
+    return true;
+}
+
+// Status texts.
+
+void CZARODlg::ShowSettingsSummary()
+{
+    const QString strSummary = SettingsSummary();
+    m_view.SetPaneText(PANE_SETTINGS, strSummary);
+    m_view.SetPaneTip(PANE_SETTINGS, strSummary);
+}
+
+void CZARODlg::ShowTotalText()
+{
+    const QString strTotal = TotalText(m_nFileCount, m_dTotalSizeMB, m_dTotalDuration);
+    m_view.SetPaneText(PANE_TOTALS, strTotal);
+    m_view.SetPaneTip(PANE_TOTALS, strTotal);
+}
+
+void CZARODlg::RefreshTotals()
+{
+    ShowTotalText();
+    m_list.Model().RecolourRows(false);
+    UpdateSelectionSummary();
+}
+
+void CZARODlg::UpdateSelectionSummary()
+{
+    const CItemStates &states = m_list.States();
+    int32_t nSelected = 0;
+    double dSizeMB = 0, dDuration = 0;
+    for (int nRow = states.FindNextItem(STATE_SELECTED, -1); nRow != -1;
+         nRow = states.FindNextItem(STATE_SELECTED, nRow)) {
+        const FileListEntry *pEntry = m_list.Model().GetItemRecord(nRow);
+        ++nSelected;
+        dSizeMB += pEntry->dSizeMB;
+        dDuration += pEntry->dDuration;
+    }
+    m_view.SetPaneText(PANE_SELECTION, SelectionText(nSelected, dSizeMB, dDuration));
+}
+
+void CZARODlg::OnSelectionChanged()
+{
+    if (!g_bListBusy && !m_bBusy)
+        UpdateSelectionSummary();
+}
+
+// Loading.
+
+void CZARODlg::OnAddFiles()
+{
+    StopLoading();
+    LoadPaths(m_services.fileChooser.ChooseFiles(QStringLiteral("M4a File (*.m4a)"),
+                                                 QStringLiteral("m4a")));
+}
+
+void CZARODlg::LoadPaths(const QStringList &paths)
+{
+    // A closing window keeps its busy flag raised for good.
+    if (m_bClosing)
+        return;
+    StopLoading();
+    if (!paths.isEmpty())
+        BeginLoading(paths);
+}
+
+bool CZARODlg::KeepLoading(uint32_t nLoad) const
+{
+    return m_bBusy.load() != 0 && m_nLoadGeneration.load() == nLoad;
+}
+
+void CZARODlg::BeginLoading(const QStringList &paths)
+{
+    m_view.SetListRedraw(false);
+    m_view.SetLoadingCaption(QString());
+    m_loadingTimer.start();
+    m_bBusy = 1;
+    m_view.SetCaption(kLoadingCaption);
+    m_bLoading = true;
+    const uint32_t nLoad = ++m_nLoadGeneration;
+    m_pLoaderThread = std::make_unique<CWorkerThread>([this, paths, nLoad, readRow = m_readRow] {
+        LoadFiles(
+            paths, nLoad, this, [this, nLoad] { return KeepLoading(nLoad); }, readRow);
+    });
+    m_pLoaderThread->Resume();
+}
+
+void CZARODlg::StopLoading()
+{
+    m_bBusy = 0;
+    if (m_pLoaderThread) {
+        if (m_pLoaderThread->Join(kLoaderStopWaitMs))
+            // What it sent before it ended still counts: the rows it read stay, and its end
+            // message ends the load.
+            QCoreApplication::sendPostedEvents(this);
+        else
+            m_arrRetiredLoaders.push_back(std::move(m_pLoaderThread));
+        m_pLoaderThread.reset();
+    }
+    if (m_bLoading)
+        EndLoading();
+    std::erase_if(m_arrRetiredLoaders, [](const auto &pLoader) { return pLoader->Join(0); });
+}
+
+void CZARODlg::EndLoading()
+{
+    m_bLoading = false;
+    m_loadingTimer.stop();
+    m_view.ShowLoadingDialog(false);
+    ShowTotalText();
+    if (m_list.States().CountItems(STATE_SELECTED) > 0) {
+        UpdateSelectionSummary();
+    } else {
+        m_view.SetPaneText(PANE_SELECTION, NothingSelectedAfterLoad());
+        m_view.SetPaneTip(PANE_SELECTION, SelectionText(0, 0, 0));
+    }
+    // Lowers g_bListBusy, which a Cancel may have raised, and shows the sort arrows.
+    m_list.SortRows(0, m_list.Model().rowCount() - 1, true);
+    m_view.SetListRedraw(true);
+    m_bBusy = 0;
+    m_statusTimer.start();
+    m_view.SetCaption(kTitle);
+}
+
+void CZARODlg::OnLoadingCancel()
+{
+    // A Cancel that comes after the end would raise g_bListBusy with no sort left to lower it.
+    if (!m_bLoading)
+        return;
+    g_bListBusy = true;
+    m_bBusy = 0;
+}
+
+void CZARODlg::AppendRow(const FileListRow &row)
+{
+    const int32_t nImage = m_view.ImageForFile(row.strFolder + row.strName);
+    m_list.InsertItem(m_list.Model().rowCount(), row, nImage);
+    ++m_nFileCount;
+    m_dTotalSizeMB += row.entry.dSizeMB;
+    m_dTotalDuration += row.entry.dDuration;
+}
+
+bool CZARODlg::event(QEvent *pEvent)
+{
+    const QEvent::Type nType = pEvent->type();
+    if (nType == WM_LIST_APPEND_ROW) {
+        const auto &message = Taken<ListAppendRowEvent>(pEvent);
+        if (m_bLoading && message.m_nLoad == m_nLoadGeneration)
+            AppendRow(message.m_row);
+        return true;
+    }
+    if (nType == WM_LIST_READING) {
+        const auto &message = Taken<ListReadingEvent>(pEvent);
+        if (m_bLoading && message.m_nLoad == m_nLoadGeneration)
+            m_view.SetLoadingCaption(QStringLiteral("Reading  ") + message.m_strPath);
+        return true;
+    }
+    if (nType == WM_LIST_LOADED) {
+        const auto &message = Taken<ListLoadedEvent>(pEvent);
+        if (!m_bLoading || message.m_nLoad != m_nLoadGeneration)
+            return true;
+        EndLoading();
+        if (message.m_bFailed)
+            ShowMessageBox(QStringLiteral("An Error Occurred While Loading Files!"));
+        return true;
+    }
+    return CMessageTarget::event(pEvent);
+}
+
+// Rows.
+
+QString CZARODlg::RowFolder(int nRow) const
+{
+    return m_list.Model().GetItemText(nRow, COL_PATH);
+}
+
+QString CZARODlg::RowPath(int nRow) const
+{
+    return RowFolder(nRow) + m_list.Model().GetItemText(nRow, COL_NAME);
+}
+
+int CZARODlg::SelectedRow() const
+{
+    return m_list.States().FindNextItem(STATE_SELECTED, -1);
+}
+
+void CZARODlg::RemoveRow(int nRow)
+{
+    const FileListEntry &entry = *m_list.Model().GetItemRecord(nRow);
+    --m_nFileCount;
+    m_dTotalSizeMB -= entry.dSizeMB;
+    m_dTotalDuration -= entry.dDuration;
+    m_list.DeleteItem(nRow, false);
+}
+
+void CZARODlg::RemoveRows(uint32_t nFilter)
+{
+    m_bBusy = 1;
+    m_view.SetListRedraw(false);
+    for (int nRow = m_list.States().FindNextItem(nFilter, -1); nRow != -1;
+         nRow = m_list.States().FindNextItem(nFilter, -1))
+        RemoveRow(nRow);
+    RefreshTotals();
+    m_view.SetListRedraw(true);
+    m_bBusy = 0;
+}
+
+void CZARODlg::OnRemoveSelected()
+{
+    RemoveRows(STATE_SELECTED);
+}
+
+void CZARODlg::OnRemoveAll()
+{
+    RemoveRows(STATE_ANY);
+}
+
+void CZARODlg::OnSelectAll()
+{
+    m_bBusy = 1;
+    m_list.States().SetItemStatesWhere(STATE_ANY, STATE_SELECTED);
+    m_bBusy = 0;
+    UpdateSelectionSummary();
+}
+
+void CZARODlg::OnRename()
+{
+    const int nRow = SelectedRow();
+    if (nRow != -1)
+        m_list.Editor().StartEdit(nRow, COL_NAME);
+}
+
+void CZARODlg::OnRenameCommit(int nRow, int nColumn)
+{
+    if (nColumn != COL_NAME)
+        return;
+    const QString strOldName = m_list.Editor().GetTextBeforeEdit();
+    if (RenameListedFile(RowFolder(nRow), strOldName, m_list.Model().GetItemText(nRow, COL_NAME)))
+        return;
+    // The row may move while the message waits for the user (a load may end and sort).
+    const QPersistentModelIndex row(m_list.Model().index(nRow, COL_NAME));
+    ShowMessageBox(QStringLiteral("Fail to Rename File!"));
+    if (row.isValid())
+        m_list.SetItemText(row.row(), COL_NAME, strOldName);
+}
+
+void CZARODlg::OnOpen()
+{
+    const int nRow = SelectedRow();
+    if (nRow == -1)
+        return;
+    const QString strPath = RowPath(nRow);
+    if (!QFileInfo::exists(strPath)) {
+        OfferToRemoveMissing(QPersistentModelIndex(m_list.Model().index(nRow, COL_NAME)));
+        return;
+    }
+    if (m_services.shell.OpenFile(strPath) == OpenFileResult::NoApplication)
+        ShowMessageBox(QStringLiteral("There is no application associated with the given file "
+                                      "name extension."),
+                       MsgIcon::Warning);
+}
+
+void CZARODlg::OfferToRemoveMissing(const QPersistentModelIndex &row)
+{
+    if (ShowMessageBox(QStringLiteral("File NOT Found!  Remove It from the List?"),
+                       MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes ||
+        !row.isValid())
+        return;
+    m_bBusy = 1;
+    RemoveRow(row.row());
+    RefreshTotals();
+    m_bBusy = 0;
+}
+
+void CZARODlg::OnProperties()
+{
+    const int nRow = SelectedRow();
+    if (nRow == -1)
+        return;
+    const QString strName = m_list.Model().GetItemText(nRow, COL_NAME);
+    if (!QFileInfo::exists(RowPath(nRow))) {
+        OfferToRemoveMissing(QPersistentModelIndex(m_list.Model().index(nRow, COL_NAME)));
+        return;
+    }
+    m_services.shell.ShowProperties(
+        PropertiesTitle(strName),
+        FileDetails(RowFolder(nRow), strName, *m_list.Model().GetItemRecord(nRow)));
+}
+
+void CZARODlg::OnRightClick(int nRow)
+{
+    if (nRow != -1)
+        m_view.ShowRowPopup();
+}
+
+void CZARODlg::OnDoubleClick()
+{
+    if (m_list.States().CountItems(STATE_SELECTED) > 0)
+        StartConversion(true);
+}
+
+// Converting and the other dialogs.
+
+std::vector<FileListRow> CZARODlg::RowsForConversion() const
+{
+    std::vector<FileListRow> rows;
+    const CReportModel &model = m_list.Model();
+    for (int nRow = 0; nRow < model.rowCount(); ++nRow) {
+        FileListRow row;
+        row.strName = model.GetItemText(nRow, COL_NAME);
+        row.strFolder = model.GetItemText(nRow, COL_PATH);
+        row.bSelected = m_list.States().GetItemStates(nRow) & STATE_SELECTED;
+        row.entry = *model.GetItemRecord(nRow);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void CZARODlg::StartConversion(bool bSelectedOnly)
+{
+    if (g_bListBusy || m_bBusy || m_bLoading)
+        return;
+    m_services.conversion.RunConversion(RowsForConversion(), bSelectedOnly);
+}
+
+void CZARODlg::OnOptions()
+{
+    m_services.dialogs.RunOptions([this] { ShowSettingsSummary(); });
+    ShowSettingsSummary();
+}
+
+void CZARODlg::OnAbout()
+{
+    m_services.dialogs.RunAbout();
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "app/AppDialogs.h"
+#include "app/ZARODlgView.h"
+#include "batch/ConversionRunner.h"
+#include "engine/RingBuffer.h"
+#include "filelist/FileLoader.h"
+#include "filelist/ReportList.h"
+#include "platform/FileChooser.h"
+#include "platform/MessageTarget.h"
+#include "platform/ProcessExit.h"
+#include "platform/ShellService.h"
+#include "platform/WorkerThread.h"
+
+#include <QPersistentModelIndex>
+#include <QTimer>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// What the main window calls besides its view and the message-box service.
+struct MainDlgServices {
+    IFileChooser &fileChooser;
+    IShellService &shell;
+    IConversionRunner &conversion;
+    IAppDialogs &dialogs;
+    IProcessExit &exit;
+};
+
+// The main window without its widgets: the file list with its totals and status texts, loading
+// files on a loader thread, the list commands, starting conversions, and the start-up and close
+// sequences that restore and store the settings and the list's state. The view renders what it
+// is told and forwards what the user does to the On... calls; everything runs on the UI thread.
+class CZARODlg : public CMessageTarget
+{
+public:
+    CZARODlg(IZARODlgView &view, const MainDlgServices &services);
+    // Stops a running load and waits for every loader thread, which may still be posting.
+    ~CZARODlg() override;
+
+    // Start-up: the settings folder and Config.ini, the list's columns and sort keys as stored,
+    // the engine's ring buffers and the settings summary.
+    void OnInitDialog();
+    // The close sequence: stores the settings, the placement, the columns and the sort keys, then
+    // ends the program with status 0. False when the window stays: files are loading, or it is
+    // closing already.
+    bool OnClose();
+
+    // Commands.
+    void OnAddFiles();
+    // Loads files as Add Files does once they are chosen, after ending the load that runs: for
+    // files that come from elsewhere, such as a drop or a second start.
+    void LoadPaths(const QStringList &paths);
+    void OnRemoveSelected();
+    void OnRemoveAll();
+    void OnSelectAll();
+    void OnRename();
+    void OnOpen();
+    void OnProperties();
+    // Converts every row, or the selected ones; refused while files load or the list is busy.
+    void StartConversion(bool bSelectedOnly);
+    void OnOptions();
+    void OnAbout();
+
+    // What the list and the loading dialog report.
+    // A right-click on row nRow (-1: below the rows).
+    void OnRightClick(int nRow);
+    void OnDoubleClick();
+    void OnLoadingCancel();
+
+    CReportList &List() { return m_list; }
+    bool IsBusy() const { return m_bBusy.load() != 0; }
+    bool IsLoading() const { return m_bLoading; }
+    int32_t FileCount() const { return m_nFileCount; }
+    double TotalSizeMB() const { return m_dTotalSizeMB; }
+    double TotalDuration() const { return m_dTotalDuration; }
+    // How the loader reads a file; ReadFileRow unless a test says otherwise.
+    void SetRowReader(RowReader readRow) { m_readRow = std::move(readRow); }
+
+protected:
+    bool event(QEvent *pEvent) override;
+
+private:
+    void InsertColumns();
+    void CreateRings();
+    void DestroyRings();
+    void ShowSettingsSummary();
+    void RefreshTotals();
+    void UpdateSelectionSummary();
+    void OnSelectionChanged();
+    void ShowTotalText();
+
+    // Loading.
+    bool KeepLoading(uint32_t nLoad) const;
+    void BeginLoading(const QStringList &paths);
+    // Ends a load that runs: a loader that does not stop at once is left to end on its own, and
+    // whatever it still sends is dropped.
+    void StopLoading();
+    void EndLoading();
+    void AppendRow(const FileListRow &row);
+
+    // Rows.
+    QString RowFolder(int nRow) const;
+    QString RowPath(int nRow) const;
+    int SelectedRow() const;
+    void RemoveRow(int nRow);
+    void RemoveRows(uint32_t nFilter);
+    // Asks whether to remove the row of a file that has gone, and does so on Yes.
+    void OfferToRemoveMissing(const QPersistentModelIndex &row);
+    void OnRenameCommit(int nRow, int nColumn);
+    std::vector<FileListRow> RowsForConversion() const;
+
+    IZARODlgView &m_view;
+    MainDlgServices m_services;
+    int32_t m_bClosing = 0;
+    // Raised for a load, around removals and select-all, and for good on close; clearing it stops
+    // a load. The loader reads it.
+    std::atomic<int32_t> m_bBusy{0};
+    std::unique_ptr<CWorkerThread> m_pLoaderThread;
+    // Loaders given up on by a new load; they end on their own.
+    std::vector<std::unique_ptr<CWorkerThread>> m_arrRetiredLoaders;
+    // The load whose messages count; any other load's are dropped.
+    std::atomic<uint32_t> m_nLoadGeneration{0};
+    bool m_bLoading = false;
+    RowReader m_readRow;
+    int32_t m_nFileCount = 0;
+    double m_dTotalSizeMB = 0;
+    double m_dTotalDuration = 0;
+    CReportList m_list;
+    std::unique_ptr<SampleRing> m_pRingDecoded;
+    std::unique_ptr<SampleRing> m_pRingProcessed;
+    // Shows the loading dialog once a load has run for a while.
+    QTimer m_loadingTimer;
+    // Writes the total text once more shortly after a load.
+    QTimer m_statusTimer;
+};

@@ -1,0 +1,15 @@
+#include "filelist/FileRename.h"
+
+#include "platform/FileIo.h"
+
+#include <QFile>
+
+bool RenameListedFile(const QString &strFolder, const QString &strOldName,
+                      const QString &strNewName)
+{
+    if (strNewName.isEmpty() || strNewName.contains(QLatin1Char('/')) ||
+        strNewName.contains(QChar(u'\0')))
+        return false;
+    return MoveNoReplace(QFile::encodeName(strFolder + strOldName),
+                         QFile::encodeName(strFolder + strNewName)) == 0;
+}

@@ -1,0 +1,34 @@
+#include "filelist/PropertiesDlg.h"
+
+#include "app/DialogTemplate.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CPropertiesDlg::CPropertiesDlg(const QString &strTitle, const std::vector<PropertyLine> &lines,
+                               QWidget *pParent)
+    : QDialog(pParent)
+{
+    setWindowTitle(strTitle);
+    setFont(DesignFont(QStringLiteral("Tahoma"), 8));
+    auto *pForm = new QFormLayout;
+    pForm->setLabelAlignment(Qt::AlignRight);
+    pForm->setHorizontalSpacing(12);
+    for (const PropertyLine &line : lines) {
+        auto *pValue = new QLabel(line.strValue);
+        pValue->setTextFormat(Qt::PlainText);
+        // Names and folders can be long; they may be copied from here.
+        pValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        pValue->setWordWrap(true);
+        pForm->addRow(line.strLabel, pValue);
+    }
+    auto *pButtons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto *pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pForm);
+    pLayout->addWidget(pButtons);
+    // Wide enough that a usual folder fits on one line.
+    setMinimumWidth(MapDialogRect(*this, QRect(0, 0, 260, 0)).width());
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "app/ZARODlg.h"
+
+#include <array>
+#include <deque>
+
+// What the main window's logic showed, and what it asked of its services, for tests that drive
+// the logic without a window.
+class FakeMainView : public IZARODlgView
+{
+public:
+    void SetCaption(const QString &strCaption) override { m_strCaption = strCaption; }
+    void SetPaneText(int nPane, const QString &strText) override
+    {
+        m_paneTexts[size_t(nPane)] = strText;
+    }
+    void SetPaneTip(int nPane, const QString &strTip) override
+    {
+        m_paneTips[size_t(nPane)] = strTip;
+    }
+    void SetListRedraw(bool bRedraw) override { m_bListRedraw = bRedraw; }
+    int32_t ImageForFile(const QString &) override { return 0; }
+    int32_t ScaledColumnWidth(int32_t nDesignWidth) const override { return nDesignWidth * 5 / 4; }
+    void ShowLoadingDialog(bool bShow) override
+    {
+        m_bLoadingShown = bShow;
+        m_nLoadingShows += bShow ? 1 : 0;
+    }
+    void SetLoadingCaption(const QString &strCaption) override { m_loadingCaptions << strCaption; }
+    void ShowRowPopup() override { ++m_nPopups; }
+    bool SaveWindowPlacement() override
+    {
+        ++m_nPlacementSaves;
+        return true;
+    }
+
+    QString m_strCaption;
+    std::array<QString, 3> m_paneTexts;
+    std::array<QString, 3> m_paneTips;
+    bool m_bListRedraw = true;
+    bool m_bLoadingShown = false;
+    int m_nLoadingShows = 0;
+    QStringList m_loadingCaptions;
+    int m_nPopups = 0;
+    int m_nPlacementSaves = 0;
+};
+
+// Answers each request with the next list of paths, then with none (a cancelled dialog).
+class FakeFileChooser : public IFileChooser
+{
+public:
+    QStringList ChooseFiles(const QString &strFilter, const QString &strDefaultSuffix) override
+    {
+        m_strFilter = strFilter;
+        m_strDefaultSuffix = strDefaultSuffix;
+        ++m_nCalls;
+        if (m_answers.empty())
+            return {};
+        QStringList paths = m_answers.front();
+        m_answers.pop_front();
+        return paths;
+    }
+
+    std::deque<QStringList> m_answers;
+    QString m_strFilter;
+    QString m_strDefaultSuffix;
+    int m_nCalls = 0;
+};
+
+class FakeFileShell : public IShellService
+{
+public:
+    bool OpenFolder(const QString &strFolder) override
+    {
+        m_opened << strFolder;
+        return true;
+    }
+    OpenFileResult OpenFile(const QString &strPath) override
+    {
+        m_opened << strPath;
+        return m_openResult;
+    }
+    void ShowProperties(const QString &strTitle, const std::vector<PropertyLine> &lines) override
+    {
+        m_strPropertiesTitle = strTitle;
+        m_properties = lines;
+    }
+
+    OpenFileResult m_openResult = OpenFileResult::Opened;
+    QStringList m_opened;
+    QString m_strPropertiesTitle;
+    std::vector<PropertyLine> m_properties;
+};
+
+class FakeConversionRunner : public IConversionRunner
+{
+public:
+    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    {
+        m_runs.push_back({rows, bSelectedOnly});
+    }
+
+    struct Run {
+        std::vector<FileListRow> rows;
+        bool bSelectedOnly;
+    };
+    std::vector<Run> m_runs;
+};
+
+class FakeAppDialogs : public IAppDialogs
+{
+public:
+    void RunOptions(const std::function<void()> &onSettingsReset) override
+    {
+        ++m_nOptions;
+        if (m_duringOptions)
+            m_duringOptions(onSettingsReset);
+    }
+    void RunAbout() override { ++m_nAbout; }
+
+    // What the user does in the options dialog.
+    std::function<void(const std::function<void()> &)> m_duringOptions;
+    int m_nOptions = 0;
+    int m_nAbout = 0;
+};
+
+class FakeProcessExit : public IProcessExit
+{
+public:
+    void Exit(int nExitCode) override { m_exitCodes.push_back(nExitCode); }
+    std::vector<int> m_exitCodes;
+};
+
+// One set of fake services, handed to the logic as its services.
+struct FakeMainServices {
+    FakeFileChooser chooser;
+    FakeFileShell shell;
+    FakeConversionRunner conversion;
+    FakeAppDialogs dialogs;
+    FakeProcessExit exit;
+
+    MainDlgServices Services() { return {chooser, shell, conversion, dialogs, exit}; }
+};

@@ -1,0 +1,420 @@
+#include "app/MainWindow.h"
+#include "app/DialogTemplate.h"
+#include "app/MainDlgFakes.h"
+#include "app/MainStatusBar.h"
+#include "batch/DialogConversion.h"
+#include "batch/ProgressDialogDriver.h"
+#include "engine/TestPoint.h"
+#include "filelist/FileListColumns.h"
+#include "filelist/Processing.h"
+#include "filelist/ReportColours.h"
+#include "filelist/ReportCtrl.h"
+#include "filelist/StatusTexts.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+
+// Hands the rows to the recording fake, or to the real progress dialog once a test asks for it.
+class SwitchRunner : public IConversionRunner
+{
+public:
+    explicit SwitchRunner(IConversionRunner &target) : m_pTarget(&target) {}
+    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    {
+        m_pTarget->RunConversion(rows, bSelectedOnly);
+    }
+    IConversionRunner *m_pTarget;
+};
+
+QString ButtonText(const QWidget &dlg, int nId)
+{
+    return qobject_cast<QPushButton *>(GetDlgItem(dlg, nId))->text();
+}
+
+// The real main window over fake services, shown and active, in a configuration folder of its
+// own. The fixtures it loads are copies that the commands may change.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    MainWindowTest() { g_settings = EncoderSettings(); }
+    ~MainWindowTest() override
+    {
+        m_gate.release(100);
+        g_testHook = nullptr;
+    }
+
+    void SetUp() override
+    {
+        m_dialogConversion.SetOwner(&m_window);
+        m_window.show();
+        m_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    }
+
+    QStringList Copies(std::initializer_list<const char *> names)
+    {
+        QStringList paths;
+        for (const char *pszName : names) {
+            paths << m_files.filePath(QString::fromLatin1(pszName));
+            EXPECT_TRUE(QFile::copy(Fixture(pszName), paths.back()));
+        }
+        return paths;
+    }
+    // Adds files with F6 through the chooser and waits until they are loaded.
+    void AddWithF6(const QStringList &paths)
+    {
+        m_fakes.chooser.m_answers.push_back(paths);
+        Key(Qt::Key_F6);
+        ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    }
+    void Key(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(nKey), modifiers);
+    }
+
+    CReportCtrl &List() { return m_window.ListCtrl(); }
+    CReportModel &Model() { return m_window.Logic().List().Model(); }
+    QHeaderView &Header() { return *List().header(); }
+    QString Pane(int nPane) const { return m_window.StatusBar().Pane(nPane).text(); }
+    QStringList Names()
+    {
+        QStringList names;
+        for (int nRow = 0; nRow < Model().rowCount(); ++nRow)
+            names << Model().GetItemText(nRow, COL_NAME);
+        return names;
+    }
+    QPoint Cell(int nRow, int nColumn)
+    {
+        return List().visualRect(Model().index(nRow, nColumn)).center();
+    }
+    void Click(int nRow, int nColumn, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, modifiers, Cell(nRow, nColumn));
+    }
+    QLineEdit &EditBox() { return *List().findChild<QLineEdit *>(); }
+    QToolButton *ToolButton(int nId)
+    {
+        QToolBar &toolBar = m_window.ToolBar();
+        for (QAction *pAction : toolBar.actions())
+            if (pAction->objectName() == QString::number(nId))
+                return qobject_cast<QToolButton *>(toolBar.widgetForAction(pAction));
+        return nullptr;
+    }
+
+    TempConfigHome m_configHome;
+    RecordingMessageBox m_messages;
+    QTemporaryDir m_files;
+    FakeMainServices m_fakes;
+    CDialogConversion m_dialogConversion{m_fakes.shell};
+    SwitchRunner m_runner{m_fakes.conversion};
+    QSemaphore m_gate;
+    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit}};
+};
+
+TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
+{
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Sonwick"));
+    EXPECT_TRUE(m_window.isMaximized());
+    EXPECT_EQ(Pane(PANE_TOTALS), QString());
+    EXPECT_EQ(Pane(PANE_SELECTION), QString());
+    EXPECT_EQ(Pane(PANE_SETTINGS),
+              QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"));
+    EXPECT_EQ(m_window.StatusBar().Pane(PANE_SETTINGS).toolTip(), Pane(PANE_SETTINGS));
+    EXPECT_TRUE(m_window.Logic().List().ShowsHint());
+
+    // Once files are in, every heading shows whole beside its sort image.
+    AddWithF6(Copies({"short.m4a"}));
+    for (int nColumn = 0; nColumn < FILELIST_COLUMN_COUNT; ++nColumn) {
+        EXPECT_FALSE(Header().isSectionHidden(nColumn));
+        EXPECT_GE(Header().sectionSize(nColumn), Header().sectionSizeHint(nColumn))
+            << ColumnHeading(nColumn).toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
+{
+    const std::pair<int, const char *> buttons[] = {
+        {ID_FILE_ADD, "Add audio files to the current file list"},
+        {ID_CONVERT_ALL, "Convert the files in the list"},
+        {ID_OPTIONS, "Open the option dialog"},
+        {ID_ABOUT, "About Sonwick"},
+    };
+    int nLeft = -1;
+    for (const auto &[nId, pszTip] : buttons) {
+        QToolButton *pButton = ToolButton(nId);
+        ASSERT_TRUE(pButton) << nId;
+        EXPECT_EQ(pButton->toolTip(), QString::fromLatin1(pszTip));
+        EXPECT_EQ(pButton->iconSize(), QSize(48, 48));
+        EXPECT_GT(pButton->x(), nLeft);
+        nLeft = pButton->x();
+    }
+    QTest::mouseClick(ToolButton(ID_ABOUT), Qt::LeftButton);
+    EXPECT_EQ(m_fakes.dialogs.m_nAbout, 1);
+    QTest::mouseClick(ToolButton(ID_OPTIONS), Qt::LeftButton);
+    EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
+    Key(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_fakes.dialogs.m_nOptions, 2);
+}
+
+TEST_F(MainWindowTest, AddedFilesShowTheirCellsTotalsAndPanes)
+{
+    const QStringList paths = Copies({"stereo44.m4a", "not_mp4.m4a", "mono22.m4a"});
+    AddWithF6(paths);
+    ASSERT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("not_mp4.m4a"),
+                                    QStringLiteral("stereo44.m4a")}));
+    const FileListRow stereo = ReadFileRow(paths[0]);
+    for (int nColumn = 0; nColumn < FILELIST_COLUMN_COUNT; ++nColumn)
+        EXPECT_EQ(Model().index(2, nColumn).data().toString(), stereo.cells[nColumn]);
+    EXPECT_EQ(Model().index(1, COL_TYPE).data().toString(), QStringLiteral("Unknown"));
+    EXPECT_EQ(Model().index(1, COL_TYPE).data(CReportModel::TextColourRole).toUInt(),
+              UNREADABLE_TEXT);
+    EXPECT_EQ(Model().index(1, COL_PATH).data(CReportModel::BackColourRole).toUInt(),
+              UNREADABLE_BACK);
+    EXPECT_TRUE(Model().index(2, COL_NAME).data(CReportModel::ImageRole).isValid());
+
+    const CZARODlg &logic = m_window.Logic();
+    EXPECT_EQ(Pane(PANE_TOTALS), TotalText(3, logic.TotalSizeMB(), logic.TotalDuration()));
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)   0.04 MB   00:00:0")));
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral(" No file selected"));
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Sonwick"));
+
+    Click(2, COL_SIZE);
+    EXPECT_EQ(Pane(PANE_SELECTION), SelectionText(1, stereo.entry.dSizeMB, stereo.entry.dDuration));
+    List().setFocus();
+    Key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Pane(PANE_SELECTION), SelectionText(3, logic.TotalSizeMB(), logic.TotalDuration()));
+}
+
+TEST_F(MainWindowTest, HeaderClickSortsAndDeleteRemovesTheSelection)
+{
+    AddWithF6(Copies({"long60.m4a", "mono22.m4a", "short.m4a"}));
+    const QPoint ptSize(Header().sectionViewportPosition(COL_SIZE) + 10, Header().height() / 2);
+    QTest::mouseClick(Header().viewport(), Qt::LeftButton, {}, ptSize);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("short.m4a"), QStringLiteral("mono22.m4a"),
+                                    QStringLiteral("long60.m4a")}));
+    EXPECT_EQ(Model().headerData(COL_SIZE, Qt::Horizontal, CReportModel::HeaderImageRole).toInt(),
+              HEADER_IMAGE_ASCENDING);
+
+    Click(0, COL_SIZE);
+    Click(1, COL_SIZE, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("long60.m4a")});
+    const FileListEntry &kept = *Model().GetItemRecord(0);
+    EXPECT_EQ(Pane(PANE_TOTALS), TotalText(1, kept.dSizeMB, kept.dDuration));
+}
+
+TEST_F(MainWindowTest, RenameByF2AndBySlowClickRenamesTheFile)
+{
+    AddWithF6(Copies({"mono22.m4a", "short.m4a"}));
+    Click(0, COL_SIZE);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditBox().isVisible());
+    EXPECT_EQ(EditBox().selectedText(), QStringLiteral("mono22"));
+    QTest::keyClicks(&EditBox(), QStringLiteral("zweiundzwanzig"));
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(m_window.isVisible()) << "Enter ends the edit, not the window";
+    EXPECT_EQ(Model().GetItemText(0, COL_NAME), QStringLiteral("zweiundzwanzig.m4a"));
+    EXPECT_TRUE(QFileInfo::exists(m_files.filePath(QStringLiteral("zweiundzwanzig.m4a"))));
+    EXPECT_FALSE(QFileInfo::exists(m_files.filePath(QStringLiteral("mono22.m4a"))));
+
+    Click(1, COL_NAME);
+    Click(1, COL_NAME); // a second, slow click on the selected row's name
+    ASSERT_TRUE(EditBox().isVisible());
+    QTest::keyClicks(&EditBox(), QStringLiteral("zweiundzwanzig"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Fail to Rename File!")});
+    EXPECT_EQ(Model().GetItemText(1, COL_NAME), QStringLiteral("short.m4a"));
+    EXPECT_EQ(QFileInfo(m_files.filePath(QStringLiteral("zweiundzwanzig.m4a"))).size(),
+              QFileInfo(Fixture("mono22.m4a")).size());
+}
+
+TEST_F(MainWindowTest, RowPopupOnRowsOnlyWithConvertSelectedInBold)
+{
+    AddWithF6(Copies({"mono22.m4a", "short.m4a"}));
+    QWindow *pWindow = m_window.windowHandle();
+    auto rightClick = [&](const QPoint &ptInViewport) {
+        QTest::mouseClick(pWindow, Qt::RightButton, {},
+                          List().viewport()->mapTo(&m_window, ptInViewport));
+    };
+    rightClick(QPoint(20, List().viewport()->height() - 5));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    rightClick(Cell(1, COL_PATH));
+    QMenu *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_EQ(pMenu, &m_window.RowPopup());
+    QStringList texts;
+    for (const QAction *pAction : pMenu->actions())
+        texts << pAction->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Convert Selected\tShift+F3"),
+                                  QStringLiteral("Open"), QStringLiteral("Properties")}));
+    EXPECT_EQ(pMenu->defaultAction(), pMenu->actions().first()) << "the default entry is bold";
+    QTest::mouseClick(pMenu, Qt::LeftButton, {},
+                      pMenu->actionGeometry(pMenu->actions().first()).center());
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[0].bSelectedOnly);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[0].rows[1].bSelected);
+}
+
+TEST_F(MainWindowTest, ConvertKeysAndDoubleClickHandTheRowsOver)
+{
+    AddWithF6(Copies({"mono22.m4a", "short.m4a"}));
+    Key(Qt::Key_F3);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    EXPECT_FALSE(m_fakes.conversion.m_runs[0].bSelectedOnly);
+    Click(1, COL_SIZE);
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 2u);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[1].bSelectedOnly);
+    // A widget's double-click from QTest is the second press alone: the first comes before it.
+    Click(0, COL_SIZE);
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, Cell(0, COL_SIZE));
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 3u);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[2].rows[0].bSelected);
+    EXPECT_FALSE(m_fakes.conversion.m_runs[2].rows[1].bSelected);
+}
+
+// F3 converts every row in the progress dialog over the window: the MP3s decode and are the very
+// files the command line makes with the same settings, and the list is as before afterwards.
+TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
+{
+    AddWithF6(Copies({"short.m4a", "mono8.m4a"}));
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    m_runner.m_pTarget = &m_dialogConversion;
+    const QStringList namesBefore = Names();
+    const QString strTotalsBefore = Pane(PANE_TOTALS);
+    bool bOverMain = false;
+    QString strPause, strCancel;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
+            return false;
+        bOverMain = dlg.isModal() && dlg.parentWidget() == &m_window;
+        strPause = ButtonText(dlg, IDC_PAUSE);
+        strCancel = ButtonText(dlg, IDCANCEL);
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Key(Qt::Key_F3);
+    ASSERT_FALSE(finish.m_bTimedOut);
+    EXPECT_TRUE(bOverMain);
+    EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
+    EXPECT_EQ(strCancel, QStringLiteral("Finish"));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_EQ(Names(), namesBefore);
+    EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
+
+    QTemporaryDir cliOut;
+    int nExit = -1;
+    RunTool(QStringLiteral(SONWICK_CLI),
+            {QStringLiteral("-q"), QStringLiteral("-o"), cliOut.path(), Fixture("short.m4a"),
+             Fixture("mono8.m4a")},
+            &nExit);
+    EXPECT_EQ(nExit, 0);
+    for (const QString &strName : {QStringLiteral("short.mp3"), QStringLiteral("mono8.mp3")}) {
+        const QString strMp3 = g_settings.strOutputFolder + strName;
+        EXPECT_TRUE(DecodesCleanly(strMp3)) << strName.toStdString();
+        QFile ours(strMp3), theirs(cliOut.filePath(strName));
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ours.readAll(), theirs.readAll()) << strName.toStdString();
+    }
+}
+
+// Shift+F3 converts the selected row only; Cancel in the middle of it, confirmed, leaves a valid
+// MP3 of the part encoded.
+TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
+{
+    AddWithF6(Copies({"long60.m4a", "short.m4a"}));
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    m_runner.m_pTarget = &m_dialogConversion;
+    m_messages.m_answer = MsgResult::Yes;
+    // Slowed, so that the file is still in hand when Cancel comes.
+    g_testHook = [](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    };
+    WhileModal cancel([](CConvProgDlg &dlg) {
+        if (qobject_cast<QProgressBar *>(GetDlgItem(dlg, IDC_CURRENT_BAR))->value() < 5)
+            return false;
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Click(Names().indexOf(QStringLiteral("long60.m4a")), COL_SIZE);
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    ASSERT_FALSE(cancel.m_bTimedOut);
+    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Do You Want to Cancel?")});
+    const QString strMp3 = g_settings.strOutputFolder + QStringLiteral("long60.mp3");
+    EXPECT_TRUE(DecodesCleanly(strMp3));
+    const Mp3Facts facts = ProbeMp3(strMp3);
+    EXPECT_GT(facts.nSamplesPerChannel, 0u);
+    EXPECT_LT(facts.nSamplesPerChannel, 60u * facts.nRate);
+    EXPECT_FALSE(QFileInfo::exists(g_settings.strOutputFolder + QStringLiteral("short.mp3")));
+}
+
+TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
+{
+    const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"});
+    m_window.Logic().SetRowReader([this](const QString &strPath) {
+        if (strPath.contains(QStringLiteral("short")))
+            m_gate.acquire();
+        return ReadFileRow(strPath);
+    });
+    m_fakes.chooser.m_answers.push_back(paths);
+    Key(Qt::Key_F6);
+    CProcessing &loading = m_window.LoadingDialog();
+    ASSERT_TRUE(Eventually([&] { return loading.isVisible(); }));
+    EXPECT_EQ(loading.windowTitle(), QStringLiteral("Reading  ") + paths[1]);
+    EXPECT_EQ(m_window.windowTitle(),
+              QStringLiteral("Loading files, this may takes up to minutes, please wait..."));
+    m_window.close();
+    EXPECT_TRUE(m_window.isVisible()) << "no close while files load";
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(m_window.isVisible());
+
+    QTest::mouseClick(GetDlgItem(loading, IDC_PROCESSING_CANCEL), Qt::LeftButton);
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_FALSE(loading.isVisible());
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("short.m4a")}));
+    EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Sonwick"));
+    EXPECT_TRUE(List().updatesEnabled());
+}
+
+TEST_F(MainWindowTest, CloseStoresTheStateAndEndsWithStatusZero)
+{
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Return);
+    EXPECT_TRUE(m_window.isVisible()) << "Esc and Enter do nothing";
+    m_window.Logic().List().ShowColumn(COL_CHANNEL, false);
+    m_window.close();
+    EXPECT_FALSE(m_window.isVisible());
+    EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
+
+    CMainWindow next(m_fakes.Services());
+    next.show();
+    EXPECT_TRUE(next.isMaximized());
+    EXPECT_TRUE(next.ListCtrl().header()->isSectionHidden(COL_CHANNEL));
+}
+
+} // namespace

@@ -1,0 +1,604 @@
+#include "MainDlgFakes.h"
+#include "engine/Engine.h"
+#include "filelist/FakeReportView.h"
+#include "filelist/FileListColumns.h"
+#include "filelist/ListStateCodec.h"
+#include "filelist/StatusTexts.h"
+#include "platform/StateStore.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <new>
+#include <thread>
+
+namespace
+{
+
+// The logic of a main window over fakes, started as the window starts, in a configuration
+// folder of its own.
+class MainDlgTest : public ::testing::Test
+{
+protected:
+    MainDlgTest()
+    {
+        g_bListBusy = false;
+        g_settings = EncoderSettings();
+    }
+    ~MainDlgTest() override
+    {
+        // A test that stops a loader midway must let it go before the logic waits for it.
+        m_gate.release(100);
+    }
+
+    std::unique_ptr<CZARODlg> Start()
+    {
+        auto pDlg = std::make_unique<CZARODlg>(m_view, m_fakes.Services());
+        pDlg->OnInitDialog();
+        return pDlg;
+    }
+    CZARODlg &Dlg()
+    {
+        if (!m_pDlg)
+            m_pDlg = Start();
+        return *m_pDlg;
+    }
+
+    // Adds files through the chooser and waits until the load has ended.
+    void Load(const QStringList &paths)
+    {
+        m_fakes.chooser.m_answers.push_back(paths);
+        Dlg().OnAddFiles();
+        ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    }
+    static QStringList Fixtures(std::initializer_list<const char *> names)
+    {
+        QStringList paths;
+        for (const char *pszName : names)
+            paths << Fixture(pszName);
+        return paths;
+    }
+    // Copies of fixtures in a folder of the test's own, which commands may change.
+    QStringList Copies(std::initializer_list<const char *> names)
+    {
+        QStringList paths;
+        for (const char *pszName : names) {
+            paths << m_files.filePath(QString::fromLatin1(pszName));
+            EXPECT_TRUE(QFile::copy(Fixture(pszName), paths.back()));
+        }
+        return paths;
+    }
+    // A reader that holds back the files whose names contain strHeld until the gate opens.
+    void HoldFilesNamed(const QString &strHeld)
+    {
+        Dlg().SetRowReader([this, strHeld](const QString &strPath) {
+            if (strPath.contains(strHeld)) {
+                m_nHeld.fetch_add(1);
+                m_gate.acquire();
+            }
+            return ReadFileRow(strPath);
+        });
+    }
+
+    QStringList Names()
+    {
+        QStringList names;
+        for (int nRow = 0; nRow < Dlg().List().Model().rowCount(); ++nRow)
+            names << Dlg().List().Model().GetItemText(nRow, COL_NAME);
+        return names;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        for (const int nRow : rows)
+            Dlg().List().States().SetItemStates(nRow, STATE_SELECTED);
+    }
+    const QString &Pane(int nPane) const { return m_view.m_paneTexts[size_t(nPane)]; }
+
+    TempConfigHome m_configHome;
+    RecordingMessageBox m_messages;
+    QTemporaryDir m_files;
+    FakeMainView m_view;
+    FakeMainServices m_fakes;
+    QSemaphore m_gate;
+    std::atomic<int> m_nHeld{0};
+    std::unique_ptr<CZARODlg> m_pDlg;
+};
+
+struct TextCase {
+    int32_t nCount;
+    double dSizeMB;
+    double dDuration;
+    const char *total;
+    const char *selection;
+};
+
+class StatusTextTest : public ::testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P(StatusTextTest, ShowsCountSizeAndWholeSeconds)
+{
+    const TextCase &c = GetParam();
+    EXPECT_EQ(TotalText(c.nCount, c.dSizeMB, c.dDuration), QString::fromLatin1(c.total));
+    EXPECT_EQ(SelectionText(c.nCount, c.dSizeMB, c.dDuration), QString::fromLatin1(c.selection));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, StatusTextTest,
+    ::testing::Values(TextCase{0, 0, 0, "No file", "No file selected"},
+                      TextCase{2, 3.75, 209.82, "2 file(s)   3.75 MB   00:03:29",
+                               "2 file(s) selected, 3.75 MB   00:03:29"},
+                      TextCase{1, 0.004, 360000.9, "1 file(s)   0.00 MB   100:00:00",
+                               "1 file(s) selected, 0.00 MB   100:00:00"},
+                      // What subtracting leaves of sums that should be zero.
+                      TextCase{1, -1e-15, -1e-12, "1 file(s)   0.00 MB   00:00:00",
+                               "1 file(s) selected, 0.00 MB   00:00:00"}));
+
+TEST_F(MainDlgTest, FirstStartShowsDefaultsAndCreatesTheSettingsFile)
+{
+    Dlg();
+    EXPECT_TRUE(QFileInfo(m_configHome.Path() + QStringLiteral("/Sonwick/Config.ini")).isFile());
+    EXPECT_EQ(g_settings.nBitrateIndex, 11);
+    EXPECT_EQ(Pane(PANE_TOTALS), QString());
+    EXPECT_EQ(Pane(PANE_SELECTION), QString());
+    EXPECT_EQ(Pane(PANE_SETTINGS),
+              QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"));
+    EXPECT_EQ(m_view.m_paneTips[PANE_SETTINGS], Pane(PANE_SETTINGS));
+    const CColumnStates &columns = Dlg().List().Columns();
+    for (int nColumn = 0; nColumn < FILELIST_COLUMN_COUNT; ++nColumn) {
+        EXPECT_TRUE(columns.IsVisible(nColumn));
+        EXPECT_EQ(columns.Width(nColumn),
+                  m_view.ScaledColumnWidth(g_arrDefaultColumnWidths[size_t(nColumn)]));
+    }
+    EXPECT_EQ(Dlg().List().Model().SortKeys(), (std::vector<ColumnSortInfo>{{COL_NAME, 1}}));
+    EXPECT_TRUE(Dlg().List().ShowsHint());
+    EXPECT_NE(g_ringDecoded, nullptr);
+    EXPECT_NE(g_ringProcessed, nullptr);
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+TEST_F(MainDlgTest, SettingsFolderThatCannotBeMadeIsReportedAndStartUpGoesOn)
+{
+    QFile blocker(m_files.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    TempConfigHome::Redirect(blocker.fileName());
+    Dlg();
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_EQ(m_messages.m_texts[0],
+              QStringLiteral("Fail to create folder %1/Sonwick !!").arg(blocker.fileName()));
+    EXPECT_FALSE(Pane(PANE_SETTINGS).isEmpty());
+    EXPECT_EQ(Dlg().List().Model().columnCount(), FILELIST_COLUMN_COUNT);
+}
+
+TEST_F(MainDlgTest, CloseStoresEverythingAndTheNextStartRestoresIt)
+{
+    Load(Fixtures({"stereo44.m4a", "mono22.m4a"}));
+    CReportList &list = Dlg().List();
+    list.OnColumnResized(COL_SIZE, 140);
+    list.OnColumnResized(COL_TYPE, 77);
+    list.ShowColumn(COL_TYPE, false);
+    list.ShowColumn(COL_DURATION, false);
+    list.OnHeaderClicked(COL_SIZE);
+    list.OnHeaderClicked(COL_SIZE); // descending
+    g_settings.nBitrateIndex = 4;
+
+    ASSERT_TRUE(Dlg().OnClose());
+    EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
+    EXPECT_EQ(m_view.m_nPlacementSaves, 1);
+    EXPECT_EQ(g_ringDecoded, nullptr);
+    EXPECT_FALSE(Dlg().OnClose()) << "a second close request is ignored";
+    EXPECT_EQ(m_fakes.exit.m_exitCodes.size(), 1u);
+    m_fakes.conversion.m_runs.clear();
+    Dlg().StartConversion(false);
+    EXPECT_TRUE(m_fakes.conversion.m_runs.empty()) << "nothing converts while closing";
+    m_pDlg.reset();
+
+    g_settings.nBitrateIndex = 11;
+    auto pNext = Start();
+    EXPECT_EQ(g_settings.nBitrateIndex, 4);
+    const CColumnStates &columns = pNext->List().Columns();
+    EXPECT_FALSE(columns.IsVisible(COL_TYPE));
+    EXPECT_FALSE(columns.IsVisible(COL_DURATION));
+    EXPECT_EQ(columns.StoredWidth(COL_TYPE), 77) << "a hidden column keeps its width";
+    EXPECT_EQ(columns.StoredWidth(COL_DURATION),
+              m_view.ScaledColumnWidth(g_arrDefaultColumnWidths[COL_DURATION]));
+    EXPECT_EQ(columns.Width(COL_SIZE), 140);
+    EXPECT_EQ(pNext->List().Model().SortKeys().front(), (ColumnSortInfo{COL_SIZE, 0}));
+}
+
+TEST_F(MainDlgTest, LoadAddsRowsWithTotalsSortedByTheKeys)
+{
+    Load(Fixtures({"stereo44.m4a", "not_mp4.m4a", "mono22.m4a"}));
+    EXPECT_EQ(m_fakes.chooser.m_strFilter, QStringLiteral("M4a File (*.m4a)"));
+    EXPECT_EQ(m_fakes.chooser.m_strDefaultSuffix, QStringLiteral("m4a"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("not_mp4.m4a"),
+                                    QStringLiteral("stereo44.m4a")}));
+    double dSizeMB = 0, dDuration = 0;
+    for (const QString &strPath : Fixtures({"stereo44.m4a", "not_mp4.m4a", "mono22.m4a"})) {
+        const FileListRow row = ReadFileRow(strPath);
+        dSizeMB += row.entry.dSizeMB;
+        dDuration += row.entry.dDuration;
+    }
+    EXPECT_EQ(Dlg().FileCount(), 3);
+    EXPECT_DOUBLE_EQ(Dlg().TotalSizeMB(), dSizeMB);
+    EXPECT_DOUBLE_EQ(Dlg().TotalDuration(), dDuration);
+    EXPECT_EQ(Pane(PANE_TOTALS), TotalText(3, dSizeMB, dDuration));
+    EXPECT_EQ(m_view.m_paneTips[PANE_TOTALS], Pane(PANE_TOTALS));
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral(" No file selected"));
+    EXPECT_EQ(m_view.m_paneTips[PANE_SELECTION], QStringLiteral("No file selected"));
+    EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
+    EXPECT_TRUE(m_view.m_bListRedraw);
+    EXPECT_FALSE(Dlg().IsBusy());
+    EXPECT_FALSE(g_bListBusy);
+    const CReportModel &model = Dlg().List().Model();
+    EXPECT_EQ(model.headerData(COL_NAME, Qt::Horizontal, CReportModel::HeaderImageRole).toInt(),
+              HEADER_IMAGE_ASCENDING);
+    EXPECT_EQ(model.headerData(COL_SIZE, Qt::Horizontal, CReportModel::HeaderImageRole).toInt(),
+              HEADER_IMAGE_NEUTRAL);
+    EXPECT_EQ(model.GetItemText(1, COL_TYPE), QStringLiteral("Unknown"));
+    EXPECT_EQ(m_view.m_nLoadingShows, 0) << "a short load never shows the loading dialog";
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+
+    // Selection changes from now on show the summary of the selection.
+    Select({0, 2});
+    EXPECT_EQ(Pane(PANE_SELECTION),
+              SelectionText(2, model.GetItemRecord(0)->dSizeMB + model.GetItemRecord(2)->dSizeMB,
+                            model.GetItemRecord(0)->dDuration + model.GetItemRecord(2)->dDuration));
+}
+
+TEST_F(MainDlgTest, CancelledChooserChangesNothing)
+{
+    Dlg().OnAddFiles();
+    EXPECT_EQ(m_fakes.chooser.m_nCalls, 1);
+    EXPECT_FALSE(Dlg().IsLoading());
+    EXPECT_FALSE(Dlg().IsBusy());
+    EXPECT_EQ(m_view.m_strCaption, QString());
+    EXPECT_EQ(Pane(PANE_TOTALS), QString());
+}
+
+TEST_F(MainDlgTest, FileGoneSinceItWasChosenAddsNoRow)
+{
+    Load({Fixture("short.m4a"), m_files.filePath(QStringLiteral("gone.m4a"))});
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("short.m4a")});
+    EXPECT_EQ(Dlg().FileCount(), 1);
+}
+
+TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
+{
+    HoldFilesNamed(QStringLiteral("mono22"));
+    m_fakes.chooser.m_answers.push_back(Fixtures({"stereo44.m4a", "mono22.m4a"}));
+    Dlg().OnAddFiles();
+    EXPECT_TRUE(Dlg().IsLoading());
+    EXPECT_TRUE(Dlg().IsBusy());
+    EXPECT_FALSE(m_view.m_bListRedraw);
+    EXPECT_EQ(m_view.m_strCaption,
+              QStringLiteral("Loading files, this may takes up to minutes, please wait..."));
+    ASSERT_TRUE(Eventually([&] { return m_view.m_bLoadingShown; }));
+    EXPECT_TRUE(Dlg().IsLoading());
+    EXPECT_FALSE(Dlg().OnClose()) << "closing is refused while files load";
+    EXPECT_TRUE(m_fakes.exit.m_exitCodes.empty());
+    Dlg().StartConversion(false);
+    EXPECT_TRUE(m_fakes.conversion.m_runs.empty()) << "converting is refused while files load";
+
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_FALSE(m_view.m_bLoadingShown);
+    EXPECT_EQ(m_view.m_loadingCaptions,
+              (QStringList{QString(), QStringLiteral("Reading  ") + Fixture("stereo44.m4a"),
+                           QStringLiteral("Reading  ") + Fixture("mono22.m4a")}));
+    EXPECT_EQ(Dlg().FileCount(), 2);
+    EXPECT_TRUE(Dlg().OnClose());
+}
+
+TEST_F(MainDlgTest, CancelKeepsTheRowsReadAndEndsTheLoad)
+{
+    HoldFilesNamed(QStringLiteral("mono22"));
+    m_fakes.chooser.m_answers.push_back(Fixtures({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
+    Dlg().OnAddFiles();
+    ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 1; }));
+    Dlg().OnLoadingCancel();
+    EXPECT_FALSE(Dlg().IsBusy());
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    // The file being read when Cancel came is added; no further one is.
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_EQ(Dlg().FileCount(), 2);
+    EXPECT_FALSE(g_bListBusy);
+    EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
+    EXPECT_TRUE(m_view.m_bListRedraw);
+
+    // A Cancel that arrives after the end must not leave the list busy for good.
+    Dlg().OnLoadingCancel();
+    EXPECT_FALSE(g_bListBusy);
+    Dlg().StartConversion(false);
+    EXPECT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+}
+
+TEST_F(MainDlgTest, FailedLoadReportsItAndEndsTheLoad)
+{
+    Dlg().SetRowReader([](const QString &strPath) {
+        if (strPath.contains(QStringLiteral("mono22")))
+            throw std::bad_alloc();
+        return ReadFileRow(strPath);
+    });
+    Load(Fixtures({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("An Error Occurred While Loading Files!")});
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("stereo44.m4a")});
+    EXPECT_FALSE(Dlg().IsBusy());
+    EXPECT_FALSE(g_bListBusy);
+    EXPECT_TRUE(m_view.m_bListRedraw);
+    EXPECT_FALSE(m_view.m_bLoadingShown);
+    EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
+    Dlg().StartConversion(false);
+    EXPECT_EQ(m_fakes.conversion.m_runs.size(), 1u) << "converting works after a failed load";
+    EXPECT_TRUE(Dlg().OnClose());
+}
+
+TEST_F(MainDlgTest, SelectionMadeDuringALoadIsShownWhenItEnds)
+{
+    HoldFilesNamed(QStringLiteral("mono22"));
+    m_fakes.chooser.m_answers.push_back(Fixtures({"stereo44.m4a", "mono22.m4a"}));
+    Dlg().OnAddFiles();
+    ASSERT_TRUE(Eventually([&] { return Dlg().List().Model().rowCount() == 1; }));
+    Select({0});
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    const FileListEntry &entry =
+        *Dlg().List().Model().GetItemRecord(Dlg().List().States().FindNextItem(STATE_SELECTED, -1));
+    EXPECT_EQ(Pane(PANE_SELECTION), SelectionText(1, entry.dSizeMB, entry.dDuration));
+}
+
+TEST_F(MainDlgTest, NewLoadEndsTheRunningOneAndDropsWhatItStillSends)
+{
+    HoldFilesNamed(QStringLiteral("mono22"));
+    m_fakes.chooser.m_answers.push_back(Fixtures({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
+    Dlg().OnAddFiles();
+    ASSERT_TRUE(Eventually([&] { return Dlg().List().Model().rowCount() == 1; }));
+    ASSERT_EQ(m_nHeld.load(), 1);
+
+    // The held loader cannot stop within the wait: the new load goes ahead without it.
+    m_fakes.chooser.m_answers.push_back(Fixtures({"quiet.m4a", "mono22.m4a"}));
+    Dlg().OnAddFiles();
+    EXPECT_EQ(m_fakes.chooser.m_nCalls, 2);
+    ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 2; }));
+    EXPECT_TRUE(Dlg().IsLoading());
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("stereo44.m4a"), QStringLiteral("quiet.m4a")}));
+
+    // Whatever the first load still sends is dropped; it stops at its next file.
+    PostMessage<ListAppendRowEvent>(&Dlg(), 1u, ReadFileRow(Fixture("mono8.m4a")));
+    m_gate.release(2);
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("quiet.m4a"),
+                                    QStringLiteral("stereo44.m4a")}));
+    EXPECT_EQ(Dlg().FileCount(), 3);
+}
+
+TEST_F(MainDlgTest, AddFilesWhileLoadingThenCancellingTheChooserEndsTheLoad)
+{
+    HoldFilesNamed(QStringLiteral("mono22"));
+    m_fakes.chooser.m_answers.push_back(Fixtures({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
+    Dlg().OnAddFiles();
+    ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 1; }));
+    // The loader ends within the wait; the file it was reading still comes in. The chooser is
+    // then cancelled.
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_gate.release();
+    });
+    Dlg().OnAddFiles();
+    releaser.join();
+    EXPECT_FALSE(Dlg().IsLoading());
+    EXPECT_FALSE(Dlg().IsBusy());
+    EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
+}
+
+// Files from elsewhere (a drop, a second start) load as chosen ones do, but never into a window
+// that is closing.
+TEST_F(MainDlgTest, PathsFromElsewhereLoadWithoutTheChooser)
+{
+    Dlg().LoadPaths(Fixtures({"stereo44.m4a"}));
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("stereo44.m4a")});
+    EXPECT_EQ(m_fakes.chooser.m_nCalls, 0);
+    ASSERT_TRUE(Dlg().OnClose());
+    Dlg().LoadPaths(Fixtures({"mono22.m4a"}));
+    EXPECT_FALSE(Dlg().IsLoading());
+    EXPECT_TRUE(Dlg().IsBusy());
+}
+
+TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)
+{
+    Load(Fixtures({"long60.m4a", "mono22.m4a", "short.m4a", "stereo44.m4a"}));
+    const CReportModel &model = Dlg().List().Model();
+    const FileListEntry kept0 = *model.GetItemRecord(0), kept2 = *model.GetItemRecord(2);
+
+    Dlg().OnRemoveSelected();
+    EXPECT_EQ(Dlg().FileCount(), 4) << "no selection removes nothing";
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("No file selected"));
+
+    Select({1, 3});
+    Dlg().OnRemoveSelected();
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("long60.m4a"), QStringLiteral("short.m4a")}));
+    EXPECT_EQ(Dlg().FileCount(), 2);
+    EXPECT_NEAR(Dlg().TotalSizeMB(), kept0.dSizeMB + kept2.dSizeMB, 1e-9);
+    EXPECT_EQ(Pane(PANE_TOTALS),
+              TotalText(2, kept0.dSizeMB + kept2.dSizeMB, kept0.dDuration + kept2.dDuration));
+    EXPECT_TRUE(m_view.m_bListRedraw);
+    EXPECT_FALSE(Dlg().IsBusy());
+
+    Dlg().OnSelectAll();
+    EXPECT_EQ(Pane(PANE_SELECTION),
+              SelectionText(2, kept0.dSizeMB + kept2.dSizeMB, kept0.dDuration + kept2.dDuration));
+    Dlg().OnRemoveAll();
+    EXPECT_EQ(Dlg().List().Model().rowCount(), 0);
+    EXPECT_EQ(Pane(PANE_TOTALS), QStringLiteral("No file"));
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("No file selected"));
+}
+
+TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
+{
+    CFakeReportView editor;
+    Dlg().List().SetView(&editor);
+    const QStringList paths = Copies({"short.m4a", "stereo44.m4a"});
+    ASSERT_TRUE(QDir(m_files.path()).mkdir(QStringLiteral("sub")));
+    Load(paths);
+    CReportList &list = Dlg().List();
+
+    Dlg().OnRename();
+    EXPECT_FALSE(list.Editor().IsEditing()) << "nothing is selected";
+
+    struct Case {
+        QString strNew;
+        bool bRenamed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("stereo44.m4a"), false}, // taken: never replaced
+        {QStringLiteral("sub/short.m4a"), false},
+        {QStringLiteral("kurz \u00e9\u65e5\u672c.mp3"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.strNew.toStdString());
+        m_messages.m_texts.clear();
+        const QString strOld = list.Model().GetItemText(0, COL_NAME);
+        list.States().SetItemStates(0, STATE_SELECTED | STATE_FOCUSED);
+        Dlg().OnRename();
+        ASSERT_TRUE(list.Editor().IsEditing());
+        editor.m_strTyped = c.strNew;
+        list.Editor().EndEdit(true);
+        const QString strExpected = c.bRenamed ? c.strNew : strOld;
+        EXPECT_EQ(list.Model().GetItemText(0, COL_NAME), strExpected);
+        EXPECT_EQ(list.Model().GetItemText(0, COL_TYPE), QStringLiteral("M4A"));
+        EXPECT_EQ(QFileInfo(m_files.filePath(strExpected)).size(),
+                  QFileInfo(Fixture("short.m4a")).size());
+        EXPECT_EQ(QFileInfo::exists(m_files.filePath(strOld)), !c.bRenamed);
+        EXPECT_EQ(m_messages.m_texts,
+                  c.bRenamed ? QStringList() : QStringList{QStringLiteral("Fail to Rename File!")});
+    }
+    EXPECT_EQ(QFileInfo(paths[1]).size(), QFileInfo(Fixture("stereo44.m4a")).size());
+    EXPECT_FALSE(QFileInfo::exists(m_files.filePath(QStringLiteral("sub/short.m4a"))));
+    list.SetView(nullptr);
+}
+
+TEST_F(MainDlgTest, OpenHandsTheFileToTheShellOrOffersToRemoveIt)
+{
+    const QStringList paths = Copies({"short.m4a", "stereo44.m4a"});
+    Load(paths);
+    Dlg().OnOpen();
+    EXPECT_TRUE(m_fakes.shell.m_opened.isEmpty()) << "nothing is selected";
+
+    Select({1});
+    Dlg().OnOpen();
+    EXPECT_EQ(m_fakes.shell.m_opened, QStringList{paths[1]});
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    m_fakes.shell.m_openResult = OpenFileResult::NoApplication;
+    Dlg().OnOpen();
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral(
+                  "There is no application associated with the given file name extension.")});
+
+    ASSERT_TRUE(QFile::remove(paths[1]));
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+        m_messages.m_texts.clear();
+        m_messages.m_answer = answer;
+        Dlg().OnOpen();
+        EXPECT_EQ(m_messages.m_texts,
+                  QStringList{QStringLiteral("File NOT Found!  Remove It from the List?")});
+    }
+    EXPECT_EQ(m_fakes.shell.m_opened.size(), 2);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("short.m4a")});
+    const FileListEntry &kept = *Dlg().List().Model().GetItemRecord(0);
+    EXPECT_EQ(Pane(PANE_TOTALS), TotalText(1, kept.dSizeMB, kept.dDuration));
+    EXPECT_FALSE(Dlg().IsBusy());
+}
+
+TEST_F(MainDlgTest, PropertiesShowTheFilesDetails)
+{
+    Load(Fixtures({"stereo44.m4a", "not_mp4.m4a"}));
+    Select({1});
+    Dlg().OnProperties();
+    EXPECT_EQ(m_fakes.shell.m_strPropertiesTitle, QStringLiteral("stereo44.m4a Properties"));
+    const std::vector<PropertyLine> &lines = m_fakes.shell.m_properties;
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], (PropertyLine{QStringLiteral("Name:"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_EQ(lines[1].strValue,
+              QFileInfo(Fixture("stereo44.m4a")).absolutePath() + QLatin1Char('/'));
+    EXPECT_TRUE(lines[3].strValue.endsWith(
+        QStringLiteral(" (%1 bytes)")
+            .arg(QLocale().toString(QFileInfo(Fixture("stereo44.m4a")).size()))));
+    EXPECT_EQ(lines[6], (PropertyLine{QStringLiteral("Frequency:"), QStringLiteral("44100 Hz")}));
+    EXPECT_EQ(lines[7], (PropertyLine{QStringLiteral("Channels:"), QStringLiteral("2 (Stereo)")}));
+
+    Dlg().List().States().SetItemStatesWhere(STATE_ANY, STATE_UNSELECTED);
+    Select({0});
+    Dlg().OnProperties();
+    EXPECT_EQ(m_fakes.shell.m_properties.back(),
+              (PropertyLine{QStringLiteral("Audio:"), QStringLiteral("No readable AAC track")}));
+}
+
+TEST_F(MainDlgTest, PopupOnlyOnARowAndDoubleClickConvertsTheSelection)
+{
+    Load(Fixtures({"stereo44.m4a", "mono22.m4a"}));
+    Dlg().OnRightClick(-1);
+    EXPECT_EQ(m_view.m_nPopups, 0);
+    Dlg().OnRightClick(1);
+    EXPECT_EQ(m_view.m_nPopups, 1);
+
+    Dlg().OnDoubleClick();
+    EXPECT_TRUE(m_fakes.conversion.m_runs.empty()) << "no row is selected";
+    Select({1});
+    Dlg().OnDoubleClick();
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    const auto &run = m_fakes.conversion.m_runs[0];
+    EXPECT_TRUE(run.bSelectedOnly);
+    ASSERT_EQ(run.rows.size(), 2u);
+    EXPECT_FALSE(run.rows[0].bSelected);
+    EXPECT_TRUE(run.rows[1].bSelected);
+    EXPECT_EQ(run.rows[1].strFolder + run.rows[1].strName, Fixture("stereo44.m4a"));
+    EXPECT_EQ(run.rows[1].entry.nSampleRate, 44100u);
+}
+
+TEST_F(MainDlgTest, ConversionIsRefusedWhileTheListIsBusy)
+{
+    Load(Fixtures({"stereo44.m4a"}));
+    g_bListBusy = true;
+    Dlg().StartConversion(false);
+    EXPECT_TRUE(m_fakes.conversion.m_runs.empty());
+    g_bListBusy = false;
+    Dlg().StartConversion(false);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    EXPECT_FALSE(m_fakes.conversion.m_runs[0].bSelectedOnly);
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("stereo44.m4a")}) << "the list is as before";
+}
+
+TEST_F(MainDlgTest, SettingsSummaryFollowsTheOptionsDialog)
+{
+    Dlg();
+    m_fakes.dialogs.m_duringOptions = [&](const std::function<void()> &onReset) {
+        g_settings.nBitrateIndex = 7;
+        g_settings.nFreqIndex = 5;
+        g_settings.nChannelMode = 1;
+        onReset();
+        EXPECT_EQ(Pane(PANE_SETTINGS), QStringLiteral("  MP3:  CBR  64 kbps; 22050 Hz; Mono;"));
+        g_settings.nChannelMode = 2; // chosen after the reset, then OK or Cancel
+    };
+    Dlg().OnOptions();
+    EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
+    EXPECT_EQ(Pane(PANE_SETTINGS), QStringLiteral("  MP3:  CBR  64 kbps; 22050 Hz; Stereo;"));
+    EXPECT_EQ(m_view.m_paneTips[PANE_SETTINGS], Pane(PANE_SETTINGS));
+    Dlg().OnAbout();
+    EXPECT_EQ(m_fakes.dialogs.m_nAbout, 1);
+    g_settings = EncoderSettings();
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/MainWindow.h"
+
+#include <QSemaphore>
+
+// The services of a main window that is only looked at: the file chooser answers with the media
+// fixtures, a held file keeps a load running, and nothing else shows a window of its own.
+class CShotServices : public IFileChooser,
+                      public IShellService,
+                      public IConversionRunner,
+                      public IAppDialogs,
+                      public IProcessExit
+{
+public:
+    QStringList ChooseFiles(const QString &, const QString &) override;
+    bool OpenFolder(const QString &) override { return true; }
+    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Opened; }
+    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
+    void RunConversion(const std::vector<FileListRow> &, bool) override {}
+    void RunOptions(const std::function<void()> &) override {}
+    void RunAbout() override {}
+    void Exit(int) override {}
+
+    MainDlgServices Services() { return {*this, *this, *this, *this, *this}; }
+
+    // Files whose path holds this text wait until the window goes.
+    QString m_strHeld;
+    QSemaphore m_gate;
+};
+
+// The real main window over those services.
+class CMainWindowShot : private CShotServices, public CMainWindow
+{
+public:
+    CMainWindowShot();
+    ~CMainWindowShot() override;
+
+    // Adds the fixtures as Add Files does; with bWait, until the load has ended.
+    void LoadFixtures(bool bWait);
+    // Holds the load at the fixture with this name.
+    void HoldAt(const QString &strName) { m_strHeld = strName; }
+};
