@@ -8,7 +8,6 @@
 #include "filelist/ReportCtrl.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileIconProvider>
