@@ -1,10 +1,13 @@
 #include "platform/QtShellService.h"
 
 #include "filelist/PropertiesDlg.h"
+#include "platform/MimeApps.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QMimeDatabase>
 #include <QUrl>
+#include <algorithm>
 
 bool CQtShellService::OpenFolder(const QString &strFolder)
 {
@@ -13,6 +16,14 @@ bool CQtShellService::OpenFolder(const QString &strFolder)
 
 OpenFileResult CQtShellService::OpenFile(const QString &strPath)
 {
+    // The desktop's opener reports a missing association only as a failure, so it is looked up
+    // first: under the type's name, its other names and the types it derives from.
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(strPath);
+    const QStringList names = QStringList{type.name()} + type.aliases() + type.allAncestors();
+    if (std::none_of(names.begin(), names.end(), [](const QString &strName) {
+            return DefaultApplication(strName).has_value();
+        }))
+        return OpenFileResult::NoApplication;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)) ? OpenFileResult::Opened
                                                                    : OpenFileResult::Failed;
 }
