@@ -1,7 +1,7 @@
 #include "batch/BatchBuilder.h"
 
-#include "batch/DestinationPath.h"
 #include "batch/TaskPlanner.h"
+#include "engine/DestinationPath.h"
 #include "settings/EncoderSettings.h"
 
 #include <QFileInfo>

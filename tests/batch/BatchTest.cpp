@@ -1,7 +1,7 @@
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
 #include "batch/ConvProg.h"
-#include "batch/DestinationPath.h"
+#include "engine/DestinationPath.h"
 #include "batch/FakeView.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
