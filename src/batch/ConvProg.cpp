@@ -1,5 +1,6 @@
 #include "batch/ConvProg.h"
 
+#include "batch/LogRows.h"
 #include "platform/ConvEvents.h"
 #include "platform/MessageTarget.h"
 #include "platform/TickCount.h"
@@ -7,7 +8,6 @@
 #include "settings/EncoderSettings.h"
 
 #include <QCoreApplication>
-#include <QTime>
 #include <QTimerEvent>
 
 CConvProg *g_pConvProg = nullptr;
@@ -17,7 +17,6 @@ namespace
 
 // Counted across all batches of the process.
 std::atomic<uint32_t> s_nProgressMessages{0};
-std::atomic<int32_t> s_nLogLines{0};
 
 constexpr uint32_t kJoinAfterCancelMs = 1000;
 
@@ -142,12 +141,7 @@ void CConvProg::OnConvProgress(float c, float b)
 
 void CConvProg::AppendLogRow(const QString &strText, int nSeverity)
 {
-    const int32_t nLine = ++s_nLogLines;
-    const QTime now = QTime::currentTime();
-    m_pView->AppendLogRow(
-        {QString::asprintf("%03d ", nLine),
-         QString::asprintf("%02d:%02d:%02d", now.hour(), now.minute(), now.second()), strText,
-         int(int16_t(nSeverity))});
+    m_pView->AppendLogRow(NumberLogRow(strText, nSeverity));
 }
 
 void CConvProg::OnConvDone()
@@ -249,5 +243,5 @@ uint32_t CConvProg::RowBackground(int nRow)
 
 int32_t CConvProg::LogLineCount()
 {
-    return s_nLogLines.load();
+    return LogRowsNumbered();
 }
