@@ -4,16 +4,24 @@
 #include "platform/MessageTarget.h"
 
 #include <QCoreApplication>
-#include <QProcess>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <set>
+#include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 void PrintTo(const QString &strText, std::ostream *pOut)
 {
@@ -97,17 +105,57 @@ QStringList EngineFixture::LogTexts()
     return texts;
 }
 
+// posix_spawn rather than QProcess: QProcess starts its child with a clone that shares the
+// parent's memory, and the sanitizer bookkeeping the child touches there makes ThreadSanitizer
+// ignore the parent's later locking and report races that are none.
 QByteArray RunTool(const QString &program, const QStringList &args, int *pExitCode)
 {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, args);
-    if (!process.waitForFinished(120000))
+    std::vector<QByteArray> argBytes{QFile::encodeName(program)};
+    for (const QString &arg : args)
+        argBytes.push_back(QFile::encodeName(arg));
+    std::vector<char *> argv;
+    for (QByteArray &arg : argBytes)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe for " + program.toStdString());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int nSpawn = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    QByteArray output;
+    bool bTimedOut = false;
+    if (nSpawn == 0) {
+        QElapsedTimer timer;
+        timer.start();
+        char buffer[65536];
+        for (;;) {
+            pollfd pfd{pipeFds[0], POLLIN, 0};
+            const int nLeft = int(std::max<qint64>(0, 120000 - timer.elapsed()));
+            if (poll(&pfd, 1, nLeft) <= 0) {
+                kill(pid, SIGKILL);
+                bTimedOut = true;
+                break;
+            }
+            const ssize_t nRead = read(pipeFds[0], buffer, sizeof buffer);
+            if (nRead <= 0)
+                break;
+            output.append(buffer, nRead);
+        }
+    }
+    close(pipeFds[0]);
+    int nStatus = 0;
+    if (nSpawn != 0 || waitpid(pid, &nStatus, 0) != pid || bTimedOut)
         throw std::runtime_error("tool did not finish: " + program.toStdString());
     if (pExitCode)
-        *pExitCode = process.exitCode();
-    return process.readAllStandardOutput();
+        *pExitCode = WIFEXITED(nStatus) ? WEXITSTATUS(nStatus) : -1;
+    return output;
 }
 
 namespace
