@@ -7,8 +7,10 @@
 #include "platform/TimeText.h"
 #include "settings/EncoderSettings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimerEvent>
+#include <limits>
 
 CConvProg *g_pConvProg = nullptr;
 
@@ -46,6 +48,13 @@ QString Speed(float fSeconds, float fElapsed)
     return QString::asprintf(" %5.2fx", double(fSeconds / fElapsed));
 }
 
+// A forecast from a tiny percentage done can exceed every whole number of seconds.
+int32_t WholeSeconds(float fSeconds)
+{
+    constexpr float kMax = float(std::numeric_limits<int32_t>::max());
+    return fSeconds < kMax ? int32_t(fSeconds) : std::numeric_limits<int32_t>::max();
+}
+
 } // namespace
 
 CConvProg::CConvProg(IConvProgView *pView) : m_pView(pView ? pView : &g_nullView) {}
@@ -53,9 +62,16 @@ CConvProg::CConvProg(IConvProgView *pView) : m_pView(pView ? pView : &g_nullView
 CConvProg::~CConvProg()
 {
     m_bRunning = 0;
+    // The threads need what they post to this thread: calls to the window and the message boxes
+    // they raise. User input waits until they are gone, so that nothing can start another batch
+    // or close the view while this batch's threads still run.
     for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread, &m_pBatchThread})
         while (!pSlot->Join(10))
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The input held back is due now; an event loop that saw it excluded may not look again
+    // until something wakes it.
+    if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance())
+        pDispatcher->wakeUp();
     QCoreApplication::removePostedEvents(this);
     if (g_pConvProg == this)
         g_pConvProg = nullptr;
@@ -131,10 +147,10 @@ void CConvProg::OnConvProgress(float c, float b)
         return;
     m_pView->SetControlText(IDC_CURRENT_ELAPSED, FormatHMS(int32_t(f)));
     if (c > 0)
-        m_pView->SetControlText(IDC_CURRENT_ETA, FormatHMS(int32_t((100 - c) * f / c)));
+        m_pView->SetControlText(IDC_CURRENT_ETA, FormatHMS(WholeSeconds((100 - c) * f / c)));
     m_pView->SetControlText(IDC_OVERALL_ELAPSED, FormatHMS(int32_t(t)));
     if (b > 0)
-        m_pView->SetControlText(IDC_OVERALL_ETA, FormatHMS(int32_t((100 - b) * t / b)));
+        m_pView->SetControlText(IDC_OVERALL_ETA, FormatHMS(WholeSeconds((100 - b) * t / b)));
     m_pView->SetControlText(IDC_CURRENT_SPEED, Speed(m_fTaskSeconds, f));
     m_pView->SetControlText(IDC_OVERALL_SPEED, Speed(m_fOverallSeconds, t));
 }
@@ -176,9 +192,12 @@ void CConvProg::OnPauseOrOpen()
 void CConvProg::OnCancel()
 {
     if (m_bRunning) {
+        // No leaves the batch as it was, a pause the user chose included, so that the pause
+        // state and the button's text keep agreeing.
+        const int32_t bWasPaused = m_bPaused;
         m_bPaused = 1;
         if (!m_pView->AskYesNo(QStringLiteral("Do You Want to Cancel?"))) {
-            m_bPaused = 0;
+            m_bPaused = bWasPaused;
             return;
         }
         Abort();
@@ -199,6 +218,7 @@ void CConvProg::Abort()
     m_pView->EnableControl(IDC_PAUSE, false);
     m_pView->EnableControl(IDCANCEL, false);
     m_pView->SetCaption(QStringLiteral("Aborting, Please Wait..."));
+    m_pView->Repaint();
     // Each wait is bounded; a thread still running then is waited for by the destructor, which
     // keeps handling messages meanwhile.
     for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread, &m_pBatchThread})

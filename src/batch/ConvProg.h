@@ -20,14 +20,15 @@ class CConvProg : public CMessageTarget
 {
 public:
     explicit CConvProg(IConvProgView *pView = nullptr);
-    // Waits until no thread of the batch is left, delivering events meanwhile, so that no thread
-    // outlives the data it uses.
+    // Waits until no thread of the batch is left, so that no thread outlives the data it uses.
+    // Meanwhile it delivers what the threads post, but no user input. The view must outlive it.
     ~CConvProg() override;
 
     // Opening: resets the counters, shows 0 %, sets the run flag and starts the batch thread.
     void Start();
     void OnPauseOrOpen();
-    // Cancel asks first while the batch runs; afterwards it closes at once.
+    // Cancel asks first while the batch runs (No leaves the pause state as it was); afterwards
+    // it closes at once.
     void OnCancel();
     // Cancel without the question, as for an interrupt from the terminal.
     void CancelNow();

@@ -46,6 +46,8 @@ public:
     virtual void FitLogColumn() = 0;
     virtual bool AskYesNo(const QString &strQuestion) = 0;
     virtual void OpenFolder(const QString &strFolder) = 0;
+    // Draws what has changed at once: the logic is about to wait without handling events.
+    virtual void Repaint() {}
     // The window closes (the modal loop ends).
     virtual void EndDialog(int nResult) = 0;
     // The batch worker thread has ended, after the batch finished or stopped.

@@ -1,5 +1,6 @@
 #include "platform/QtMessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 
@@ -22,9 +23,11 @@ MsgResult ShowHere(const QString &strText, MsgIcon icon, MsgButtons buttons)
     case MsgIcon::Information:
         break;
     }
+    // Over the modal window in use, the progress window say, rather than hidden behind it.
     QMessageBox box(nIcon, QStringLiteral("Sonwick"), strText,
                     buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No
-                                                 : QMessageBox::Ok);
+                                                 : QMessageBox::Ok,
+                    QApplication::activeModalWidget());
     const int nAnswer = box.exec();
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;

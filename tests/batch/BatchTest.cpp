@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -292,6 +293,32 @@ TEST_F(ProgressLogic, CancelThenNoGoesOn)
     EXPECT_EQ(m_prog.m_bRunning, 1);
     EXPECT_EQ(m_prog.m_bPaused, 0);
     EXPECT_FALSE(m_view.m_bEnded);
+}
+
+// No leaves a pause the user chose: the batch stays paused and the button still offers Resume.
+TEST_F(ProgressLogic, CancelThenNoKeepsAChosenPause)
+{
+    m_prog.OnPauseOrOpen();
+    m_view.m_bAnswerYes = false;
+    m_prog.OnCancel();
+    EXPECT_EQ(m_prog.m_bPaused, 1);
+    EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Resume"));
+    m_prog.OnPauseOrOpen();
+    EXPECT_EQ(m_prog.m_bPaused, 0);
+    EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Pause"));
+}
+
+// A tiny percentage done forecasts more seconds than a whole number holds, or infinitely many.
+TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
+{
+    const uint32_t nNow = GetTickCount();
+    m_prog.m_dwTaskStart = nNow - 30000;
+    m_prog.m_dwBatchStart = nNow - 30000;
+    AlignProgressMessages(0);
+    Progress(1e-30f, 1e-38f);
+    const QString strLargest = FormatHMS(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], strLargest);
+    EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ETA], strLargest);
 }
 
 // Yes stops the batch and closes the window within about three seconds, even while a stage

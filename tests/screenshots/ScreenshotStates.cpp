@@ -1,6 +1,7 @@
 #include "ScreenshotStates.h"
 
 #include "AnchorDemoDlg.h"
+#include "ProgressShot.h"
 
 namespace
 {
@@ -29,6 +30,32 @@ const std::vector<ScreenshotState> &ScreenshotStates()
         {QStringLiteral("resize-dialog-enlarged"),
          [] {
              return ResizeDialog({240, 160});
+         }},
+        // The progress window in the middle of its second file, after a file whose rate lowered
+        // its bitrate (a warning, dark red).
+        {QStringLiteral("progress-converting"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("mono8.m4a"), QStringLiteral("long60.m4a")});
+             pShot->HoldInLastFile(40);
+             return pShot;
+         }},
+        // Finished: Open Dir and Finish, the totals and the last line.
+        {QStringLiteral("progress-finished"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("short.m4a"), QStringLiteral("mono8.m4a")});
+             pShot->RunToTheEnd();
+             return pShot;
+         }},
+        // Stopped by a file that went missing: information, warning and error lines.
+        {QStringLiteral("progress-stopped"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("mono8.m4a"), QStringLiteral("gone.m4a"),
+                                      QStringLiteral("short.m4a")});
+             pShot->RunToTheEnd();
+             return pShot;
          }},
     };
     return states;

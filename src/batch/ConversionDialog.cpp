@@ -1,0 +1,17 @@
+#include "batch/ConversionDialog.h"
+
+#include "batch/BatchBuilder.h"
+#include "batch/ConvProg.h"
+#include "batch/ConvProgDlg.h"
+
+void RunConversionDialog(QWidget *pParent, const std::vector<FileListRow> &rows, bool bSelectedOnly,
+                         IShellService &shell)
+{
+    CConvProgDlg dlg(shell, pParent);
+    // Goes before its view: its end waits for the batch's threads, which may still call the view.
+    CConvProg prog(&dlg);
+    if (!BuildBatch(rows, bSelectedOnly, prog))
+        return;
+    dlg.Attach(prog);
+    dlg.exec();
+}

@@ -1,0 +1,9 @@
+#include "platform/QtShellService.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+bool CQtShellService::OpenFolder(const QString &strFolder)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(strFolder));
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/ShellService.h"
+
+// The shell through the desktop's services.
+class CQtShellService : public IShellService
+{
+public:
+    bool OpenFolder(const QString &strFolder) override;
+};

@@ -1,0 +1,466 @@
+#include "batch/ConvProgDlg.h"
+#include "app/DialogTemplate.h"
+#include "batch/BatchBuilder.h"
+#include "batch/ConvLogList.h"
+#include "batch/ConvProg.h"
+#include "batch/ConversionDialog.h"
+#include "engine/TestPoint.h"
+#include "filelist/FileListRow.h"
+#include "platform/ConvEvents.h"
+#include "platform/ShellService.h"
+#include "platform/StateStore.h"
+#include "settings/EncoderSettings.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+namespace
+{
+
+const QString kPlacementKey = QStringLiteral("{104A7F6F-FFA3-4293-B808-9578D46FEC55}");
+const QString kQuestion = QStringLiteral("Do You Want to Cancel?");
+
+class FakeShell : public IShellService
+{
+public:
+    bool OpenFolder(const QString &strFolder) override
+    {
+        m_opened << strFolder;
+        return true;
+    }
+    QStringList m_opened;
+};
+
+QPushButton *Button(const QWidget &dlg, int nId)
+{
+    return qobject_cast<QPushButton *>(GetDlgItem(dlg, nId));
+}
+QString Text(const QWidget &dlg, int nId)
+{
+    if (const auto *pLabel = qobject_cast<QLabel *>(GetDlgItem(dlg, nId)))
+        return pLabel->text();
+    return Button(dlg, nId)->text();
+}
+QProgressBar *Bar(const QWidget &dlg, int nId)
+{
+    return qobject_cast<QProgressBar *>(GetDlgItem(dlg, nId));
+}
+CConvLogList *Log(const QWidget &dlg)
+{
+    return static_cast<CConvLogList *>(GetDlgItem(dlg, IDC_LOG));
+}
+
+// Acts on the progress window while its modal loop runs: fnStep is called every 20 ms until it
+// returns true. A window still open after a minute is ended, and m_bTimedOut tells.
+class WhileModal
+{
+public:
+    explicit WhileModal(std::function<bool(CConvProgDlg &)> fnStep)
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this, fnStep] {
+            auto *pDlg = dynamic_cast<CConvProgDlg *>(QApplication::activeModalWidget());
+            if (!pDlg)
+                return;
+            if (m_clock.elapsed() > 60000) {
+                m_bTimedOut = true;
+                m_timer.stop();
+                pDlg->EndDialog(0);
+            } else if (fnStep(*pDlg)) {
+                m_timer.stop();
+            }
+        });
+        m_timer.start(20);
+    }
+    bool m_bTimedOut = false;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+// Holds the batch thread before its first task until the batch is no longer running.
+void HoldBatchUntilStopped()
+{
+    g_testHook = [](TestPoint point, const QString &) {
+        while (point == TestPoint::BatchStarting && g_pConvProg->m_bRunning)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    };
+}
+
+// Whether ffmpeg decodes the whole file without an error.
+bool DecodesCleanly(const QString &strPath)
+{
+    int nExit = -1;
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"),
+             QStringLiteral("-i"), strPath, QStringLiteral("-f"), QStringLiteral("null"),
+             QStringLiteral("-")},
+            &nExit);
+    return nExit == 0 && !FfmpegDecodeS32(strPath).empty();
+}
+
+QByteArray Contents(const QString &strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void ShowAndSettle(QWidget &dlg)
+{
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QCoreApplication::processEvents();
+}
+
+class ProgressDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_settings = EncoderSettings{};
+        g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+    }
+    void TearDown() override
+    {
+        g_testHook = nullptr;
+        g_settings = EncoderSettings{};
+    }
+    QString Out(const QString &strName) const { return g_settings.strOutputFolder + strName; }
+
+    TempConfigHome m_config;
+    QTemporaryDir m_dir;
+    EngineRings m_rings;
+    FakeShell m_shell;
+    RecordingMessageBox m_messages;
+};
+
+TEST_F(ProgressDialog, HasTheTemplatesControls)
+{
+    CConvProgDlg dlg(m_shell);
+    QStringList ids;
+    for (const QObject *pChild : dlg.children())
+        if (pChild->isWidgetType())
+            ids << pChild->objectName();
+    EXPECT_EQ(ids.join(QLatin1Char(' ')),
+              QStringLiteral("1071 1073 1076 1080 1078 1082 1085 1087 1090 1088 1072 1074 1077 "
+                             "1081 1079 1083 1084 1086 1089 1091 1094 1092 1095 1093 1003 1096 "
+                             "1075 2"));
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, {0, 0, 367, 273}).size());
+    EXPECT_EQ(GetDlgItem(dlg, IDCANCEL)->geometry(), MapDialogRect(dlg, {243, 255, 48, 13}));
+    EXPECT_TRUE(dlg.windowTitle().isEmpty());
+    const std::pair<int, const char *> texts[] = {{1071, "Current Progress"},
+                                                  {1072, "Overall Progress"},
+                                                  {1076, "Done:"},
+                                                  {IDC_CURRENT_DONE, "0.00%"},
+                                                  {1079, "Speed:"},
+                                                  {IDC_OVERALL_SPEED, "0.00x"},
+                                                  {1085, "Elapsed:"},
+                                                  {IDC_OVERALL_ETA, "00:00:00"},
+                                                  {1089, "ETA:"},
+                                                  {1095, "Destination:"},
+                                                  {IDC_DESTINATION, ""},
+                                                  {IDC_CLEAR, "Clear"},
+                                                  {IDC_PAUSE, "Pause"},
+                                                  {IDCANCEL, "Cancel"}};
+    for (const auto &[nId, pszText] : texts) {
+        const QWidget *pControl = GetDlgItem(dlg, nId);
+        ASSERT_TRUE(pControl) << nId;
+        const auto *pGroup = qobject_cast<const QGroupBox *>(pControl);
+        EXPECT_EQ(pGroup ? pGroup->title() : Text(dlg, nId), QString::fromUtf8(pszText)) << nId;
+    }
+    EXPECT_EQ(qobject_cast<QLabel *>(GetDlgItem(dlg, IDC_CURRENT_ETA))->alignment() &
+                  Qt::AlignHorizontal_Mask,
+              Qt::AlignRight);
+    for (const int nId : {IDC_CURRENT_BAR, IDC_OVERALL_BAR}) {
+        EXPECT_EQ(Bar(dlg, nId)->minimum(), 0);
+        EXPECT_EQ(Bar(dlg, nId)->maximum(), 100);
+        EXPECT_FALSE(Bar(dlg, nId)->isTextVisible());
+    }
+    for (const int nId : {int(IDC_CLEAR), int(IDC_PAUSE), int(IDCANCEL)})
+        EXPECT_FALSE(Button(dlg, nId)->autoDefault()) << nId;
+
+    const CConvLogList *pLog = Log(dlg);
+    const struct {
+        const char *pszHeading;
+        int nWidth;
+        Qt::Alignment alignment;
+    } columns[] = {{"", 0, Qt::AlignLeft},
+                   {"#", 55, Qt::AlignHCenter},
+                   {"Time", 63, Qt::AlignHCenter},
+                   {"Description", 500, Qt::AlignLeft}};
+    ASSERT_EQ(pLog->columnCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pLog->headerItem()->text(i), QString::fromUtf8(columns[i].pszHeading));
+        EXPECT_EQ(pLog->header()->sectionSize(i), columns[i].nWidth) << i;
+        EXPECT_EQ(Qt::Alignment(pLog->headerItem()->textAlignment(i)) & Qt::AlignHorizontal_Mask,
+                  columns[i].alignment)
+            << i;
+    }
+}
+
+// A batch run from the desktop, start to end: the window shows the end, opens the output folder,
+// closes with Finish, and leaves the files the command line makes from the same settings.
+TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
+{
+    const std::vector<FileListRow> rows = {ReadFileRow(Fixture("short.m4a")),
+                                           ReadFileRow(Fixture("mono8.m4a"))};
+    QWidget mainWindow;
+    ShowAndSettle(mainWindow);
+    bool bModalOverMain = false;
+    QString strPause, strCancel, strLastRow;
+    QColor lastRowColour;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
+            return false;
+        bModalOverMain = dlg.isModal() && dlg.parentWidget() == &mainWindow;
+        strPause = Text(dlg, IDC_PAUSE);
+        strCancel = Text(dlg, IDCANCEL);
+        const QTreeWidgetItem *pLast = Log(dlg)->topLevelItem(Log(dlg)->topLevelItemCount() - 1);
+        strLastRow = pLast->text(3);
+        lastRowColour = pLast->foreground(3).color();
+        QTest::mouseClick(Button(dlg, IDC_PAUSE), Qt::LeftButton);
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        return true;
+    });
+    RunConversionDialog(&mainWindow, rows, false, m_shell);
+    ASSERT_FALSE(finish.m_bTimedOut);
+    EXPECT_TRUE(bModalOverMain);
+    EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
+    EXPECT_EQ(strCancel, QStringLiteral("Finish"));
+    EXPECT_EQ(strLastRow, QStringLiteral("Finished converting, all done"));
+    EXPECT_EQ(lastRowColour, QColor(0, 0, 255));
+    EXPECT_EQ(m_shell.m_opened, QStringList{g_settings.strOutputFolder});
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+
+    QTemporaryDir cliOut;
+    int nExit = -1;
+    RunTool(QStringLiteral(SONWICK_CLI),
+            {QStringLiteral("-q"), QStringLiteral("-o"), cliOut.path(), Fixture("short.m4a"),
+             Fixture("mono8.m4a")},
+            &nExit);
+    EXPECT_EQ(nExit, 0);
+    for (const QString &strName : {QStringLiteral("short.mp3"), QStringLiteral("mono8.mp3")}) {
+        EXPECT_TRUE(DecodesCleanly(Out(strName))) << strName.toStdString();
+        EXPECT_EQ(Contents(Out(strName)), Contents(cliOut.filePath(strName)))
+            << strName.toStdString();
+    }
+}
+
+// Cancel in the middle of a file, confirmed: the window closes and the part encoded stays as a
+// valid, shorter MP3.
+TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
+{
+    m_messages.m_answer = MsgResult::Yes;
+    // Slowed, so that the file is still in hand when Cancel comes.
+    g_testHook = [](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
+    };
+    WhileModal cancel([](CConvProgDlg &dlg) {
+        if (Bar(dlg, IDC_CURRENT_BAR)->value() < 5)
+            return false;
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        return true;
+    });
+    RunConversionDialog(nullptr, {ReadFileRow(Fixture("long60.m4a"))}, false, m_shell);
+    ASSERT_FALSE(cancel.m_bTimedOut);
+    EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
+    const QString strMp3 = Out(QStringLiteral("long60.mp3"));
+    EXPECT_TRUE(DecodesCleanly(strMp3));
+    const Mp3Facts facts = ProbeMp3(strMp3);
+    EXPECT_GT(facts.nSamplesPerChannel, 0u);
+    EXPECT_LT(facts.nSamplesPerChannel, 60u * facts.nRate);
+    EXPECT_FALSE(QFileInfo::exists(strMp3 + QStringLiteral(".part")));
+}
+
+// The window shows that it is aborting before it waits for the batch's threads, which it does
+// without handling events.
+TEST_F(ProgressDialog, AbortingIsDrawnBeforeTheWait)
+{
+    m_messages.m_answer = MsgResult::Yes;
+    CConvProgDlg dlg(m_shell);
+    CConvProg prog(&dlg);
+    ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
+    dlg.Attach(prog);
+    HoldBatchUntilStopped();
+    ShowAndSettle(dlg);
+
+    // Counts the paints of a control while it is disabled, which it is only once Yes is given.
+    class DisabledPaints : public QObject
+    {
+    public:
+        bool eventFilter(QObject *pWatched, QEvent *pEvent) override
+        {
+            if (pEvent->type() == QEvent::Paint && !static_cast<QWidget *>(pWatched)->isEnabled())
+                ++m_nPaints;
+            return false;
+        }
+        int m_nPaints = 0;
+    } paints;
+    Button(dlg, IDCANCEL)->installEventFilter(&paints);
+    QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+    // The window has closed, so every paint counted came before its wait ended.
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Aborting, Please Wait..."));
+    EXPECT_GT(paints.m_nPaints, 0);
+}
+
+TEST_F(ProgressDialog, EscAndEnterNeverCloseAndTheCloseBoxAsks)
+{
+    CConvProgDlg dlg(m_shell);
+    CConvProg prog(&dlg);
+    ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
+    dlg.Attach(prog);
+    HoldBatchUntilStopped();
+    ShowAndSettle(dlg);
+    for (QWidget *pTarget : {static_cast<QWidget *>(&dlg), GetDlgItem(dlg, IDC_PAUSE),
+                             GetDlgItem(dlg, IDCANCEL), GetDlgItem(dlg, IDC_LOG)}) {
+        pTarget->setFocus();
+        for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(pTarget, key);
+            EXPECT_TRUE(dlg.isVisible()) << pTarget->objectName().toStdString() << " " << key;
+        }
+    }
+    EXPECT_EQ(Text(dlg, IDC_PAUSE), QStringLiteral("Pause"));
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+
+    m_messages.m_answer = MsgResult::No;
+    dlg.close();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
+    EXPECT_EQ(prog.m_bRunning, 1);
+    EXPECT_EQ(prog.m_bPaused, 0);
+    m_messages.m_answer = MsgResult::Yes;
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(prog.m_bRunning, 0);
+}
+
+TEST_F(ProgressDialog, LogRowsTakeTheirColoursAndTheNewestStaysInView)
+{
+    // A dark desktop theme: light text on dark ground, which the light rows must not take.
+    const QPalette oldPalette = QApplication::palette();
+    QPalette dark(QColor(40, 40, 40));
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(oldPalette); });
+    CConvProgDlg dlg(m_shell);
+    ShowAndSettle(dlg);
+    CConvProg prog(&dlg);
+    const auto log = [&prog](const QString &strText, int nSeverity) {
+        QCoreApplication::postEvent(&prog, new ConvLogEvent(strText, nSeverity));
+        QCoreApplication::sendPostedEvents(&prog);
+    };
+    // Information blue, warning dark red, error red, anything else dark on the light rows.
+    const std::pair<int, QColor> severities[] = {
+        {0, QColor(0, 0, 255)}, {1, QColor(153, 0, 0)}, {2, QColor(255, 0, 0)}, {7, Qt::black}};
+    for (int i = 0; i < 60; ++i)
+        log(QStringLiteral("line %1").arg(i), severities[i % 4].first);
+    CConvLogList *pLog = Log(dlg);
+    ASSERT_EQ(pLog->topLevelItemCount(), 60);
+    for (int i = 0; i < 8; ++i) {
+        const QTreeWidgetItem *pItem = pLog->topLevelItem(i);
+        EXPECT_EQ(pItem->data(0, Qt::UserRole).toInt(), severities[i % 4].first);
+        const QColor background = i % 2 ? QColor(243, 245, 252) : QColor(Qt::white);
+        for (int nColumn = 1; nColumn < 4; ++nColumn) {
+            EXPECT_EQ(pItem->foreground(nColumn).color(), severities[i % 4].second) << i;
+            EXPECT_EQ(pItem->background(nColumn).color(), background) << i;
+        }
+    }
+    EXPECT_EQ(pLog->topLevelItem(59)->text(3), QStringLiteral("line 59"));
+    EXPECT_EQ(pLog->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(pLog->palette().color(QPalette::Text), QColor(Qt::black));
+    QCoreApplication::processEvents();
+    const QRect rcView = pLog->viewport()->rect();
+    EXPECT_TRUE(rcView.contains(pLog->visualItemRect(pLog->topLevelItem(59))));
+    EXPECT_FALSE(rcView.intersects(pLog->visualItemRect(pLog->topLevelItem(0))));
+
+    // The description column fits its longest text.
+    const QString strLong(150, QLatin1Char('w'));
+    log(strLong, 0);
+    dlg.FitLogColumn();
+    EXPECT_GE(pLog->header()->sectionSize(3), pLog->fontMetrics().horizontalAdvance(strLong));
+    EXPECT_EQ(pLog->header()->sectionSize(2), 63);
+
+    // Clear empties the log; the next row is the first again, on white. (Attached only now, so
+    // that opening the window started no batch.)
+    dlg.Attach(prog);
+    QTest::mouseClick(Button(dlg, IDC_CLEAR), Qt::LeftButton);
+    EXPECT_EQ(pLog->topLevelItemCount(), 0);
+    log(QStringLiteral("after"), 1);
+    EXPECT_EQ(pLog->topLevelItem(0)->background(3).color(), QColor(Qt::white));
+}
+
+TEST_F(ProgressDialog, ControlsFollowTheWindowsSize)
+{
+    CConvProgDlg dlg(m_shell);
+    ShowAndSettle(dlg);
+    const QSize szBefore = dlg.size();
+    const auto rect = [&dlg](int nId) { return GetDlgItem(dlg, nId)->geometry(); };
+    const int widened[] = {1071,       1072,           IDC_CURRENT_BAR, IDC_OVERALL_BAR,
+                           IDC_SOURCE, IDC_DESTINATION};
+    const int centred[] = {1076,      IDC_CURRENT_DONE, 1089,    IDC_OVERALL_ETA,
+                           IDC_CLEAR, IDC_PAUSE,        IDCANCEL};
+    const int atFoot[] = {IDC_CLEAR, IDC_PAUSE, IDCANCEL};
+    std::map<int, QRect> before;
+    for (const int nId : {1071, 1072, 1073, 1074, 1092, 1093, 1076, 1080, 1089, 1091, 1096, 1075, 2,
+                          1003, 1094, 1095})
+        before[nId] = rect(nId);
+
+    dlg.resize(szBefore + QSize(100, 50));
+    ASSERT_TRUE(Eventually([&] { return dlg.size() == szBefore + QSize(100, 50); }));
+    for (const int nId : widened)
+        EXPECT_EQ(rect(nId), before[nId].adjusted(0, 0, 100, 0)) << nId;
+    for (const int nId : centred) {
+        const double fBefore = before[nId].center().x() / double(szBefore.width());
+        const double fAfter = rect(nId).center().x() / double(dlg.width());
+        EXPECT_NEAR(fAfter, fBefore, 1.5 / dlg.width()) << nId;
+        EXPECT_EQ(rect(nId).size(), before[nId].size()) << nId;
+    }
+    for (const int nId : atFoot)
+        EXPECT_EQ(rect(nId).top(), before[nId].top() + 50) << nId;
+    EXPECT_EQ(rect(1089).top(), before[1089].top());
+    EXPECT_EQ(rect(IDC_LOG), before[IDC_LOG].adjusted(0, 0, 100, 50));
+    for (const int nId : {1094, 1095})
+        EXPECT_EQ(rect(nId), before[nId]) << nId;
+}
+
+TEST_F(ProgressDialog, KeepsItsPlacement)
+{
+    const QRect rcScreen = QGuiApplication::primaryScreen()->geometry();
+    QRect rcPlaced;
+    {
+        CConvProgDlg dlg(m_shell);
+        ShowAndSettle(dlg);
+        rcPlaced = QRect(rcScreen.topLeft() + QPoint(70, 80), dlg.size() + QSize(40, 30));
+        dlg.setGeometry(rcPlaced);
+        ASSERT_TRUE(Eventually([&] { return dlg.geometry() == rcPlaced; }));
+    }
+    EXPECT_TRUE(GetProfileBinary(QStringLiteral("Position"), kPlacementKey).has_value());
+    CConvProgDlg dlg(m_shell);
+    ShowAndSettle(dlg);
+    EXPECT_TRUE(Eventually([&] { return dlg.geometry() == rcPlaced; }));
+}
+
+} // namespace

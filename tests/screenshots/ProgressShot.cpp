@@ -1,0 +1,113 @@
+#include "ProgressShot.h"
+
+#include "batch/BatchBuilder.h"
+#include "batch/ConvProg.h"
+#include "engine/Engine.h"
+#include "engine/TestPoint.h"
+#include "filelist/FileListRow.h"
+#include "platform/ShellService.h"
+#include "settings/EncoderSettings.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <atomic>
+#include <thread>
+
+namespace
+{
+
+class NoShell : public IShellService
+{
+public:
+    bool OpenFolder(const QString &) override { return true; }
+};
+NoShell g_noShell;
+
+// Delivers events until the condition holds, for at most a minute.
+void PumpUntil(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+std::atomic<bool> g_bHeld{false};
+
+} // namespace
+
+CProgressShot::CProgressShot(const std::vector<QString> &names)
+    : CConvProgDlg(g_noShell), m_pDecoded(std::make_unique<SampleRing>(kRingCapacity)),
+      m_pProcessed(std::make_unique<SampleRing>(kRingCapacity))
+{
+    g_ringDecoded = m_pDecoded.get();
+    g_ringProcessed = m_pProcessed.get();
+    g_settings = EncoderSettings{};
+    g_settings.strOutputFolder = m_out.filePath(QStringLiteral("Music")) + QLatin1Char('/');
+    m_pProg = std::make_unique<CConvProg>(this);
+    // A batch held on purpose is not a stalled one.
+    m_pProg->m_nStallLimitMs = 3600 * 1000;
+    std::vector<FileListRow> rows;
+    for (const QString &strName : names) {
+        const QString strPath = QStringLiteral(SONWICK_FIXTURES "/") + strName;
+        if (QFileInfo::exists(strPath)) {
+            rows.push_back(ReadFileRow(strPath));
+        } else {
+            FileListRow row = ReadFileRow(QStringLiteral(SONWICK_FIXTURES "/short.m4a"));
+            row.strName = strName;
+            rows.push_back(row);
+        }
+    }
+    BuildBatch(rows, false, *m_pProg);
+    Attach(*m_pProg);
+}
+
+CProgressShot::~CProgressShot()
+{
+    // The batch's end waits for its threads, which a hold lets go once the batch stops.
+    m_pProg.reset();
+    g_testHook = nullptr;
+    g_bHeld = false;
+    g_ringDecoded = g_ringProcessed = nullptr;
+}
+
+void CProgressShot::Open()
+{
+    move(40, 40);
+    show();
+}
+
+void CProgressShot::RunToTheEnd()
+{
+    Open();
+    // A stopped batch posts its last lines just before its thread ends.
+    PumpUntil([this] { return m_pProg->IsFinished() || m_pProg->m_pBatchThread.Join(0); });
+    QCoreApplication::sendPostedEvents();
+}
+
+void CProgressShot::HoldInLastFile(int nPercent)
+{
+    const size_t nLast = m_pProg->m_arrTasks.size() - 1;
+    const uint64_t nHoldAt = m_pProg->m_arrTasks[nLast].m_nTotalSamples * uint64_t(nPercent) / 100;
+    g_testHook = [nLast, nHoldAt](TestPoint point, const QString &) {
+        const CConvProg &prog = *g_pConvProg;
+        if (point != TestPoint::EncodingChunk || size_t(prog.m_nCurTask.load()) != nLast)
+            return 0;
+        // Slowed to a pace that lets the window show times and speeds on its way there.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (prog.m_nFileDone >= nHoldAt) {
+            g_bHeld = true;
+            while (prog.m_bRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    };
+    Open();
+    PumpUntil([] { return g_bHeld.load(); });
+    // Long enough for the last progress message before the hold and for the log's column, which
+    // is fitted once a second.
+    QElapsedTimer timer;
+    timer.start();
+    PumpUntil([&timer] { return timer.elapsed() > 1200; });
+}

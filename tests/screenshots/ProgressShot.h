@@ -1,0 +1,35 @@
+#pragma once
+
+#include "batch/ConvProgDlg.h"
+#include "engine/RingBuffer.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <vector>
+
+class CConvProg;
+
+// The progress window converting media fixtures into a folder of its own, with the engine's
+// buffers; its batch ends when it goes.
+class CProgressShot : public CConvProgDlg
+{
+public:
+    // Converts the fixtures named; a name that is no fixture stands for a file gone missing.
+    explicit CProgressShot(const std::vector<QString> &names);
+    ~CProgressShot() override;
+
+    // Opens the window and delivers events until the batch has stopped or finished.
+    void RunToTheEnd();
+    // Opens the window and delivers events until the batch is at the given percentage of its last
+    // file, where it is held for as long as the window lives.
+    void HoldInLastFile(int nPercent);
+
+private:
+    void Open();
+
+    QTemporaryDir m_out;
+    std::unique_ptr<SampleRing> m_pDecoded;
+    std::unique_ptr<SampleRing> m_pProcessed;
+    std::unique_ptr<CConvProg> m_pProg;
+};
