@@ -111,9 +111,10 @@ void CParallelBatch::Post(const QString &strText, int nSeverity)
 
 bool CParallelBatch::event(QEvent *pEvent)
 {
+    // Taken over before anything of it is read, its type included: a job's thread wrote it.
+    MarkTakenOver(pEvent);
     if (pEvent->type() != WM_CONV_LOG)
         return CMessageTarget::event(pEvent);
-    MarkTakenOver(pEvent);
     const auto *p = static_cast<ConvLogEvent *>(pEvent);
     m_view.AppendLogRow(NumberLogRow(p->m_strText, p->m_nSeverity));
     return true;
