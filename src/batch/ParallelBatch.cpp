@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -106,6 +107,9 @@ void CParallelBatch::Failed(const CConversionContext &)
 
 void CParallelBatch::Post(const QString &strText, int nSeverity)
 {
+    // The jobs' threads post at the same moments. Qt queues under a lock of its own that a race
+    // detector cannot see into; taking ours as well lets it see the posts follow one another.
+    const std::lock_guard lock(m_postMutex);
     PostMessage<ConvLogEvent>(this, strText, nSeverity);
 }
 

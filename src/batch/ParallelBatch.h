@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // A batch that converts several files at once, each in a conversion context of its own, taking
@@ -79,6 +80,7 @@ private:
     uint32_t m_dwBatchStart = 0;
     std::vector<std::unique_ptr<Slot>> m_slots;
     CThreadSlot m_batchThread;
+    std::mutex m_postMutex;
     QTimer m_progressTimer;
     bool m_bEnded = false;
 };
