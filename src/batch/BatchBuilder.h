@@ -5,7 +5,10 @@
 
 #include <vector>
 
-// Fills the progress window's task list and expected total from the rows (all, or only the
-// selected ones), skipping unreadable files; creates a missing output folder. Returns whether
-// there is anything to convert.
+// Plans a task for each row (all, or only the selected ones), in row order, skipping unreadable
+// files; creates a missing output folder.
+std::vector<CConversionTask> PlanBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly);
+
+// Fills the progress window's task list and expected total with the planned tasks. Returns
+// whether there is anything to convert.
 bool BuildBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly, CConvProg &prog);

@@ -1,5 +1,6 @@
 #include "batch/ConvProg.h"
 
+#include "batch/LogRows.h"
 #include "platform/ConvEvents.h"
 #include "platform/MessageTarget.h"
 #include "platform/TickCount.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QTime>
 #include <QTimerEvent>
 #include <limits>
 
@@ -19,7 +19,6 @@ namespace
 
 // Counted across all batches of the process.
 std::atomic<uint32_t> s_nProgressMessages{0};
-std::atomic<int32_t> s_nLogLines{0};
 
 constexpr uint32_t kJoinAfterCancelMs = 1000;
 
@@ -158,12 +157,7 @@ void CConvProg::OnConvProgress(float c, float b)
 
 void CConvProg::AppendLogRow(const QString &strText, int nSeverity)
 {
-    const int32_t nLine = ++s_nLogLines;
-    const QTime now = QTime::currentTime();
-    m_pView->AppendLogRow(
-        {QString::asprintf("%03d ", nLine),
-         QString::asprintf("%02d:%02d:%02d", now.hour(), now.minute(), now.second()), strText,
-         int(int16_t(nSeverity))});
+    m_pView->AppendLogRow(NumberLogRow(strText, nSeverity));
 }
 
 void CConvProg::OnConvDone()
@@ -269,5 +263,5 @@ uint32_t CConvProg::RowBackground(int nRow)
 
 int32_t CConvProg::LogLineCount()
 {
-    return s_nLogLines.load();
+    return LogRowsNumbered();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "batch/ConvProgView.h"
-#include "batch/ConversionTask.h"
-#include "engine/StageActivity.h"
+#include "batch/WindowJobHost.h"
+#include "engine/ConversionContext.h"
 #include "platform/MessageTarget.h"
 #include "platform/ThreadSlot.h"
 
@@ -14,7 +14,8 @@
 // The progress window of a batch, without its widgets: it owns the run and pause flags, the
 // progress counters, the thread records and the task list that the runner and the stages share,
 // receives their messages (ConvEvents.h), and computes every text, position and colour its view
-// shows. Producers find it through g_pConvProg.
+// shows. Its batch converts one file at a time, in the one conversion context it keeps; the
+// stages report to it through that context.
 class CConvProg : public CMessageTarget
 {
 public:
@@ -41,24 +42,28 @@ public:
 
     std::atomic<int32_t> m_bRunning{0};
     std::atomic<int32_t> m_bPaused{0};
-    // Set together with clearing m_bRunning when an error stops the batch, and never by a cancel:
-    // a file stopped by an error is removed, one stopped by the user is kept as far as encoded.
+    // Set together with clearing m_bRunning when an error stops the batch, and never by a cancel.
     std::atomic<int32_t> m_bFailed{0};
     std::atomic<uint64_t> m_nOverallDone{0};
-    std::atomic<uint64_t> m_nFileDone{0};
     std::atomic<uint64_t> m_nOverallTotal{0};
     std::atomic<float> m_fOverallSeconds{0};
-    std::atomic<float> m_fTaskSeconds{0};
     std::atomic<int32_t> m_nCurTask{0};
     CThreadSlot m_pBatchThread;
-    CThreadSlot m_pEncoderThread;
-    CThreadSlot m_pProcessingThread;
     std::vector<CConversionTask> m_arrTasks;
-    std::atomic<uint32_t> m_dwTaskStart{0};
     std::atomic<uint32_t> m_dwBatchStart{0};
-    // What the job's two stage threads show the runner while it waits for them.
-    StageActivity m_processingActivity;
-    StageActivity m_encoderActivity;
+
+private:
+    CWindowJobHost m_jobHost{*this};
+
+public:
+    // The job of the batch, and the names of its state that the window's logic reads.
+    CConversionContext m_job{
+        m_jobHost, {m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds}};
+    std::atomic<uint64_t> &m_nFileDone = m_job.m_nFileDone;
+    std::atomic<float> &m_fTaskSeconds = m_job.m_fTaskSeconds;
+    std::atomic<uint32_t> &m_dwTaskStart = m_job.m_dwTaskStart;
+    CThreadSlot &m_pEncoderThread = m_job.m_pEncoderThread;
+    CThreadSlot &m_pProcessingThread = m_job.m_pProcessingThread;
     // The runner's pause before the first task, which lets a window appear first; a terminal
     // has nothing to wait for.
     uint32_t m_nStartDelayMs = 500;
@@ -77,9 +82,7 @@ private:
 
     // The batch worker thread's body and what it asks of the window.
     void RunBatch();
-    bool RunTask(CConversionTask &t);
-    void AwaitStage(const CThreadSlot &slot);
-    QString StallText();
+    void PostBatchLog(const QString &strText, int nSeverity);
     void CallOnWindow(std::function<void()> fn);
 
     IConvProgView *m_pView;

@@ -20,5 +20,7 @@ CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
     while (task.m_nOutChannels != 0 && nTotal % task.m_nOutChannels != 0)
         --nTotal;
     task.m_nTotalSamples = nTotal;
+    task.m_nBitrate = uint32_t(g_bitrateTable[size_t(g_settings.nBitrateIndex)]);
+    task.m_nEncoderQuality = uint32_t(g_settings.nEncoderQuality);
     return task;
 }

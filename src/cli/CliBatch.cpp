@@ -2,6 +2,7 @@
 
 #include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
+#include "batch/ParallelBatch.h"
 #include "engine/Engine.h"
 
 #include <QCoreApplication>
@@ -13,10 +14,35 @@ namespace
 
 constexpr int kInterruptCheckMs = 50;
 
-} // namespace
+// A file a cancel left: the shorter MP3 when any audio of it was encoded.
+bool IsKeptFile(const QString &strPath)
+{
+    const QFileInfo kept(strPath);
+    return kept.isFile() && kept.size() > 0;
+}
 
-CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &view,
-                           const std::function<bool()> &bInterrupted)
+// Calls onInterrupt once, the first time bInterrupted says yes, while it lives.
+class CInterruptWatch
+{
+public:
+    CInterruptWatch(const std::function<bool()> &bInterrupted, std::function<void()> onInterrupt)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, bInterrupted, onInterrupt = std::move(onInterrupt)] {
+                             if (!bInterrupted())
+                                 return;
+                             m_timer.stop();
+                             onInterrupt();
+                         });
+        m_timer.start(kInterruptCheckMs);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView &view,
+                             const std::function<bool()> &bInterrupted)
 {
     CliBatchResult result;
     SampleRing decoded(kRingCapacity), processed(kRingCapacity);
@@ -28,16 +54,11 @@ CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &
         prog.m_nStartDelayMs = 0;
         if (BuildBatch(rows, false, prog)) {
             result.nTasks = int32_t(prog.m_arrTasks.size());
-            QTimer interruptCheck;
-            QObject::connect(&interruptCheck, &QTimer::timeout, [&] {
-                if (!bInterrupted())
-                    return;
-                interruptCheck.stop();
+            const CInterruptWatch watch(bInterrupted, [&] {
                 // An interrupt after the batch has ended cancels nothing.
                 bCancelled = prog.m_bRunning.load() != 0;
                 prog.CancelNow();
             });
-            interruptCheck.start(kInterruptCheckMs);
             prog.Start();
             QCoreApplication::exec();
             // A cancel closes the view at once; the last lines of the batch are still to come.
@@ -48,22 +69,65 @@ CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &
     g_ringDecoded = g_ringProcessed = nullptr;
 
     result.nConverted = view.TasksConverted();
-    result.bStoppedInTask = view.TasksBegun() > result.nConverted;
+    const bool bStoppedInTask = view.TasksBegun() > result.nConverted;
     result.bInterrupted = bCancelled && result.nConverted < result.nTasks;
-    const QFileInfo kept(view.Destination());
-    if (result.bInterrupted && result.bStoppedInTask && kept.isFile() && kept.size() > 0)
-        result.strKept = kept.filePath();
+    if (bStoppedInTask && result.bInterrupted) {
+        result.nCancelled = 1;
+        if (IsKeptFile(view.Destination()))
+            result.kept << QFileInfo(view.Destination()).filePath();
+    } else if (bStoppedInTask) {
+        result.nFailed = 1;
+    }
     return result;
+}
+
+CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &view,
+                         const std::function<bool()> &bInterrupted, int nJobs)
+{
+    CliBatchResult result;
+    std::vector<CConversionTask> tasks = PlanBatch(rows, false);
+    result.nTasks = int32_t(tasks.size());
+    if (tasks.empty())
+        return result;
+    bool bCancelled = false;
+    CParallelBatch batch(view, std::move(tasks), uint32_t(nJobs));
+    const CInterruptWatch watch(bInterrupted, [&] {
+        bCancelled = batch.IsRunning();
+        batch.Cancel();
+    });
+    batch.Start();
+    while (!batch.HasEnded())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    using Outcome = CParallelBatch::Outcome;
+    for (const CParallelBatch::TaskResult &task : batch.Results()) {
+        result.nConverted += task.outcome == Outcome::Converted;
+        result.nFailed += task.outcome == Outcome::Failed;
+        result.nCancelled += task.outcome == Outcome::Cancelled;
+        if (task.outcome == Outcome::Cancelled && IsKeptFile(task.strDest))
+            result.kept << task.strDest;
+    }
+    result.bInterrupted = bCancelled && result.nConverted < result.nTasks;
+    return result;
+}
+
+} // namespace
+
+CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &view,
+                           const std::function<bool()> &bInterrupted, int nJobs)
+{
+    return nJobs <= 1 ? RunOneAtATime(rows, view, bInterrupted)
+                      : RunAtOnce(rows, view, bInterrupted, nJobs);
 }
 
 QString SummaryText(const CliBatchResult &result, int32_t nUnreadable)
 {
-    const bool bCancelledInTask = result.bStoppedInTask && result.bInterrupted;
-    const int32_t nFailed = nUnreadable + (result.bStoppedInTask && !result.bInterrupted ? 1 : 0);
-    const int32_t nNotStarted = result.nTasks - result.nConverted - (result.bStoppedInTask ? 1 : 0);
-    return bCancelledInTask
-               ? QString::asprintf("%d converted, %d failed, 1 cancelled, %d not started",
-                                   result.nConverted, nFailed, nNotStarted)
+    const int32_t nFailed = nUnreadable + result.nFailed;
+    const int32_t nNotStarted =
+        result.nTasks - result.nConverted - result.nFailed - result.nCancelled;
+    return result.nCancelled > 0
+               ? QString::asprintf("%d converted, %d failed, %d cancelled, %d not started",
+                                   result.nConverted, nFailed, result.nCancelled, nNotStarted)
                : QString::asprintf("%d converted, %d failed, %d not started", result.nConverted,
                                    nFailed, nNotStarted);
 }

@@ -4,6 +4,7 @@
 #include "filelist/FileListRow.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -14,20 +15,22 @@ enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitCancelled = 130
 struct CliBatchResult {
     int32_t nTasks = 0;
     int32_t nConverted = 0;
-    bool bStoppedInTask = false; // a task began and did not end converted
-    bool bInterrupted = false;   // an interrupt stopped the batch before every file was converted
-    QString strKept;             // the shorter MP3 an interrupt left of the file in hand
+    int32_t nFailed = 0;       // tasks that began and failed
+    int32_t nCancelled = 0;    // tasks an interrupt stopped in flight
+    bool bInterrupted = false; // an interrupt stopped the batch before every file was converted
+    QStringList kept;          // the shorter MP3s an interrupt left of the files in flight
 };
 
-// Converts the readable rows under the progress window's logic with a terminal view, until the
-// batch has ended and every thread of it is gone. bInterrupted is asked while the batch runs;
-// once it says yes, the batch is cancelled without a question: the file in hand is finished
-// validly and no other starts.
+// Converts the readable rows with a terminal view, up to nJobs files at once, until the batch has
+// ended and every thread of it is gone. One job at a time runs under the progress window's logic,
+// as the desktop program does; more run as a parallel batch, whose lines name their files.
+// bInterrupted is asked while the batch runs; once it says yes, the batch is cancelled without a
+// question: the files in flight are finished validly and no other starts.
 CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &view,
-                           const std::function<bool()> &bInterrupted);
+                           const std::function<bool()> &bInterrupted, int nJobs = 1);
 
 // The line that ends a run: files converted, failed (unreadable ones included), cancelled (only
-// when one was) and not started.
+// when any were) and not started.
 QString SummaryText(const CliBatchResult &result, int32_t nUnreadable);
 
 // 0 when every input was found and converted, 130 when an interrupt stopped the batch, else 1.

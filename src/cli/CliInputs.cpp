@@ -1,6 +1,8 @@
 #include "cli/CliInputs.h"
 
+#include "batch/TaskPlanner.h"
 #include "cli/CliMessage.h"
+#include "engine/DestinationPath.h"
 #include "filelist/FolderSearch.h"
 
 #include <QFileInfo>
@@ -47,4 +49,20 @@ CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr)
         }
     }
     return result;
+}
+
+void SkipExisting(std::vector<FileListRow> &rows, std::FILE *pOut, bool bQuiet)
+{
+    std::erase_if(rows, [&](const FileListRow &row) {
+        if (row.entry.bUnreadable)
+            return false;
+        const QString strDest = PlanTask(row.strFolder, row.strName, row.entry).m_strDest;
+        if (!PathTaken(strDest))
+            return false;
+        if (!bQuiet)
+            PrintMessage(
+                pOut,
+                QStringLiteral("skipped %1: %2 exists").arg(row.strFolder + row.strName, strDest));
+        return true;
+    });
 }

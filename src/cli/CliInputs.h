@@ -18,3 +18,8 @@ struct CliInputs {
 // inputs before them), and says on pErr why a file or folder cannot be read and which folder
 // holds no .m4a file.
 CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr);
+
+// Leaves out the readable files whose planned MP3 name (before any numbering) is taken in the
+// output folder already, each named on pOut unless bQuiet, so that a batch run again over a
+// growing library converts only the new files.
+void SkipExisting(std::vector<FileListRow> &rows, std::FILE *pOut, bool bQuiet);

@@ -3,6 +3,8 @@
 #include "settings/EncoderSettings.h"
 
 #include <QCommandLineParser>
+#include <algorithm>
+#include <unistd.h>
 
 namespace
 {
@@ -15,6 +17,9 @@ searched recursively, in name order. Existing files are never overwritten.
   -b, --bitrate KBPS    one of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320
   -c, --channels MODE   auto | mono | stereo
   -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
+  -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
+                        CPUs); each log line then names its file
+      --skip-existing   skip a file whose MP3 name is taken in the output folder already
       --info            print each file's audio information and exit
       --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
                         with no FILE it only saves
@@ -38,6 +43,9 @@ QString Choices(const QStringList &choices)
     return choices.join(QLatin1Char(' '));
 }
 
+// Every job holds two sample buffers of 4 MiB; more jobs than this would only take memory.
+constexpr int kMaxJobs = 64;
+
 } // namespace
 
 CliParse ParseCommandLine(const QStringList &arguments)
@@ -53,12 +61,16 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                       QStringLiteral("MODE"));
     const QCommandLineOption rate({QStringLiteral("r"), QStringLiteral("rate")}, {},
                                   QStringLiteral("HZ"));
+    const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, {},
+                                  QStringLiteral("N"));
+    const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption save(QStringLiteral("save"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, info, save, quiet, help, version});
+    parser.addOptions(
+        {output, bitrate, channels, rate, jobs, skipExisting, info, save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -114,6 +126,15 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                              "12000 16000 22050 24000 32000 44100)")
                                   .arg(parser.value(rate)));
     }
+    o.nJobs = std::clamp(int(::sysconf(_SC_NPROCESSORS_ONLN)), 1, kMaxJobs);
+    if (parser.isSet(jobs)) {
+        bool bOk = false;
+        o.nJobs = parser.value(jobs).toInt(&bOk);
+        if (!bOk || o.nJobs < 1 || o.nJobs > kMaxJobs)
+            return usageError(QStringLiteral("invalid number of jobs '%1' for --jobs (1 to %2)")
+                                  .arg(parser.value(jobs), QString::number(kMaxJobs)));
+    }
+    o.bSkipExisting = parser.isSet(skipExisting);
     o.bInfo = parser.isSet(info);
     o.bSave = parser.isSet(save);
     o.bQuiet = parser.isSet(quiet);

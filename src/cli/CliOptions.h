@@ -10,6 +10,8 @@ struct CliOptions {
     std::optional<int16_t> nBitrateIndex;
     std::optional<int16_t> nChannelMode;
     std::optional<int16_t> nFreqIndex;
+    int nJobs = 1;              // files converted at once
+    bool bSkipExisting = false; // skip a file whose MP3 name is taken already
     bool bInfo = false;
     bool bSave = false;
     bool bQuiet = false;

@@ -75,9 +75,16 @@ void CTerminalView::AppendLogRow(const LogRow &row)
     DrawProgress(true);
 }
 
+void CTerminalView::ShowBatchProgress(const QString &strLine)
+{
+    m_strBatchLine = strLine;
+    DrawProgress(false);
+}
+
 void CTerminalView::DrawProgress(bool bForce)
 {
-    if (!m_bTerminal || m_bQuiet || m_bClosed || m_strCaption.isEmpty())
+    if (!m_bTerminal || m_bQuiet || m_bClosed ||
+        (m_strCaption.isEmpty() && m_strBatchLine.isEmpty()))
         return;
     const uint32_t nNow = GetTickCount();
     if (!bForce && nNow - m_nLastDraw < kRedrawMs)
@@ -86,11 +93,14 @@ void CTerminalView::DrawProgress(bool bForce)
     const auto text = [&](int nControl, const char *pszDefault) {
         return m_texts.value(nControl, QLatin1String(pszDefault));
     };
+    // A parallel batch says the whole line; the window's logic fills in the controls it shows.
     const QString strLine =
-        QStringLiteral("%1  file %2  batch %3  speed %4  elapsed %5  ETA %6")
-            .arg(m_strCaption, text(IDC_CURRENT_DONE, "0.00%"), text(IDC_OVERALL_DONE, "0.00%"),
-                 text(IDC_OVERALL_SPEED, "0.00x"), text(IDC_OVERALL_ELAPSED, "00:00:00"),
-                 text(IDC_OVERALL_ETA, "00:00:00"));
+        !m_strBatchLine.isEmpty()
+            ? m_strBatchLine
+            : QStringLiteral("%1  file %2  batch %3  speed %4  elapsed %5  ETA %6")
+                  .arg(m_strCaption, text(IDC_CURRENT_DONE, "0.00%"),
+                       text(IDC_OVERALL_DONE, "0.00%"), text(IDC_OVERALL_SPEED, "0.00x"),
+                       text(IDC_OVERALL_ELAPSED, "00:00:00"), text(IDC_OVERALL_ETA, "00:00:00"));
     std::fprintf(m_pOut, "\r\033[K%s", strLine.toLocal8Bit().constData());
     std::fflush(m_pOut);
     m_bLineShown = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchView.h"
 #include "batch/ConvProgView.h"
 
 #include <QHash>
@@ -7,11 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 
-// The progress window on a terminal: log rows on stderr, coloured by severity when stderr is a
-// terminal, and there one self-rewriting progress line, redrawn at most ten times a second.
-// Control characters of names are shown escaped. It also keeps what the command line reports at
-// the end: how many tasks began and how many were converted, and the destination of the last one.
-class CTerminalView : public IConvProgView
+// The progress window, or a parallel batch, on a terminal: log rows on stderr, coloured by
+// severity when stderr is a terminal, and there one self-rewriting progress line, redrawn at most
+// ten times a second. Control characters of names are shown escaped. Of the window it also keeps
+// what the command line reports at the end: how many tasks began and how many were converted, and
+// the destination of the last one.
+class CTerminalView : public IConvProgView, public IBatchView
 {
 public:
     CTerminalView(std::FILE *pOut, bool bQuiet);
@@ -27,6 +29,7 @@ public:
     bool AskYesNo(const QString &) override { return true; }
     void OpenFolder(const QString &) override {}
     void EndDialog(int) override;
+    void ShowBatchProgress(const QString &strLine) override;
     void BatchEnded() override;
 
     bool IsClosed() const { return m_bClosed; }
@@ -51,5 +54,6 @@ private:
     QString m_strDestination;
     uint32_t m_nLastDraw = 0;
     QString m_strCaption;
+    QString m_strBatchLine;
     QHash<int, QString> m_texts;
 };

@@ -91,15 +91,18 @@ int main(int argc, char *argv[])
             return bSettingsOk ? ExitOk : ExitFailed;
     }
 
-    const CliInputs inputs = ReadInputs(options.inputs, stderr);
+    CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
         return PrintInfo(inputs);
+    if (options.bSkipExisting)
+        SkipExisting(inputs.rows, stderr, options.bQuiet);
 
     CatchStopSignals();
     CTerminalView view(stderr, options.bQuiet);
-    const CliBatchResult result = RunCliBatch(inputs.rows, view, [] { return g_nSignal != 0; });
-    if (!result.strKept.isEmpty())
-        PrintMessage(stderr, QStringLiteral("cancelled; kept the shorter MP3 ") + result.strKept);
+    const CliBatchResult result = RunCliBatch(
+        inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs);
+    for (const QString &strKept : result.kept)
+        PrintMessage(stderr, QStringLiteral("cancelled; kept the shorter MP3 ") + strKept);
     if (!options.bQuiet)
         PrintMessage(stderr, SummaryText(result, inputs.nUnreadable));
     return ExitStatusOf(result, bSettingsOk && inputs.bAllFound && inputs.nUnreadable == 0);

@@ -1,6 +1,5 @@
-#include "batch/ConversionTask.h"
 #include "engine/AacStreamDecoder.h"
-#include "engine/Engine.h"
+#include "engine/ConversionContext.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/ConvEvents.h"
 
@@ -11,37 +10,42 @@
 namespace
 {
 
-// The job's side of decoding: samples into g_ringDecoded, reports to the progress window.
+// The job's side of decoding: samples into the context's first buffer, reports through it.
 class CRingSink : public IDecodeSink
 {
 public:
+    explicit CRingSink(CConversionContext &job) : m_job(job) {}
     bool Put(const int32_t *pSamples, uint32_t n) override
     {
-        while (g_ringDecoded->FreeSpace() < n) {
-            if (!IsRunning())
+        SampleRing &ring = *m_job.m_pDecoded;
+        while (ring.FreeSpace() < n) {
+            if (!m_job.IsRunning())
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        if (!IsRunning())
+        if (!m_job.IsRunning())
             return false;
-        g_ringDecoded->Write(pSamples, n);
+        ring.Write(pSamples, n);
         return true;
     }
-    bool Running() override { return IsRunning(); }
-    void Warn(const QString &strText) override { PostLog(strText, LogWarning); }
-    void Fail(const QString &strText) override { PostError(strText); }
+    bool Running() override { return m_job.IsRunning(); }
+    void Warn(const QString &strText) override { m_job.Log(strText, LogWarning); }
+    void Fail(const QString &strText) override { m_job.Fail(strText); }
+
+private:
+    CConversionContext &m_job;
 };
 
 } // namespace
 
-int32_t CConversionTask::Decode()
+int32_t CConversionContext::Decode()
 {
-    const FileHandle file(std::fopen(QFile::encodeName(m_strSource).constData(), "rb"));
+    const FileHandle file(std::fopen(QFile::encodeName(m_task.m_strSource).constData(), "rb"));
     if (!file) {
-        PostError(QStringLiteral("Error : could not open file : %1").arg(m_strSource));
+        Fail(QStringLiteral("Error : could not open file : %1").arg(m_task.m_strSource));
         return 0;
     }
     mp4ff_callback_t callbacks = FileCallbacks(file.get());
-    CRingSink sink;
-    return DecodeAacStream(callbacks, m_strSource, m_nSourceChannels, sink);
+    CRingSink sink(*this);
+    return DecodeAacStream(callbacks, m_task.m_strSource, m_task.m_nSourceChannels, sink);
 }

@@ -11,8 +11,11 @@ QString EncoderModulePath()
 {
     if (!g_strEncoderModulePath.isEmpty())
         return g_strEncoderModulePath;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                           QLatin1String("/../lib/sonwick/lame_enc.so"));
+    // Worked out once: the encoder threads of jobs running side by side ask at the same moment,
+    // and Qt fills its cache of the program's folder without a lock.
+    static const QString s_strBeside = QDir::cleanPath(
+        QCoreApplication::applicationDirPath() + QLatin1String("/../lib/sonwick/lame_enc.so"));
+    return s_strBeside;
 }
 
 EncoderLoad LoadEncoderModule(EncoderEntryPoints &entry)

@@ -2,19 +2,11 @@
 
 #include "engine/RingBuffer.h"
 
-#include <QString>
-
 class CConversionTask;
 
-// The two buffers between the stages, created with the main window and shared by every file.
+// The two buffers between the stages of the window's one job at a time, created with the main
+// window and lent to that job's context for every file.
 extern SampleRing *g_ringDecoded;
 extern SampleRing *g_ringProcessed;
-// The job that is running; set at the start of every job and never cleared.
+// The window's job that is running; set at the start of every job and never cleared.
 extern CConversionTask *g_pCurrentJob;
-
-// Posts a log line to the progress window.
-void PostLog(const QString &strText, int nSeverity);
-// Posts an error line and clears the run flag, which stops every stage and the batch; the file is
-// marked failed first.
-void PostError(const QString &strText);
-bool IsRunning();

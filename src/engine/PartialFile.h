@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/DestinationPath.h"
+#include "engine/DestinationPath.h"
 
 #include <QString>
 #include <cstdint>

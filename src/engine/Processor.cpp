@@ -1,6 +1,4 @@
-#include "batch/ConvProg.h"
-#include "batch/ConversionTask.h"
-#include "engine/Engine.h"
+#include "engine/ConversionContext.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,59 +27,85 @@ void InitSoxOnce()
     });
 }
 
-bool SleepWhileRunning()
+void Sleep1ms()
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return IsRunning();
+}
+
+// The private data of the two effects of our own: the job whose buffers they connect the chain
+// to. The library copies it with the effect.
+struct EffectJob {
+    CConversionContext *pJob;
+};
+
+CConversionContext &JobOf(const sox_effect_t *pEffect)
+{
+    return *static_cast<const EffectJob *>(pEffect->priv)->pJob;
 }
 
 // Hands the decoder's samples to the chain: whole blocks while the decoder runs, then what is
 // left, then the end of the stream. What is left must be whole frames of the planned channels.
 int InputDrain(sox_effect_t *pEffect, sox_sample_t *pOut, size_t *pnCount)
 {
+    CConversionContext &job = JobOf(pEffect);
+    SampleRing &ring = *job.m_pDecoded;
     const unsigned nChannels = pEffect->out_signal.channels ? pEffect->out_signal.channels : 1;
     const uint32_t nWanted =
         uint32_t(std::min<size_t>(*pnCount, UINT32_MAX) / nChannels * nChannels);
-    while (IsRunning()) {
-        if (g_ringDecoded->Available() >= nWanted || !g_pCurrentJob->m_bDecoding.load()) {
-            const uint32_t nRead = g_ringDecoded->Read(pOut, nWanted);
-            ++g_pConvProg->m_processingActivity.nSteps;
+    while (job.IsRunning()) {
+        if (ring.Available() >= nWanted || !job.m_task.m_bDecoding.load()) {
+            const uint32_t nRead = ring.Read(pOut, nWanted);
+            ++job.m_processingActivity.nSteps;
             if (nRead % nChannels != 0) {
-                PostError(
+                job.Fail(
                     QStringLiteral("The decoded audio of %1 ends inside a frame of %2 channels.")
-                        .arg(g_pCurrentJob->m_strSource, QString::number(nChannels)));
+                        .arg(job.m_task.m_strSource, QString::number(nChannels)));
                 break;
             }
             *pnCount = nRead;
             return nRead > 0 ? SOX_SUCCESS : SOX_EOF;
         }
-        SleepWhileRunning();
+        Sleep1ms();
     }
     *pnCount = 0;
     return SOX_EOF;
 }
 
 // Puts the chain's output into the encoder's buffer, waiting until a whole block fits.
-int OutputFlow(sox_effect_t *, const sox_sample_t *pIn, sox_sample_t *, size_t *pnIn, size_t *pnOut)
+int OutputFlow(sox_effect_t *pEffect, const sox_sample_t *pIn, sox_sample_t *, size_t *pnIn,
+               size_t *pnOut)
 {
+    CConversionContext &job = JobOf(pEffect);
+    SampleRing &ring = *job.m_pProcessed;
     const uint32_t nCount = uint32_t(*pnIn);
-    StageActivity &activity = g_pConvProg->m_processingActivity;
-    if (g_ringProcessed->FreeSpace() < nCount) {
+    StageActivity &activity = job.m_processingActivity;
+    if (ring.FreeSpace() < nCount) {
         const CWaitingForRoom waiting(activity);
-        while (IsRunning() && g_ringProcessed->FreeSpace() < nCount)
-            SleepWhileRunning();
+        while (job.IsRunning() && ring.FreeSpace() < nCount)
+            Sleep1ms();
     }
-    if (!IsRunning() || g_ringProcessed->Write(pIn, nCount) < nCount)
+    if (!job.IsRunning() || ring.Write(pIn, nCount) < nCount)
         return SOX_EOF;
     ++activity.nSteps;
     *pnOut = 0;
     return SOX_SUCCESS;
 }
 
-const sox_effect_handler_t g_inputHandler = {"input", nullptr,    SOX_EFF_MCHAN, nullptr, nullptr,
-                                             nullptr, InputDrain, nullptr,       nullptr, 0};
-const sox_effect_handler_t g_outputHandler = {"output",   nullptr, SOX_EFF_MCHAN, nullptr, nullptr,
-                                              OutputFlow, nullptr, nullptr,       nullptr, 0};
+const sox_effect_handler_t g_inputHandler = {"input", nullptr,          SOX_EFF_MCHAN, nullptr,
+                                             nullptr, nullptr,          InputDrain,    nullptr,
+                                             nullptr, sizeof(EffectJob)};
+const sox_effect_handler_t g_outputHandler = {"output", nullptr,          SOX_EFF_MCHAN, nullptr,
+                                              nullptr,  OutputFlow,       nullptr,       nullptr,
+                                              nullptr,  sizeof(EffectJob)};
+
+// One of our own effects, bound to the job; the library allocated its private data.
+sox_effect_t *CreateJobEffect(const sox_effect_handler_t &handler, CConversionContext &job)
+{
+    sox_effect_t *pEffect = sox_create_effect(&handler);
+    if (pEffect)
+        static_cast<EffectJob *>(pEffect->priv)->pJob = &job;
+    return pEffect;
+}
 
 struct ChainDeleter {
     void operator()(sox_effects_chain_t *p) const { sox_delete_effects_chain(p); }
@@ -117,11 +141,11 @@ void AddLibraryEffect(sox_effects_chain_t *pChain, const char *pszName, int nArg
 
 } // namespace
 
-int32_t CConversionTask::Process()
+int32_t CConversionContext::Process()
 {
-    m_bProcessing = 1;
+    m_task.m_bProcessing = 1;
     InitSoxOnce();
-    const CConversionTask &job = *g_pCurrentJob;
+    const CConversionTask &job = m_task;
     sox_encodinginfo_t encoding{};
     encoding.encoding = SOX_ENCODING_SIGN2;
     encoding.bits_per_sample = 32;
@@ -142,36 +166,36 @@ int32_t CConversionTask::Process()
         if (!chain)
             throw std::runtime_error("no effects chain");
         sox_signalinfo_t running = signal;
-        AddEffect(chain.get(), sox_create_effect(&g_inputHandler), running, signal);
+        AddEffect(chain.get(), CreateJobEffect(g_inputHandler, *this), running, signal);
         if (job.m_nOutChannels != job.m_nSourceChannels)
             AddLibraryEffect(chain.get(), "channels", int(job.m_nOutChannels), running, signal);
         if (job.m_nOutRate != job.m_nSourceRate)
             AddLibraryEffect(chain.get(), "rate", int(job.m_nOutRate), running, signal);
         AddLibraryEffect(chain.get(), "lowpass", kLowpassHz, running, signal);
         AddLibraryEffect(chain.get(), "highpass", kHighpassHz, running, signal);
-        AddEffect(chain.get(), sox_create_effect(&g_outputHandler), running, signal);
+        AddEffect(chain.get(), CreateJobEffect(g_outputHandler, *this), running, signal);
         // Without its channel or rate effect the chain would hand the encoder samples in a shape
         // it was not opened for, and so write noise: such a file fails instead.
         if (running.channels != job.m_nOutChannels || running.rate != double(job.m_nOutRate)) {
-            PostError(
-                QStringLiteral("Unable to turn %1 channels at %2 Hz into %3 channels at %4 Hz")
-                    .arg(QString::number(job.m_nSourceChannels), QString::number(job.m_nSourceRate),
-                         QString::number(job.m_nOutChannels), QString::number(job.m_nOutRate)));
-            m_bProcessing = 0;
+            Fail(QStringLiteral("Unable to turn %1 channels at %2 Hz into %3 channels at %4 Hz")
+                     .arg(QString::number(job.m_nSourceChannels),
+                          QString::number(job.m_nSourceRate), QString::number(job.m_nOutChannels),
+                          QString::number(job.m_nOutRate)));
+            m_task.m_bProcessing = 0;
             return 0;
         }
 
         auto pEncoder = std::make_shared<CWorkerThread>([this] { EncoderThreadProc(this); });
-        g_pConvProg->m_pEncoderThread.Record(pEncoder);
+        m_pEncoderThread.Record(pEncoder);
         pEncoder->Resume();
 
         sox_flow_effects(chain.get(), nullptr, nullptr);
         chain.reset();
-        m_bProcessing = 0;
+        m_task.m_bProcessing = 0;
         return 1;
     } catch (...) {
-        PostError(QStringLiteral("An error occurred while processing audio data"));
-        m_bProcessing = 0;
+        Fail(QStringLiteral("An error occurred while processing audio data"));
+        m_task.m_bProcessing = 0;
         return 0;
     }
 }

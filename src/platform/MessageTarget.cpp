@@ -19,9 +19,10 @@ public:
 
 bool CMessageTarget::event(QEvent *pEvent)
 {
+    // Before its type is read: the sender's thread wrote that too.
+    MarkTakenOver(pEvent);
     if (pEvent->type() != kCallEvent)
         return QObject::event(pEvent);
-    MarkTakenOver(pEvent);
     static_cast<CallEvent *>(pEvent)->m_fn();
     return true;
 }

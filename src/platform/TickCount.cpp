@@ -8,3 +8,9 @@ uint32_t GetTickCount()
     return static_cast<uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
+
+float SecondsSince(uint32_t nStart)
+{
+    const uint32_t nElapsed = GetTickCount() - nStart;
+    return float(nElapsed == 0 ? 1 : nElapsed) / 1000.0f;
+}

@@ -1,5 +1,5 @@
 #include "batch/BatchSupport.h"
-#include "batch/DestinationPath.h"
+#include "engine/DestinationPath.h"
 #include "engine/TestPoint.h"
 #include "settings/EncoderSettings.h"
 

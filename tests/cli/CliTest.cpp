@@ -78,6 +78,7 @@ protected:
     QString m_strOut;
 };
 
+// One file at a time, the log reads as the progress window's.
 TEST_F(Cli, ConvertsFilesAndFolders)
 {
     const QString strFolder = m_dir.filePath(QStringLiteral("in"));
@@ -85,7 +86,8 @@ TEST_F(Cli, ConvertsFilesAndFolders)
     QFile::copy(Fixture("mono8.m4a"), strFolder + QStringLiteral("/b.m4a"));
     QFile::copy(Fixture("short.m4a"), strFolder + QStringLiteral("/sub/a.M4A"));
     QFile::copy(Fixture("not_mp4.m4a"), strFolder + QStringLiteral("/notes.txt"));
-    const Result r = Run({QStringLiteral("-o"), m_strOut, Fixture("stereo48.m4a"), strFolder});
+    const Result r = Run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"), m_strOut,
+                          Fixture("stereo48.m4a"), strFolder});
     EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
     EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
                                           QStringLiteral("stereo48.mp3")}));
@@ -128,6 +130,9 @@ TEST_F(Cli, UsageErrorsNameTheBadOption)
         {{QStringLiteral("-c"), QStringLiteral("quad"), Fixture("short.m4a")}, "quad"},
         {{QStringLiteral("-r"), QStringLiteral("48000"), Fixture("short.m4a")}, "--rate"},
         {{QStringLiteral("-o")}, "-o"},
+        {{QStringLiteral("-j"), QStringLiteral("0"), Fixture("short.m4a")}, "--jobs"},
+        {{QStringLiteral("--jobs=x"), Fixture("short.m4a")}, "--jobs"},
+        {{QStringLiteral("-j"), QStringLiteral("65"), Fixture("short.m4a")}, "--jobs"},
         {{}, "no input files"},
     };
     for (const auto &c : cases) {
@@ -139,6 +144,8 @@ TEST_F(Cli, UsageErrorsNameTheBadOption)
     const Result help = Run({QStringLiteral("--help")});
     EXPECT_EQ(help.nExit, 0);
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--bitrate KBPS")));
+    EXPECT_TRUE(help.strOut.contains(QLatin1String("--jobs N")));
+    EXPECT_TRUE(help.strOut.contains(QLatin1String("--skip-existing")));
 }
 
 // Only regular files are read (a FIFO would block the run until some program writes to it), and
@@ -266,7 +273,7 @@ TEST_F(Cli, SaveStoresTheSettingsForLaterRuns)
 
 // An interrupt, a termination request or the terminal closing cancel without a question: the
 // file in hand is kept as a valid, shorter MP3 and named, no later file starts, and the exit
-// status is 130.
+// status is 130. With several files at once, so is every file in flight, and nothing else is left.
 TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
 {
     const QString strFolder = m_dir.filePath(QStringLiteral("many"));
@@ -276,39 +283,88 @@ TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
     static const QRegularExpression kept(QStringLiteral("sonwick-cli: cancelled; kept the shorter "
                                                         "MP3 (.*)\n"));
     static const QRegularExpression summary(QStringLiteral(
-        "sonwick-cli: (\\d+) converted, 0 failed, 1 cancelled, (\\d+) not started\n$"));
-    for (const int nSignal : {SIGINT, SIGHUP}) {
+        "sonwick-cli: (\\d+) converted, 0 failed, (\\d+) cancelled, (\\d+) not started\n$"));
+    const struct {
+        int nSignal;
+        int nJobs;
+    } cases[] = {{SIGINT, 1}, {SIGHUP, 1}, {SIGTERM, 3}};
+    for (const auto &c : cases) {
         QDir(m_strOut).removeRecursively();
         QProcess process;
-        StartCli(process, {QStringLiteral("-o"), m_strOut, strFolder});
-        // Some audio of the file in hand is encoded before the signal, wherever it is kept.
-        const auto written = [&] {
-            qint64 nBytes = 0;
-            for (const QFileInfo &info : QDir(m_strOut).entryInfoList(QDir::Files | QDir::Hidden))
-                nBytes += info.size();
-            return nBytes;
+        StartCli(process, {QStringLiteral("-j"), QString::number(c.nJobs), QStringLiteral("-o"),
+                           m_strOut, strFolder});
+        // Some audio of each file in flight is encoded before the signal, in its partial file.
+        const auto encoding = [&] {
+            int nParts = 0;
+            for (const QFileInfo &info : QDir(m_strOut).entryInfoList(QDir::Files))
+                nParts += info.fileName().endsWith(QLatin1String(".part")) && info.size() > 100000;
+            return nParts;
         };
-        while (written() < 100000 && process.state() == QProcess::Running)
+        while (encoding() < c.nJobs && process.state() == QProcess::Running)
             process.waitForFinished(10);
-        ::kill(pid_t(process.processId()), nSignal);
+        ::kill(pid_t(process.processId()), c.nSignal);
         ASSERT_TRUE(process.waitForFinished(60000));
         const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << nSignal;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.nSignal;
         EXPECT_EQ(process.exitCode(), 130) << strErr.toStdString();
 
-        const auto keptMatch = kept.match(strErr);
-        ASSERT_TRUE(keptMatch.hasMatch()) << strErr.toStdString();
-        const Mp3Facts mp3 = ProbeMp3(keptMatch.captured(1));
-        EXPECT_TRUE(mp3.bInfoTag);
-        EXPECT_EQ(mp3.nChannels, 2u);
-        EXPECT_GT(mp3.nSamplesPerChannel, 0u);
-        EXPECT_LT(mp3.nSamplesPerChannel, 60u * 44100u);
         const auto summaryMatch = summary.match(strErr);
         ASSERT_TRUE(summaryMatch.hasMatch()) << strErr.toStdString();
         const int nConverted = summaryMatch.captured(1).toInt();
-        EXPECT_EQ(nConverted + 1 + summaryMatch.captured(2).toInt(), 10);
-        EXPECT_EQ(OutputFiles().size(), nConverted + 1);
+        EXPECT_EQ(summaryMatch.captured(2).toInt(), c.nJobs);
+        EXPECT_EQ(nConverted + c.nJobs + summaryMatch.captured(3).toInt(), 10);
+        // Only MP3 files are left: no partial file, no empty reserved name.
+        const QStringList files = OutputFiles();
+        EXPECT_EQ(files.size(), nConverted + c.nJobs) << files.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(files.filter(QStringLiteral(".part")).isEmpty());
+
+        QStringList keptFiles;
+        for (auto it = kept.globalMatch(strErr); it.hasNext();)
+            keptFiles << it.next().captured(1);
+        ASSERT_EQ(keptFiles.size(), c.nJobs) << strErr.toStdString();
+        for (const QString &strKept : keptFiles) {
+            const Mp3Facts mp3 = ProbeMp3(strKept);
+            EXPECT_TRUE(mp3.bInfoTag) << strKept.toStdString();
+            EXPECT_EQ(mp3.nChannels, 2u);
+            EXPECT_GT(mp3.nSamplesPerChannel, 0u);
+            EXPECT_LT(mp3.nSamplesPerChannel, 60u * 44100u);
+        }
     }
+}
+
+// Run again over a library that has grown, a batch with --skip-existing converts only the new
+// files: a file whose MP3 name is taken is named and left out.
+TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
+{
+    const QString strFolder = m_dir.filePath(QStringLiteral("library"));
+    QDir().mkpath(strFolder);
+    for (const char *pszName : {"a.m4a", "b.m4a"})
+        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"),
+                                strFolder + QLatin1Char('/') + QLatin1String(pszName)));
+    const Result first =
+        Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strFolder});
+    EXPECT_EQ(first.nExit, 0) << first.strErr.toStdString();
+    EXPECT_FALSE(first.strErr.contains(QLatin1String("skipped")));
+
+    ASSERT_TRUE(QFile::copy(Fixture("mono8.m4a"), strFolder + QStringLiteral("/c.m4a")));
+    const Result again =
+        Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strFolder});
+    EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
+    for (const char *pszName : {"a", "b"})
+        EXPECT_TRUE(
+            again.strErr.contains(QStringLiteral("sonwick-cli: skipped %1/%2.m4a: %3/%2.mp3 "
+                                                 "exists\n")
+                                      .arg(strFolder, QLatin1String(pszName), m_strOut)))
+            << again.strErr.toStdString();
+    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 1 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
+                                          QStringLiteral("c.mp3")}));
+
+    // Without it, an existing name still means the next free one.
+    const Result plain =
+        Run({QStringLiteral("-o"), m_strOut, strFolder + QStringLiteral("/a.m4a")});
+    EXPECT_EQ(plain.nExit, 0);
+    EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
 }
 
 // Names may hold control characters that a terminal would obey; they are shown escaped, and a
@@ -373,7 +429,7 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
     std::fclose(pNull);
     EXPECT_FALSE(result.bInterrupted);
     EXPECT_EQ(result.nConverted, 1);
-    EXPECT_TRUE(result.strKept.isEmpty());
+    EXPECT_TRUE(result.kept.isEmpty());
     EXPECT_EQ(ExitStatusOf(result, true), 0);
     EXPECT_EQ(SummaryText(result, 0), QStringLiteral("1 converted, 0 failed, 0 not started"));
     g_settings = EncoderSettings{};

@@ -1,5 +1,4 @@
-#include "batch/ConversionTask.h"
-#include "engine/Engine.h"
+#include "engine/ConversionTask.h"
 #include "engine/SampleConvert.h"
 #include "filelist/AudioInfo.h"
 #include "platform/WorkerThread.h"
@@ -36,9 +35,9 @@ struct Decoded {
 Decoded DecodeFile(const QString &path)
 {
     EngineFixture engine;
-    CConversionTask task = TaskFor(path);
+    engine.Job().Begin(TaskFor(path));
     Decoded d;
-    d.nResult = task.Decode();
+    d.nResult = engine.Job().Decode();
     d.samples = DrainRing(*engine.m_decoded);
     d.log = engine.Log();
     d.bStillRunning = engine.m_prog.m_bRunning != 0;
@@ -233,7 +232,8 @@ TEST_P(DecoderFailure, PostsOneErrorAndStops)
     CConversionTask task;
     task.m_strSource = path;
     task.m_nSourceChannels = 2;
-    EXPECT_EQ(task.Decode(), 0);
+    engine.Job().Begin(task);
+    EXPECT_EQ(engine.Job().Decode(), 0);
     EXPECT_EQ(engine.m_prog.m_bRunning, 0);
     QString strMessage = QString::fromLatin1(c.message);
     if (strMessage.contains(QLatin1String("%1")))
@@ -349,10 +349,10 @@ TEST(Decoder, CancelWhileTheBufferIsFullEndsTheStage)
 {
     EngineFixture engine;
     SampleRing small(4096);
-    g_ringDecoded = &small;
-    CConversionTask task = TaskFor(Fixture("stereo44.m4a"));
+    engine.Job().UseRings(small, *engine.m_processed);
+    engine.Job().Begin(TaskFor(Fixture("stereo44.m4a")));
     std::atomic<int32_t> nResult{-1};
-    CWorkerThread thread([&] { nResult = task.Decode(); });
+    CWorkerThread thread([&] { nResult = engine.Job().Decode(); });
     thread.Resume();
     while (small.FreeSpace() >= 2048)
         std::this_thread::yield();

@@ -1,6 +1,5 @@
 #include "batch/TaskPlanner.h"
 #include "engine/EncoderModule.h"
-#include "engine/Engine.h"
 #include "engine/TestPoint.h"
 #include "filelist/AudioInfo.h"
 #include "platform/MessageBox.h"
@@ -138,6 +137,19 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Conversion,
                                            ConvertCase{"mono8.m4a", {8, 2, 7}, 44100, 2, 64},
                                            ConvertCase{"mono8.m4a", {1, 1, 3}, 8000, 1, 32}));
 
+// A file is encoded with the bitrate it was planned with, whatever the settings say by the time
+// its encoder starts.
+TEST(Pipeline, TheBitrateIsThePlannedOne)
+{
+    QTemporaryDir dir;
+    EngineFixture engine;
+    CConversionTask task = Plan(dir, Fixture("stereo44.m4a"), {0, 0, 7});
+    g_settings.nBitrateIndex = 16;
+    ASSERT_EQ(engine.RunJob(task), 1);
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(ProbeMp3(task.m_strDest).nBitrate, 64u);
+}
+
 // The chain's fixed filters: the 7 kHz low-pass and the 100 Hz high-pass each take their tone down
 // as a two-pole filter does, while the tones between them pass.
 TEST(Pipeline, FiltersShapeTheSpectrum)
@@ -197,7 +209,6 @@ TEST(Pipeline, EightChannelsMixDownToStereo)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    g_settings = EncoderSettings{};
     CConversionTask task;
     task.m_strDest = dir.filePath(QStringLiteral("eight.mp3"));
     task.m_nSourceRate = task.m_nOutRate = 44100;
@@ -211,10 +222,9 @@ TEST(Pipeline, EightChannelsMixDownToStereo)
     for (size_t i = 0; i < pcm.size(); ++i)
         pcm[i] =
             int32_t(0.1 * 2147483647.0 * std::sin(2 * M_PI * tones[i % 8] * double(i / 8) / 44100));
+    engine.Job().Begin(task);
     ASSERT_EQ(engine.m_decoded->Write(pcm.data(), uint32_t(pcm.size())), pcm.size());
-    g_pCurrentJob = &task;
-    task.m_bDecoding = 0;
-    EXPECT_EQ(task.Process(), 1);
+    EXPECT_EQ(engine.Job().Process(), 1);
     ASSERT_TRUE(JoinPumping(engine.m_prog.m_pEncoderThread, 60000));
     const std::vector<float> out = FfmpegDecodeFloat(task.m_strDest);
     ASSERT_EQ(ProbeMp3(task.m_strDest).nChannels, 2u);
@@ -344,7 +354,6 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    g_settings = EncoderSettings{};
     CConversionTask task;
     task.m_strSource = Fixture("stereo44.m4a");
     task.m_strDest = dir.filePath(QStringLiteral("grown.mp3"));
@@ -353,6 +362,7 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
     task.m_nTotalSamples = 10000;
     task.m_pEncoderInput = engine.m_processed;
     task.m_bProcessing = 1;
+    engine.Job().Begin(task);
     std::vector<int32_t> pcm(10000);
     for (size_t i = 0; i < pcm.size(); ++i)
         pcm[i] = int32_t(0.3 * 2147483647.0 * std::sin(2 * M_PI * 1000 * double(i / 2) / 44100));
@@ -362,11 +372,11 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
         if (point == TestPoint::EncoderInput && !bDelivered) {
             bDelivered = true;
             engine.m_processed->Write(pcm.data(), uint32_t(pcm.size()));
-            task.m_bProcessing = 0;
+            engine.Job().m_task.m_bProcessing = 0;
         }
         return 0;
     };
-    EXPECT_EQ(task.Encode(), 1);
+    EXPECT_EQ(engine.Job().Encode(), 1);
     g_testHook = nullptr;
     EXPECT_TRUE(engine.Log().empty()) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(engine.m_prog.m_nFileDone.load(), 10000u);
@@ -380,21 +390,20 @@ TEST(Pipeline, APartialFrameFailsTheStageThatMeetsIt)
     for (const bool bEncoder : {false, true}) {
         QTemporaryDir dir;
         EngineFixture engine;
-        g_settings = EncoderSettings{};
         CConversionTask task;
         task.m_strSource = Fixture("stereo44.m4a");
         task.m_strDest = dir.filePath(QStringLiteral("partial.mp3"));
         task.m_nSourceRate = task.m_nOutRate = 44100;
         task.m_nSourceChannels = task.m_nOutChannels = 2;
         task.m_pEncoderInput = engine.m_processed;
-        g_pCurrentJob = &task;
+        engine.Job().Begin(task);
         const int32_t three[3] = {1 << 20, 2 << 20, 3 << 20};
         if (bEncoder) {
             engine.m_processed->Write(three, 3);
-            task.Encode();
+            engine.Job().Encode();
         } else {
             engine.m_decoded->Write(three, 3);
-            task.Process();
+            engine.Job().Process();
             ASSERT_TRUE(JoinPumping(engine.m_prog.m_pEncoderThread, 60000));
         }
         const std::vector<LogLine> expected = {

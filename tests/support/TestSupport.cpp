@@ -82,14 +82,13 @@ EngineFixture::EngineFixture()
 {
     m_prog.installEventFilter(m_collector.get());
     m_prog.m_bRunning = 1;
-    g_pConvProg = &m_prog;
+    m_prog.m_job.UseRings(*m_decoded, *m_processed);
 }
 
 EngineFixture::~EngineFixture()
 {
     m_prog.removeEventFilter(m_collector.get());
     QCoreApplication::removePostedEvents(&m_prog);
-    g_pConvProg = nullptr;
 }
 
 const std::vector<LogLine> &EngineFixture::Log()
@@ -286,16 +285,12 @@ int32_t EngineFixture::RunJob(CConversionTask &task)
 {
     m_prog.m_nOverallTotal = task.m_nTotalSamples;
     m_prog.m_bFailed = 0;
-    m_prog.m_nFileDone = 0;
-    m_prog.m_fTaskSeconds = 0;
-    m_decoded->Reset();
-    m_processed->Reset();
-    const int32_t nResult = task.Convert();
-    if (!nResult)
-        m_prog.m_bRunning = 0;
+    Job().Begin(task);
+    const int32_t nResult = Job().Convert();
     const bool bJoined = JoinPumping(m_prog.m_pProcessingThread, 60000) &&
                          JoinPumping(m_prog.m_pEncoderThread, 60000);
     QCoreApplication::sendPostedEvents(&m_prog);
+    task = Job().m_task;
     return bJoined ? nResult : -1;
 }
 

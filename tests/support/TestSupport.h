@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/ConvProg.h"
-#include "batch/ConversionTask.h"
+#include "engine/ConversionTask.h"
 #include "engine/RingBuffer.h"
 #include "platform/ConvEvents.h"
 #include "platform/MessageBox.h"
@@ -39,16 +39,19 @@ public:
     std::unique_ptr<SampleRing> m_processed;
 };
 
-// A progress window stand-in for engine tests: installs itself as g_pConvProg with the run flag
-// set, creates the two ring buffers, and collects what the stages post.
+// A progress window for engine tests, without a batch: its run flag set, its job given the two
+// ring buffers, and what the stages post collected.
 class EngineFixture
 {
 public:
     EngineFixture();
     ~EngineFixture();
 
+    // The window's job, to run a stage of on the calling thread after Begin.
+    CConversionContext &Job() { return m_prog.m_job; }
     // Runs a job as the batch runner does and waits for its stage threads while delivering
-    // events. Returns Convert's result, or -1 when a stage thread did not end.
+    // events; the task then holds the job's copy (the name really written). Returns Convert's
+    // result, or -1 when a stage thread did not end.
     int32_t RunJob(CConversionTask &task);
     // Delivers the posted events and returns the log lines received so far.
     const std::vector<LogLine> &Log();

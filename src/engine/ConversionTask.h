@@ -1,29 +1,20 @@
 #pragma once
 
-#include "batch/DestinationPath.h"
+#include "engine/DestinationPath.h"
 #include "engine/RingBuffer.h"
 
 #include <QString>
 #include <atomic>
 #include <cstdint>
 
-// One file of a batch. A plain record: copying it copies every field. The job's own operations
-// (checking, decoding, processing, encoding) run on the runner's copy.
+// One file of a batch, as planned. A plain record: copying it copies every field. Its job runs in
+// a conversion context (ConversionContext.h) on the context's own copy.
 class CConversionTask
 {
 public:
     CConversionTask() = default;
     CConversionTask(const CConversionTask &other);
     CConversionTask &operator=(const CConversionTask &other);
-
-    // Runs one file: checks the source, starts the processing thread (which starts the encoder
-    // thread) and decodes on the calling thread. Returns when decoding is over; the two stage
-    // threads may still run and are recorded in the progress window for the caller to join.
-    int32_t Convert();
-    int32_t CheckSource(const QString &strPath);
-    int32_t Decode();
-    int32_t Process();
-    int32_t Encode();
 
     QString m_strSource;
     uint32_t m_nSourceRate = 0xFFFFFFFF;
@@ -35,10 +26,11 @@ public:
     uint32_t m_nOutRate = 0xFFFFFFFF;
     uint32_t m_nOutChannels = 0xFFFFFFFF;
     uint64_t m_nTotalSamples = 0;
+    // The encoder settings the file was planned with, so that changing the settings while a batch
+    // runs changes none of its files. Until planned, the settings' defaults.
+    uint32_t m_nBitrate = 128; // kbit/s
+    uint32_t m_nEncoderQuality = 9;
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;
 };
-
-void ProcessingThreadProc(CConversionTask *pJob);
-void EncoderThreadProc(CConversionTask *pJob);

@@ -1,4 +1,4 @@
-#include "batch/DestinationPath.h"
+#include "engine/DestinationPath.h"
 
 #include "engine/TestPoint.h"
 

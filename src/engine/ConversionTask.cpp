@@ -1,4 +1,4 @@
-#include "batch/ConversionTask.h"
+#include "engine/ConversionTask.h"
 
 CConversionTask::CConversionTask(const CConversionTask &other)
 {
@@ -15,6 +15,8 @@ CConversionTask &CConversionTask::operator=(const CConversionTask &other)
     m_nOutRate = other.m_nOutRate;
     m_nOutChannels = other.m_nOutChannels;
     m_nTotalSamples = other.m_nTotalSamples;
+    m_nBitrate = other.m_nBitrate;
+    m_nEncoderQuality = other.m_nEncoderQuality;
     m_bDecoding.store(other.m_bDecoding.load());
     m_bProcessing.store(other.m_bProcessing.load());
     m_pEncoderInput = other.m_pEncoderInput;

@@ -1,0 +1,101 @@
+#include "batch/TaskRun.h"
+
+#include "engine/DestinationPath.h"
+#include "platform/ConvEvents.h"
+#include "platform/SystemError.h"
+#include "platform/TickCount.h"
+
+#include <QFileInfo>
+#include <cerrno>
+
+namespace
+{
+
+// How often the runner looks at the stage it waits for.
+constexpr uint32_t kStagePollMs = 50;
+
+QString StallText(const CConversionContext &job, uint32_t nStallLimitMs)
+{
+    // Processing waiting for room is held up by the encoder, which is then the one that stalled.
+    const bool bProcessing =
+        !job.m_pProcessingThread.Join(0) && !job.m_processingActivity.bWaitingForRoom.load();
+    return QStringLiteral("The %1 stage has stalled: no progress for %2 s and not paused.")
+        .arg(bProcessing ? QStringLiteral("processing") : QStringLiteral("encoding"),
+             QString::number(double(nStallLimitMs) / 1000.0));
+}
+
+void AwaitStage(CConversionContext &job, const CThreadSlot &slot, uint32_t nStallLimitMs)
+{
+    const auto steps = [&job] {
+        return job.m_processingActivity.nSteps.load() + job.m_encoderActivity.nSteps.load();
+    };
+    uint64_t nSteps = steps();
+    uint32_t nQuietSince = GetTickCount();
+    while (!slot.Join(kStagePollMs)) {
+        // A pause, however long, holds the stages inside their job; so does a backlog that is
+        // still being worked through. Once the job stops every stage ends soon.
+        const uint64_t nNow = steps();
+        if (!job.IsRunning() || job.IsPaused() || nNow != nSteps) {
+            nSteps = nNow;
+            nQuietSince = GetTickCount();
+        } else if (GetTickCount() - nQuietSince >= nStallLimitMs) {
+            job.Fail(StallText(job, nStallLimitMs));
+        }
+    }
+}
+
+} // namespace
+
+bool PrepareDestination(CConversionContext &job)
+{
+    CConversionTask &t = job.m_task;
+    const qsizetype nSlash = t.m_strDest.lastIndexOf(QLatin1Char('/'));
+    const QString strFolder = nSlash < 0 ? QString() : t.m_strDest.left(nSlash);
+    int nError = 0;
+    if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder, &nError)) {
+        job.Fail(QStringLiteral("Fail to create folder %1 ! (%2)")
+                     .arg(strFolder, SystemErrorText(nError)));
+        return false;
+    }
+    if (!ReserveDestination(t.m_strDest, t.m_destReservation)) {
+        nError = errno;
+        job.Fail(QStringLiteral("Error creating file %1 (%2)")
+                     .arg(t.m_strDest, SystemErrorText(nError)));
+        return false;
+    }
+    return true;
+}
+
+bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
+                     const std::function<void()> &onNamed)
+{
+    CConversionTask &t = job.m_task;
+    const QString strReserved = t.m_strDest;
+    if (onNamed)
+        onNamed();
+    job.Log(QStringLiteral("Start a new converting task."), LogInfo);
+    job.Log(QStringLiteral("Source:  %1.").arg(t.m_strSource), LogInfo);
+    job.Log(QStringLiteral("Destination: %1.").arg(t.m_strDest), LogInfo);
+
+    job.Convert();
+    AwaitStage(job, job.m_pProcessingThread, nStallLimitMs);
+    AwaitStage(job, job.m_pEncoderThread, nStallLimitMs);
+    ReleaseDestination(strReserved, t.m_destReservation);
+    // The encoder moves on to the next free name only when the reserved one was taken from it.
+    if (t.m_strDest != strReserved) {
+        job.Log(QStringLiteral("Destination: %1.").arg(t.m_strDest), LogInfo);
+        if (onNamed)
+            onNamed();
+    }
+
+    if (!job.IsRunning()) {
+        job.Log(QStringLiteral("Converting status: ERROR."), LogError);
+        return false;
+    }
+    const float fElapsed = SecondsSince(job.m_dwTaskStart);
+    job.Log(QString::asprintf("Time elapsed %.2f secs, speed %.2fx.", double(fElapsed),
+                              double(job.m_fTaskSeconds / fElapsed)),
+            LogInfo);
+    job.Log(QStringLiteral("Converting status: OK."), LogInfo);
+    return true;
+}

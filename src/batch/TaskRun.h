@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/ConversionContext.h"
+
+#include <functional>
+
+// The steps of one task of a batch in its conversion context, on the calling thread; the window's
+// runner takes them one task after another, the parallel batch for several tasks at once.
+
+// Makes sure the destination folder exists and reserves the destination under the first free
+// name, so that the name shown is the name written and no other task can take it. On failure the
+// job is failed with the reason, and nothing else has begun.
+bool PrepareDestination(CConversionContext &job);
+
+// Runs a prepared task: its opening lines, the job, the wait for its two stage threads (given up
+// only when a stage neither moves nor is paused for nStallLimitMs), the release of a reservation
+// that nothing filled, and its closing lines. onNamed is called when the destination is named and
+// again when the encoder had to take another name. True when the file was converted.
+bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
+                     const std::function<void()> &onNamed);

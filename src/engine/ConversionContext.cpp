@@ -1,0 +1,78 @@
+#include "engine/ConversionContext.h"
+
+#include "platform/ConvEvents.h"
+#include "platform/TickCount.h"
+
+namespace
+{
+
+// An empty plan has nothing to measure against; it shows 0 rather than a division by zero.
+float Percent(uint64_t nDone, uint64_t nTotal)
+{
+    return nTotal ? float(double(nDone) * 100.0 / double(nTotal)) : 0.0f;
+}
+
+} // namespace
+
+CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch)
+    : m_host(host), m_batch(batch)
+{
+}
+
+void CConversionContext::OwnRings(uint32_t nCapacity)
+{
+    m_ownDecoded = std::make_unique<SampleRing>(nCapacity);
+    m_ownProcessed = std::make_unique<SampleRing>(nCapacity);
+    m_pDecoded = m_ownDecoded.get();
+    m_pProcessed = m_ownProcessed.get();
+}
+
+void CConversionContext::UseRings(SampleRing &decoded, SampleRing &processed)
+{
+    m_pDecoded = &decoded;
+    m_pProcessed = &processed;
+}
+
+void CConversionContext::Begin(const CConversionTask &task)
+{
+    m_task = task;
+    m_pDecoded->Reset();
+    m_pProcessed->Reset();
+    m_bFailed = 0;
+    m_nFileDone = 0;
+    m_fTaskSeconds = 0;
+    m_dwTaskStart = GetTickCount();
+    m_pProcessingThread.Clear();
+    m_pEncoderThread.Clear();
+}
+
+void CConversionContext::Log(const QString &strText, int nSeverity) const
+{
+    m_host.Log(*this, strText, nSeverity);
+}
+
+void CConversionContext::Fail(const QString &strText)
+{
+    m_host.Log(*this, strText, LogError);
+    m_bFailed = 1;
+    m_host.Failed(*this);
+}
+
+void CConversionContext::AddEncoded(uint32_t n)
+{
+    m_nFileDone += n;
+    m_batch.nOverallDone += n;
+    const float fSeconds = float(double(n) / double(m_task.m_nOutChannels * m_task.m_nOutRate));
+    m_batch.fOverallSeconds += fSeconds;
+    m_fTaskSeconds += fSeconds;
+}
+
+float CConversionContext::FilePercent() const
+{
+    return Percent(m_nFileDone.load(), m_task.m_nTotalSamples);
+}
+
+float CConversionContext::BatchPercent() const
+{
+    return Percent(m_batch.nOverallDone.load(), m_batch.nOverallTotal.load());
+}

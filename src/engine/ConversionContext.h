@@ -1,0 +1,92 @@
+#pragma once
+
+#include "engine/ConversionTask.h"
+#include "engine/JobHost.h"
+#include "engine/RingBuffer.h"
+#include "engine/StageActivity.h"
+#include "platform/ThreadSlot.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// What the jobs of one batch share, owned by whoever runs the batch: the run flag that a cancel
+// clears, the pause flag the encoders honour, and the batch's counters, to which every job's
+// encoder adds.
+struct BatchShare {
+    std::atomic<int32_t> &bRunning;
+    const std::atomic<int32_t> &bPaused;
+    std::atomic<uint64_t> &nOverallDone;
+    const std::atomic<uint64_t> &nOverallTotal;
+    std::atomic<float> &fOverallSeconds;
+};
+
+// One file's conversion job and everything its three stages share: the task it runs (its own
+// copy), the two ring buffers between the stages, the file's counters and times, and the records
+// of its stage threads. The stages reach the job through it alone, and it reports to its host, so
+// that several jobs can run at once, each in a context of its own.
+//
+// Convert runs the job: it checks the source, starts the processing thread (which starts the
+// encoder thread once its effects chain is built) and decodes on the calling thread. It returns
+// when decoding is over; the two stage threads may still run and are recorded here for the
+// caller to join.
+class CConversionContext
+{
+public:
+    CConversionContext(IJobHost &host, const BatchShare &batch);
+    CConversionContext(const CConversionContext &) = delete;
+    CConversionContext &operator=(const CConversionContext &) = delete;
+
+    // Buffers of the context's own, or a pair lent by the owner (the window's g_ringDecoded and
+    // g_ringProcessed), which must outlive every job run with them.
+    void OwnRings(uint32_t nCapacity);
+    void UseRings(SampleRing &decoded, SampleRing &processed);
+    // Takes the next file: copies its task, empties the buffers, clears the file's counters, its
+    // failure mark and thread records, and starts its time. Only while no stage thread runs.
+    void Begin(const CConversionTask &task);
+
+    int32_t Convert();
+    int32_t CheckSource(const QString &strPath);
+    int32_t Decode();
+    int32_t Process();
+    int32_t Encode();
+
+    // Whether the stages go on: the batch runs and no error has stopped this job.
+    bool IsRunning() const { return m_batch.bRunning.load() != 0 && m_bFailed.load() == 0; }
+    bool IsPaused() const { return m_batch.bPaused.load() != 0; }
+    void Log(const QString &strText, int nSeverity) const;
+    // Logs an error and stops the job, which stops its three stages; what else stops is the
+    // host's to say.
+    void Fail(const QString &strText);
+    // The encoder has encoded n samples (all channels) of the file.
+    void AddEncoded(uint32_t n);
+    // Encoded samples over those planned, of the file and of the whole batch; 0 without a plan.
+    float FilePercent() const;
+    float BatchPercent() const;
+    IJobHost &Host() const { return m_host; }
+
+    CConversionTask m_task;
+    SampleRing *m_pDecoded = nullptr;
+    SampleRing *m_pProcessed = nullptr;
+    // Set by an error, never by a cancel: a file stopped by an error is removed, one stopped by
+    // the user is kept as far as it was encoded.
+    std::atomic<int32_t> m_bFailed{0};
+    std::atomic<uint64_t> m_nFileDone{0};
+    std::atomic<float> m_fTaskSeconds{0};
+    std::atomic<uint32_t> m_dwTaskStart{0};
+    CThreadSlot m_pProcessingThread;
+    CThreadSlot m_pEncoderThread;
+    // What the two stage threads show whoever waits for them.
+    StageActivity m_processingActivity;
+    StageActivity m_encoderActivity;
+
+private:
+    IJobHost &m_host;
+    const BatchShare m_batch;
+    std::unique_ptr<SampleRing> m_ownDecoded;
+    std::unique_ptr<SampleRing> m_ownProcessed;
+};
+
+void ProcessingThreadProc(CConversionContext *pJob);
+void EncoderThreadProc(CConversionContext *pJob);

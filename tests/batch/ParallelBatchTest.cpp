@@ -1,0 +1,242 @@
+#include "batch/ParallelBatch.h"
+#include "batch/BatchBuilder.h"
+#include "batch/BatchSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace
+{
+
+// Records what a parallel batch shows.
+class CFakeBatchView : public IBatchView
+{
+public:
+    void AppendLogRow(const LogRow &row) override { m_rows.push_back(row); }
+    void ShowBatchProgress(const QString &strLine) override { m_progress << strLine; }
+    void BatchEnded() override { m_bEnded = true; }
+
+    QStringList LogTexts() const
+    {
+        QStringList texts;
+        for (const LogRow &row : m_rows)
+            texts << row.strText;
+        return texts;
+    }
+    // The lines of one file without their label, in the order they came.
+    QStringList LinesOf(const QString &strLabel) const
+    {
+        QStringList lines;
+        for (const LogRow &row : m_rows)
+            if (row.strText.startsWith(strLabel))
+                lines << row.strText.mid(strLabel.size());
+        return lines;
+    }
+
+    std::vector<LogRow> m_rows;
+    QStringList m_progress;
+    bool m_bEnded = false;
+};
+
+using Outcome = CParallelBatch::Outcome;
+
+// A source's rate, channels and length in frames as ffmpeg reads and decodes it.
+struct SourceFacts {
+    uint32_t nRate = 0;
+    uint32_t nChannels = 0;
+    double dFrames = 0;
+};
+
+SourceFacts ProbeSource(const QString &strPath)
+{
+    const QList<QByteArray> fields =
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QStringLiteral("a:0"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=sample_rate,channels"), QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), strPath})
+            .trimmed()
+            .split(',');
+    SourceFacts facts;
+    if (fields.size() != 2)
+        return facts;
+    facts.nRate = fields[0].toUInt();
+    facts.nChannels = fields[1].toUInt();
+    if (facts.nChannels)
+        facts.dFrames = double(FfmpegDecodeS32(strPath).size()) / double(facts.nChannels);
+    return facts;
+}
+
+class ParallelBatch : public Batch
+{
+protected:
+    // Copies a fixture into a folder of the temporary folder under a name of its own.
+    QString Source(const QString &strFolder, const std::string &fixture, const QString &strName)
+    {
+        const QString strPath = m_dir.filePath(strFolder + QLatin1Char('/') + strName);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).path()));
+        EXPECT_TRUE(QFile::copy(Fixture(fixture), strPath));
+        return strPath;
+    }
+    // Delivers events until the batch has ended.
+    static bool PumpUntilEnded(const CParallelBatch &batch, int nMilliseconds = 300000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!batch.HasEnded() && timer.elapsed() < nMilliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return batch.HasEnded();
+    }
+    static std::vector<Outcome> Outcomes(const CParallelBatch &batch)
+    {
+        std::vector<Outcome> outcomes;
+        for (const auto &result : batch.Results())
+            outcomes.push_back(result.outcome);
+        return outcomes;
+    }
+};
+
+// Twelve files, three at a time, two of them of the same name from different folders: every MP3
+// has the rate, channels and length of its own source as a reference decoder sees them, no two
+// share a name, and each file's lines come in their order under its own label.
+TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
+{
+    const std::vector<QString> sources = {
+        Source(QStringLiteral("a"), "stereo44.m4a", QStringLiteral("song.m4a")),
+        Source(QStringLiteral("a"), "mono22.m4a", QStringLiteral("mono22.m4a")),
+        Source(QStringLiteral("a"), "stereo48.m4a", QStringLiteral("stereo48.m4a")),
+        Source(QStringLiteral("a"), "surround51.m4a", QStringLiteral("surround51.m4a")),
+        Source(QStringLiteral("a"), "short.m4a", QStringLiteral("short.m4a")),
+        Source(QStringLiteral("a"), "quiet.m4a", QStringLiteral("quiet.m4a")),
+        Source(QStringLiteral("b"), "mono8.m4a", QStringLiteral("song.m4a")),
+        Source(QStringLiteral("b"), "surround71.m4a", QStringLiteral("surround71.m4a")),
+        Source(QStringLiteral("b"), "faststart.m4a", QStringLiteral("faststart.m4a")),
+        Source(QStringLiteral("b"), "video_first.m4a", QStringLiteral("video_first.m4a")),
+        Source(QStringLiteral("b"), "stereo48.m4a", QStringLiteral("again.m4a")),
+        Source(QStringLiteral("b"), "mono22.m4a", QStringLiteral("mono.m4a")),
+    };
+    const std::vector<CConversionTask> tasks = PlanBatch(Rows(sources), false);
+    ASSERT_EQ(tasks.size(), 12u);
+    CFakeBatchView view;
+    CParallelBatch batch(view, tasks, 3);
+    batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(batch));
+
+    EXPECT_EQ(Outcomes(batch), std::vector<Outcome>(12, Outcome::Converted))
+        << view.LogTexts().join(QLatin1Char('\n')).toStdString();
+    std::set<QString> names;
+    for (size_t i = 0; i < tasks.size(); ++i) {
+        const QString strDest = batch.Results()[i].strDest;
+        names.insert(strDest);
+        // Automatic rate and channels: the source's, at most 44100 Hz and two channels.
+        const SourceFacts source = ProbeSource(sources[i]);
+        const Mp3Facts mp3 = ProbeMp3(strDest);
+        EXPECT_EQ(mp3.nRate, ResolveOutputRate(source.nRate)) << strDest.toStdString();
+        EXPECT_EQ(mp3.nChannels, std::min(source.nChannels, 2u)) << strDest.toStdString();
+        EXPECT_NEAR(double(mp3.nSamplesPerChannel),
+                    source.dFrames * double(mp3.nRate) / double(source.nRate), 1152)
+            << strDest.toStdString();
+
+        const QString strLabel = QStringLiteral("[%1/12 %2] ")
+                                     .arg(QString::number(i + 1), QFileInfo(sources[i]).fileName());
+        const QStringList lines = view.LinesOf(strLabel);
+        ASSERT_GE(lines.size(), 5) << strLabel.toStdString();
+        EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("Start a new converting task."),
+                                                QStringLiteral("Source:  %1.").arg(sources[i]),
+                                                QStringLiteral("Destination: %1.").arg(strDest)}));
+        EXPECT_TRUE(lines[lines.size() - 2].startsWith(QLatin1String("Time elapsed ")));
+        EXPECT_EQ(lines.back(), QStringLiteral("Converting status: OK."));
+    }
+    EXPECT_EQ(names.size(), 12u);
+    // The earlier file of a name gets it without a number.
+    EXPECT_EQ(batch.Results()[0].strDest, Out(QStringLiteral("song.mp3")));
+    EXPECT_EQ(batch.Results()[6].strDest, Out(QStringLiteral("song (2).mp3")));
+    EXPECT_EQ(FolderEntries(Out(QString())).size(), 12);
+    EXPECT_EQ(view.LogTexts().back(), QStringLiteral("Finished converting, all done"));
+    ASSERT_FALSE(view.m_progress.isEmpty());
+    EXPECT_TRUE(view.m_progress.back().startsWith(QLatin1String("12/12 files  ")))
+        << view.m_progress.back().toStdString();
+    EXPECT_FALSE(batch.IsRunning());
+}
+
+// A cancel finishes every file in flight validly, as far as it was encoded, and starts no other:
+// what is left is one playable MP3 for each, and nothing else.
+TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
+{
+    std::vector<QString> sources;
+    for (int i = 0; i < 6; ++i)
+        sources.push_back(Source(QStringLiteral("in"), "long60.m4a",
+                                 QStringLiteral("%1.m4a").arg(QString::number(i))));
+    CFakeBatchView view;
+    CParallelBatch batch(view, PlanBatch(Rows(sources), false), 3);
+    batch.Start();
+    // Each of the three files in flight has encoded audio into its partial file.
+    const auto encoding = [&] {
+        int nParts = 0;
+        for (const QFileInfo &info : QDir(Out(QString())).entryInfoList(QDir::Files))
+            nParts += info.fileName().endsWith(QLatin1String(".part")) && info.size() > 0;
+        return nParts;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (encoding() < 3 && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    batch.Cancel();
+    ASSERT_TRUE(PumpUntilEnded(batch));
+
+    EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Cancelled, Outcome::Cancelled,
+                                                     Outcome::Cancelled, Outcome::NotStarted,
+                                                     Outcome::NotStarted, Outcome::NotStarted}));
+    EXPECT_EQ(
+        FolderEntries(Out(QString())),
+        (QStringList{QStringLiteral("0.mp3"), QStringLiteral("1.mp3"), QStringLiteral("2.mp3")}));
+    for (int i = 0; i < 3; ++i) {
+        const Mp3Facts mp3 = ProbeMp3(batch.Results()[size_t(i)].strDest);
+        EXPECT_TRUE(mp3.bInfoTag) << i;
+        EXPECT_EQ(mp3.nChannels, 2u) << i;
+        EXPECT_GT(mp3.nSamplesPerChannel, 0u) << i;
+        EXPECT_LT(mp3.nSamplesPerChannel, 60u * 44100u) << i;
+    }
+    EXPECT_TRUE(view.LinesOf(QStringLiteral("[4/6 3.m4a] ")).isEmpty());
+    EXPECT_FALSE(view.LogTexts().contains(QStringLiteral("Finished converting, all done")));
+}
+
+// An error stops the batch from taking further files; the file in flight beside it is still
+// converted whole, and the log names what the error left unconverted.
+TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
+{
+    const QString strMissing = m_dir.filePath(QStringLiteral("gone.m4a"));
+    std::vector<FileListRow> rows = Rows({Fixture("stereo44.m4a"), Fixture("short.m4a"),
+                                          Fixture("mono8.m4a"), Fixture("mono22.m4a")});
+    // The second file disappears after it was listed.
+    rows[1].strFolder = m_dir.path() + QLatin1Char('/');
+    rows[1].strName = QStringLiteral("gone.m4a");
+    CFakeBatchView view;
+    CParallelBatch batch(view, PlanBatch(rows, false), 2);
+    batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(batch));
+
+    EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Converted, Outcome::Failed,
+                                                     Outcome::NotStarted, Outcome::NotStarted}));
+    EXPECT_EQ(FolderEntries(Out(QString())), QStringList{QStringLiteral("stereo44.mp3")});
+    EXPECT_EQ(view.LinesOf(QStringLiteral("[2/4 gone.m4a] ")),
+              (QStringList{QStringLiteral("Start a new converting task."),
+                           QStringLiteral("Source:  %1.").arg(strMissing),
+                           QStringLiteral("Destination: %1.").arg(Out(QStringLiteral("gone.mp3"))),
+                           QStringLiteral("File Error: No such file or directory"),
+                           QStringLiteral("Converting status: ERROR."),
+                           QStringLiteral("Not converted: %1.").arg(strMissing)}));
+    EXPECT_EQ(view.LinesOf(QStringLiteral("[3/4 mono8.m4a] ")),
+              QStringList{QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a"))});
+    EXPECT_EQ(view.LinesOf(QStringLiteral("[1/4 stereo44.m4a] ")).back(),
+              QStringLiteral("Converting status: OK."));
+    EXPECT_FALSE(view.LogTexts().contains(QStringLiteral("Finished converting, all done")));
+}
+
+} // namespace
