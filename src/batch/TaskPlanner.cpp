@@ -22,5 +22,6 @@ CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
     task.m_nTotalSamples = nTotal;
     task.m_nBitrate = uint32_t(g_bitrateTable[size_t(g_settings.nBitrateIndex)]);
     task.m_nEncoderQuality = uint32_t(g_settings.nEncoderQuality);
+    task.m_bCopyTags = g_settings.bCopyTags;
     return task;
 }

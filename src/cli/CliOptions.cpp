@@ -20,6 +20,8 @@ searched recursively, in name order. Existing files are never overwritten.
   -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
                         CPUs); each log line then names its file
       --skip-existing   skip a file whose MP3 name is taken in the output folder already
+      --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
+                        artist, album, track, cover and the other tags)
       --info            print each file's audio information and exit
       --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
                         with no FILE it only saves
@@ -64,13 +66,14 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, {},
                                   QStringLiteral("N"));
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
+    const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption save(QStringLiteral("save"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions(
-        {output, bitrate, channels, rate, jobs, skipExisting, info, save, quiet, help, version});
+    parser.addOptions({output, bitrate, channels, rate, jobs, skipExisting, noTags, info, save,
+                       quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -135,6 +138,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }
     o.bSkipExisting = parser.isSet(skipExisting);
+    o.bNoTags = parser.isSet(noTags);
     o.bInfo = parser.isSet(info);
     o.bSave = parser.isSet(save);
     o.bQuiet = parser.isSet(quiet);

@@ -91,6 +91,10 @@ int main(int argc, char *argv[])
             return bSettingsOk ? ExitOk : ExitFailed;
     }
 
+    // For this run only: --save never stores it.
+    if (options.bNoTags)
+        g_settings.bCopyTags = false;
+
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
         return PrintInfo(inputs);

@@ -17,6 +17,7 @@ CConversionTask &CConversionTask::operator=(const CConversionTask &other)
     m_nTotalSamples = other.m_nTotalSamples;
     m_nBitrate = other.m_nBitrate;
     m_nEncoderQuality = other.m_nEncoderQuality;
+    m_bCopyTags = other.m_bCopyTags;
     m_bDecoding.store(other.m_bDecoding.load());
     m_bProcessing.store(other.m_bProcessing.load());
     m_pEncoderInput = other.m_pEncoderInput;

@@ -30,6 +30,8 @@ public:
     // runs changes none of its files. Until planned, the settings' defaults.
     uint32_t m_nBitrate = 128; // kbit/s
     uint32_t m_nEncoderQuality = 9;
+    // Whether the source's metadata is written to the MP3 file as an ID3v2 tag.
+    bool m_bCopyTags = true;
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;

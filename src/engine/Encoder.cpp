@@ -2,6 +2,7 @@
 #include "engine/EncoderModule.h"
 #include "engine/EncoderStream.h"
 #include "engine/PartialFile.h"
+#include "engine/SourceTags.h"
 #include "engine/TestPoint.h"
 #include "platform/ConvEvents.h"
 #include "platform/MessageBox.h"
@@ -167,6 +168,9 @@ int32_t CConversionContext::Encode()
             QStringLiteral("Error creating file %1 (%2)").arg(out.Path(), SystemErrorText(nError)));
         return 0;
     }
+    // The tag goes before the first frame; the encoder's Info tag is later written right after it.
+    if (job.m_bCopyTags && !WriteSourceTags(*this, out))
+        PostWriteError(*this, out);
     CEncoderStream stream(be);
     uint32_t nChunk = 0, nBufferSize = 0;
     const BE_ERR nInit = stream.Open(config, nChunk, nBufferSize);

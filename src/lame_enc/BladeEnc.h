@@ -71,8 +71,9 @@ using BEENCODECHUNKFLOATS16NI = BE_ERR (*)(HBE_STREAM hStream, uint32_t nSamples
                                            uint8_t *pOutput, uint32_t *pdwOutput);
 using BEDEINITSTREAM = BE_ERR (*)(HBE_STREAM hStream, uint8_t *pOutput, uint32_t *pdwOutput);
 using BECLOSESTREAM = BE_ERR (*)(HBE_STREAM hStream);
-// Completes the tag frame at the start of the closed file and releases the stream; a null name
-// releases it without writing.
+// Completes the tag frame in the first MP3 frame of the closed file, which follows an ID3v2 tag
+// when the file starts with one, and releases the stream; a null name releases it without
+// writing.
 using BEWRITEINFOTAG = BE_ERR (*)(HBE_STREAM hStream, const char *pszFileName);
 // The same for the most recently closed stream.
 using BEWRITEVBRHEADER = BE_ERR (*)(const char *pszFileName);

@@ -35,6 +35,30 @@ MPEG_mode ModeOf(int32_t nMode)
     }
 }
 
+// Where the first MP3 frame starts: after an ID3v2 tag at the start of the file (header, size
+// in seven-bit bytes, and a footer when flagged), else at 0. -1 when no frame starts there, so
+// that nothing but the stream's own first frame is ever overwritten.
+long FirstFrameOffset(std::FILE *pFile)
+{
+    unsigned char header[10];
+    long nOffset = 0;
+    if (std::fread(header, 1, sizeof header, pFile) == sizeof header && header[0] == 'I' &&
+        header[1] == 'D' && header[2] == '3' && header[3] != 0xFF && header[4] != 0xFF &&
+        ((header[6] | header[7] | header[8] | header[9]) & 0x80) == 0) {
+        nOffset = 10 + (long(header[6]) << 21 | long(header[7]) << 14 | long(header[8]) << 7 |
+                        long(header[9]));
+        if (header[5] & 0x10)
+            nOffset += 10;
+    }
+    unsigned char sync[2];
+    if (std::fseek(pFile, nOffset, SEEK_SET) != 0 ||
+        std::fread(sync, 1, sizeof sync, pFile) != sizeof sync || sync[0] != 0xFF ||
+        (sync[1] & 0xE0) != 0xE0 || std::fseek(pFile, nOffset, SEEK_SET) != 0)
+        return -1;
+    return nOffset;
+}
+
+// The Info tag frame takes the place of the stream's first frame, which the encoder left for it.
 BE_ERR WriteTag(Stream *pStream, const char *pszFileName)
 {
     unsigned char frame[4096];
@@ -45,7 +69,9 @@ BE_ERR WriteTag(Stream *pStream, const char *pszFileName)
         if (!pFile)
             nStatus = BE_ERR_INVALID_HANDLE;
         else {
-            if (std::fwrite(frame, 1, nFrame, pFile) != nFrame)
+            if (FirstFrameOffset(pFile) < 0)
+                nStatus = BE_ERR_INVALID_FORMAT;
+            else if (std::fwrite(frame, 1, nFrame, pFile) != nFrame)
                 nStatus = BE_ERR_BUFFER_TOO_SMALL;
             if (std::fclose(pFile) != 0)
                 nStatus = BE_ERR_BUFFER_TOO_SMALL;

@@ -141,6 +141,8 @@ int32_t LoadSettings()
                 IndexOrDefault(StoredNumber(file, "LameChannel"), kChannelModes, 0);
             g_settings.nFreqIndex =
                 IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
+            // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
+            g_settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
             g_settings.strOutputFolder =
                 OutputFolderFrom(file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
                                              QString(), kMaxFolderChars),
@@ -171,6 +173,8 @@ int32_t SaveSettings()
                           QString::number(g_settings.nChannelMode));
             file.SetValue(QStringLiteral("MP3"), QStringLiteral("Freq"),
                           QString::number(g_settings.nFreqIndex));
+            file.SetValue(QStringLiteral("MP3"), QStringLiteral("CopyTags"),
+                          QString::number(g_settings.bCopyTags ? 1 : 0));
             if (file.Save(strPath, strReason))
                 return 1;
         }

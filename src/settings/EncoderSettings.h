@@ -11,6 +11,7 @@ struct EncoderSettings {
     int16_t nChannelMode = 0;    // 0 Automatic, 1 Mono, 2 Stereo
     int16_t nBitrateIndex = 11;  // into g_bitrateTable; 11 is 128 kbit/s
     int16_t nEncoderQuality = 9; // fixed; never shown or stored
+    bool bCopyTags = true;       // the source's metadata goes into each MP3 as an ID3v2 tag
 };
 
 extern EncoderSettings g_settings;

@@ -66,6 +66,19 @@ TEST_F(SettingsFile, RoundTripKeepsAllFourValues)
     EXPECT_EQ(g_settings.nBitrateIndex, 16);
 }
 
+// Tags are copied unless the settings file says 0.
+TEST_F(SettingsFile, CopyTagsIsOnUnlessStoredOff)
+{
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_TRUE(g_settings.bCopyTags);
+    g_settings.bCopyTags = false;
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(ReadConfig().contains("CopyTags=0\n"));
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_FALSE(g_settings.bCopyTags);
+}
+
 // Names match without regard to case, and a save keeps every line it does not own.
 TEST_F(SettingsFile, MixedCaseKeysAndForeignLines)
 {

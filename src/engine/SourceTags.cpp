@@ -1,0 +1,44 @@
+#include "engine/SourceTags.h"
+
+#include "engine/ConversionContext.h"
+#include "engine/PartialFile.h"
+#include "platform/ConvEvents.h"
+#include "tags/Id3v2Writer.h"
+#include "tags/Mp4TagReader.h"
+
+namespace
+{
+
+// The tag of the source, or none when its metadata cannot be read, whatever the reason: even
+// running out of memory over a huge picture only costs the tags.
+std::optional<QByteArray> SourceTag(const CConversionContext &job)
+{
+    const QString &strSource = job.m_task.m_strSource;
+    try {
+        const std::optional<TrackTags> tags = CMp4TagReader().ReadFile(strSource);
+        if (!tags)
+            return std::nullopt;
+        if (tags->nSkippedPictures)
+            job.Log(
+                QStringLiteral("Pictures of %1 that are neither JPEG nor PNG are left out (%2).")
+                    .arg(strSource, QString::number(tags->nSkippedPictures)),
+                LogWarning);
+        return RenderId3v2(*tags);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool WriteSourceTags(const CConversionContext &job, CPartialFile &out)
+{
+    const std::optional<QByteArray> id3 = SourceTag(job);
+    if (!id3) {
+        job.Log(QStringLiteral("The metadata of %1 cannot be read; the MP3 file gets no tags.")
+                    .arg(job.m_task.m_strSource),
+                LogWarning);
+        return true;
+    }
+    return out.Write(reinterpret_cast<const uint8_t *>(id3->constData()), uint32_t(id3->size()));
+}

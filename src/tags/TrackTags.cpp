@@ -1,0 +1,9 @@
+#include "tags/TrackTags.h"
+
+bool TrackTags::IsEmpty() const
+{
+    // Pictures left out are no tag to write.
+    TrackTags empty;
+    empty.nSkippedPictures = nSkippedPictures;
+    return *this == empty;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// A picture of a track: its image bytes and their MIME type ("image/jpeg" or "image/png").
+struct TagPicture {
+    QByteArray data;
+    QString strMimeType;
+    bool operator==(const TagPicture &) const = default;
+};
+
+// What a source file tells about its track, as plain values. Empty texts and zero numbers are
+// absent.
+struct TrackTags {
+    QString strTitle;
+    QString strArtist;
+    QString strAlbum;
+    QString strAlbumArtist;
+    QString strDate; // as stored: a year, or a date and time such as "2019-05-03T07:00:00Z"
+    QString strGenre;
+    QString strComment;
+    QString strComposer;
+    QString strGrouping;
+    QString strLyrics;
+    uint32_t nTrack = 0;
+    uint32_t nTrackCount = 0;
+    uint32_t nDisc = 0;
+    uint32_t nDiscCount = 0;
+    uint32_t nBpm = 0;
+    bool bCompilation = false;
+    std::vector<TagPicture> pictures; // the first is the front cover
+    uint32_t nSkippedPictures = 0;    // pictures left out: neither JPEG nor PNG
+
+    bool IsEmpty() const;
+    bool operator==(const TrackTags &) const = default;
+};
