@@ -1,6 +1,6 @@
 #include "app/ZARODlg.h"
 
-#include "batch/DestinationPath.h"
+#include "engine/DestinationPath.h"
 #include "engine/Engine.h"
 #include "filelist/FileDetails.h"
 #include "filelist/FileListColumns.h"
