@@ -4,6 +4,7 @@
 #include "app/HandOverClient.h"
 #include "app/HandOverServer.h"
 #include "app/InstanceLog.h"
+#include "app/InstanceWindow.h"
 #include "app/MainWindow.h"
 #include "app/QtAppDialogs.h"
 #include "app/WindowActivation.h"
