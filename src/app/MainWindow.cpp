@@ -13,7 +13,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QToolBar>
@@ -44,6 +43,7 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
 {
     SetDlgItemId(*this, IDD_ZARO_DIALOG);
     setWindowTitle(QStringLiteral("Sonwick"));
+    m_bIgnoreEndKeys = true;
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
     resize(MapDialogRect(*this, QRect(0, 0, 601, 388)).size());
@@ -165,20 +165,6 @@ void CMainWindow::closeEvent(QCloseEvent *pEvent)
         pEvent->accept();
     else
         pEvent->ignore();
-}
-
-void CMainWindow::keyPressEvent(QKeyEvent *pEvent)
-{
-    // The window never closes or confirms through these keys.
-    switch (pEvent->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pEvent->accept();
-        return;
-    default:
-        CResizeDlg::keyPressEvent(pEvent);
-    }
 }
 
 void CMainWindow::resizeEvent(QResizeEvent *pEvent)

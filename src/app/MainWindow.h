@@ -51,7 +51,6 @@ public:
 protected:
     void OnInitDialog() override;
     void closeEvent(QCloseEvent *pEvent) override;
-    void keyPressEvent(QKeyEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
 
 private:

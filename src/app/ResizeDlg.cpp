@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 
 CResizeDlg::CResizeDlg(QWidget *pParent) : QDialog(pParent) {}
@@ -92,4 +93,15 @@ void CResizeDlg::changeEvent(QEvent *pEvent)
 void CResizeDlg::PlaceSizeGrip()
 {
     m_pSizeGrip->Place(!isMaximized());
+}
+
+void CResizeDlg::keyPressEvent(QKeyEvent *pEvent)
+{
+    const int nKey = pEvent->key();
+    if (m_bIgnoreEndKeys &&
+        (nKey == Qt::Key_Escape || nKey == Qt::Key_Return || nKey == Qt::Key_Enter)) {
+        pEvent->accept();
+        return;
+    }
+    QDialog::keyPressEvent(pEvent);
 }

@@ -39,9 +39,12 @@ protected:
 
     void resizeEvent(QResizeEvent *pEvent) override;
     void changeEvent(QEvent *pEvent) override;
+    void keyPressEvent(QKeyEvent *pEvent) override;
 
     // Empty: the dialog saves no placement when it goes.
     QString m_strPlacementKey;
+    // Esc, Enter and Return neither close nor confirm the dialog.
+    bool m_bIgnoreEndKeys = false;
 
 private:
     void PlaceSizeGrip();

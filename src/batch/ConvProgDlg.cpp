@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,6 +108,7 @@ QWidget *CreateControl(const ControlTemplate &control, QWidget *pParent)
 CConvProgDlg::CConvProgDlg(IShellService &shell, QWidget *pParent)
     : CResizeDlg(pParent), m_shell(shell)
 {
+    m_bIgnoreEndKeys = true;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -179,19 +179,6 @@ void CConvProgDlg::OnInitDialog()
     m_bOpened = true;
     if (m_pProg)
         m_pProg->Start();
-}
-
-void CConvProgDlg::keyPressEvent(QKeyEvent *pEvent)
-{
-    switch (pEvent->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        pEvent->accept();
-        return;
-    default:
-        CResizeDlg::keyPressEvent(pEvent);
-    }
 }
 
 void CConvProgDlg::closeEvent(QCloseEvent *pEvent)

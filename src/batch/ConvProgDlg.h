@@ -40,7 +40,6 @@ public:
 
 protected:
     void OnInitDialog() override;
-    void keyPressEvent(QKeyEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
 
 private:
