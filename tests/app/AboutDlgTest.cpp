@@ -1,36 +1,18 @@
 #include "app/AboutDlg.h"
+#include "LinkFakes.h"
 #include "app/DialogTemplate.h"
 #include "app/HyperLinkLabel.h"
 #include "app/ProductInfo.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UrlOpener.h"
 #include "support/TempDesktop.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-class FakeUrlOpener : public IUrlOpener
-{
-public:
-    int OpenUrl(const QString &strAddress) override
-    {
-        m_opened << strAddress;
-        return m_nResult;
-    }
-    int m_nResult = OPEN_SUCCEEDED;
-    QStringList m_opened;
-};
-
-class FakeLauncher : public IProcessLauncher
-{
-public:
-    int StartDetached(const QString &, const QStringList &) override { return ENOENT; }
-};
 
 const QColor kLink(0, 0, 238), kVisited(85, 26, 139), kHover(255, 0, 0);
 
@@ -39,6 +21,8 @@ class AboutDlg : public ::testing::Test
 protected:
     AboutDlg()
     {
+        // No web browser to fall back to either.
+        m_launcher.m_nError = ENOENT;
         m_dlg.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_dlg));
         m_pLink = qobject_cast<QLabel *>(GetDlgItem(m_dlg, 1141));

@@ -1,8 +1,7 @@
 #include "app/HyperLink.h"
+#include "LinkFakes.h"
 #include "app/HyperLinkOpen.h"
 #include "app/HyperLinkView.h"
-#include "platform/ProcessLauncher.h"
-#include "platform/UrlOpener.h"
 #include "support/TempDesktop.h"
 
 #include <cerrno>
@@ -12,30 +11,6 @@ namespace
 {
 
 const QString kAddress = QStringLiteral("https://sonwick.example.org/a b?c=\"d\";$(e)");
-
-class FakeUrlOpener : public IUrlOpener
-{
-public:
-    int OpenUrl(const QString &strAddress) override
-    {
-        m_opened << strAddress;
-        return m_nResult;
-    }
-    int m_nResult = OPEN_SUCCEEDED;
-    QStringList m_opened;
-};
-
-class FakeLauncher : public IProcessLauncher
-{
-public:
-    int StartDetached(const QString &strProgram, const QStringList &arguments) override
-    {
-        m_started << (QStringList{strProgram} + arguments);
-        return m_nError;
-    }
-    int m_nError = 0;
-    QList<QStringList> m_started;
-};
 
 class FakeLinkView : public IHyperLinkView
 {
