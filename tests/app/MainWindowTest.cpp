@@ -323,20 +323,7 @@ TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
     EXPECT_EQ(Names(), namesBefore);
     EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
 
-    QTemporaryDir cliOut;
-    int nExit = -1;
-    RunTool(QStringLiteral(SONWICK_CLI),
-            {QStringLiteral("-q"), QStringLiteral("-o"), cliOut.path(), Fixture("short.m4a"),
-             Fixture("mono8.m4a")},
-            &nExit);
-    EXPECT_EQ(nExit, 0);
-    for (const QString &strName : {QStringLiteral("short.mp3"), QStringLiteral("mono8.mp3")}) {
-        const QString strMp3 = g_settings.strOutputFolder + strName;
-        EXPECT_TRUE(DecodesCleanly(strMp3)) << strName.toStdString();
-        QFile ours(strMp3), theirs(cliOut.filePath(strName));
-        ASSERT_TRUE(ours.open(QIODevice::ReadOnly) && theirs.open(QIODevice::ReadOnly));
-        EXPECT_EQ(ours.readAll(), theirs.readAll()) << strName.toStdString();
-    }
+    ExpectSameAsCli(g_settings.strOutputFolder);
 }
 
 // Shift+F3 converts the selected row only; Cancel in the middle of it, confirmed, leaves a valid

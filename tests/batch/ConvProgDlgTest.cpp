@@ -80,12 +80,6 @@ void HoldBatchUntilStopped()
     };
 }
 
-QByteArray Contents(const QString &strPath)
-{
-    QFile file(strPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void ShowAndSettle(QWidget &dlg)
 {
     dlg.show();
@@ -213,18 +207,7 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
     EXPECT_EQ(m_shell.m_opened, QStringList{g_settings.strOutputFolder});
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 
-    QTemporaryDir cliOut;
-    int nExit = -1;
-    RunTool(QStringLiteral(SONWICK_CLI),
-            {QStringLiteral("-q"), QStringLiteral("-o"), cliOut.path(), Fixture("short.m4a"),
-             Fixture("mono8.m4a")},
-            &nExit);
-    EXPECT_EQ(nExit, 0);
-    for (const QString &strName : {QStringLiteral("short.mp3"), QStringLiteral("mono8.mp3")}) {
-        EXPECT_TRUE(DecodesCleanly(Out(strName))) << strName.toStdString();
-        EXPECT_EQ(Contents(Out(strName)), Contents(cliOut.filePath(strName)))
-            << strName.toStdString();
-    }
+    ExpectSameAsCli(Out(QString()));
 }
 
 // Cancel in the middle of a file, confirmed: the window closes and the part encoded stays as a
