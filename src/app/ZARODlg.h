@@ -81,7 +81,6 @@ public:
     CReportList &List() { return m_list; }
     bool IsBusy() const { return m_bBusy.load() != 0; }
     bool IsLoading() const { return m_bLoading; }
-    bool IsConverting() const { return m_bConverting; }
     int32_t FileCount() const { return m_nFileCount; }
     double TotalSizeMB() const { return m_dTotalSizeMB; }
     double TotalDuration() const { return m_dTotalDuration; }
