@@ -71,7 +71,9 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
 
 CMainWindow::~CMainWindow()
 {
-    // The list control goes before the list it shows, which the logic owns.
+    // The list control goes before the list it shows, which the logic owns; its viewport's last
+    // events come while it is half destroyed and must not reach the drop filter.
+    m_pList->viewport()->removeEventFilter(this);
     delete m_pList;
 }
 
