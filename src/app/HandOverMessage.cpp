@@ -16,19 +16,62 @@ bool KnownKind(uint8_t nKind, qsizetype &nMaxPayload)
     case HandOverKind::Activate:
         nMaxPayload = 0;
         return true;
+    case HandOverKind::OpenFiles:
+        nMaxPayload = kHandOverMaxPayload;
+        return true;
     }
     return false;
 }
 
+constexpr char kSeparator = '\0';
+
+// The paths of an OpenFiles payload; false when it breaks a rule of the format.
+bool ParsePaths(QByteArrayView payload, QStringList &paths)
+{
+    if (payload.isEmpty() || !payload.isValidUtf8())
+        return false;
+    for (qsizetype nStart = 0;;) {
+        qsizetype nEnd = payload.indexOf(kSeparator, nStart);
+        if (nEnd < 0)
+            nEnd = payload.size();
+        const QByteArrayView path = payload.sliced(nStart, nEnd - nStart);
+        if (!path.startsWith('/'))
+            return false;
+        paths << QString::fromUtf8(path);
+        if (nEnd == payload.size())
+            return true;
+        nStart = nEnd + 1;
+    }
+}
+
 } // namespace
+
+qsizetype FitHandOverPaths(QStringList &paths)
+{
+    qsizetype nSize = 0;
+    qsizetype nFit = 0;
+    for (; nFit < paths.size(); ++nFit) {
+        nSize += (nFit > 0 ? 1 : 0) + paths[nFit].toUtf8().size();
+        if (nSize > kHandOverMaxPayload)
+            break;
+    }
+    const qsizetype nLeftOut = paths.size() - nFit;
+    paths.resize(nFit);
+    return nLeftOut;
+}
 
 QByteArray EncodeHandOver(const HandOverRequest &request)
 {
     QByteArray message(kMagic, kMagicSize);
     message.append(char(kVersion));
     message.append(char(request.kind));
-    message.append(4, '\0'); // no kind carries a payload yet
-    return message;
+    QByteArray payload;
+    if (request.kind == HandOverKind::OpenFiles)
+        payload = request.paths.join(QLatin1Char(kSeparator)).toUtf8();
+    const auto nPayload = uint32_t(payload.size());
+    for (const int nShift : {24, 16, 8, 0})
+        message.append(char(nPayload >> nShift & 0xff));
+    return message + payload;
 }
 
 HandOverParse ParseHandOver(QByteArrayView data)
@@ -60,6 +103,9 @@ HandOverParse ParseHandOver(QByteArrayView data)
     if (data.size() < nSize)
         return parse;
     parse.request.kind = HandOverKind(byte(kMagicSize + 1));
+    if (parse.request.kind == HandOverKind::OpenFiles &&
+        !ParsePaths(data.sliced(kHandOverHeaderSize), parse.request.paths))
+        return invalid();
     parse.status = HandOverParse::Status::Complete;
     return parse;
 }

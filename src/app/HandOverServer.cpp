@@ -77,6 +77,12 @@ void CHandOverServer::Receive(QLocalSocket &socket, QByteArray &received)
             qCInfo(lcInstance) << "a second start brings the main window to the front";
             m_window.BringToFront();
             break;
+        case HandOverKind::OpenFiles:
+            qCInfo(lcInstance) << "a second start hands over" << parse.request.paths.size()
+                               << "files";
+            m_window.OpenFiles(parse.request.paths);
+            m_window.BringToFront();
+            break;
         }
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // The running instance's main window, as a second start of the program reaches it.
 class IInstanceWindow
 {
@@ -9,4 +11,7 @@ public:
     // its active modal window (the progress window, a message box), so that what waits for the
     // user comes to the front.
     virtual void BringToFront() = 0;
+    // Loads files and folders a second start names, as a drop onto the list does; nothing while
+    // the window cannot take a drop. Absolute paths.
+    virtual void OpenFiles(const QStringList &paths) = 0;
 };

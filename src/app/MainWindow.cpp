@@ -10,10 +10,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
 #include <QMenu>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QToolBar>
 
@@ -58,6 +60,8 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
     connect(m_pList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pt) { m_logic.OnRightClick(m_pList->indexAt(pt).row()); });
     connect(m_pList, &QAbstractItemView::doubleClicked, this, [this] { m_logic.OnDoubleClick(); });
+    m_pList->viewport()->setAcceptDrops(true);
+    m_pList->viewport()->installEventFilter(this);
     SetDlgItemId(*m_pStatusBar, IDC_STATUS_BAR);
     m_pProcessing->hide();
     CreateCommands();
@@ -67,8 +71,37 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
 
 CMainWindow::~CMainWindow()
 {
-    // The list control goes before the list it shows, which the logic owns.
+    // The list control goes before the list it shows, which the logic owns; its viewport's last
+    // events come while it is half destroyed and must not reach the drop filter.
+    m_pList->viewport()->removeEventFilter(this);
     delete m_pList;
+}
+
+bool CMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched != m_pList->viewport())
+        return CResizeDlg::eventFilter(pWatched, pEvent);
+    switch (pEvent->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *pDrag = static_cast<QDragMoveEvent *>(pEvent);
+        if (pDrag->mimeData()->hasUrls() && m_logic.CanAcceptDrop())
+            pDrag->acceptProposedAction();
+        else
+            pDrag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *pDrop = static_cast<QDropEvent *>(pEvent);
+        if (m_logic.OnDropUrls(pDrop->mimeData()->urls()))
+            pDrop->acceptProposedAction();
+        else
+            pDrop->ignore();
+        return true;
+    }
+    default:
+        return CResizeDlg::eventFilter(pWatched, pEvent);
+    }
 }
 
 void CMainWindow::CreateToolBar()

@@ -50,6 +50,8 @@ public:
 
 protected:
     void OnInitDialog() override;
+    // Drops onto the list, which its logic takes or refuses.
+    bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
 

@@ -15,9 +15,15 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 
 namespace
 {
+
+// What the file list takes in; its informational lines are off unless QT_LOGGING_RULES turns
+// them on ("sonwick.list.info=true").
+Q_LOGGING_CATEGORY(lcList, "sonwick.list", QtWarningMsg)
 
 const QString kTitle = QStringLiteral("Sonwick");
 const QString kLoadingCaption =
@@ -211,6 +217,28 @@ void CZARODlg::LoadPaths(const QStringList &paths)
         BeginLoading(paths);
 }
 
+bool CZARODlg::CanAcceptDrop() const
+{
+    return !m_bClosing && !m_bLoading && !m_bConverting && !m_bBusy && !g_bListBusy;
+}
+
+bool CZARODlg::OnDropFiles(const QStringList &paths)
+{
+    if (paths.isEmpty() || !CanAcceptDrop())
+        return false;
+    LoadPaths(paths);
+    return true;
+}
+
+bool CZARODlg::OnDropUrls(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls)
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return OnDropFiles(paths);
+}
+
 bool CZARODlg::KeepLoading(uint32_t nLoad) const
 {
     return m_bBusy.load() != 0 && m_nLoadGeneration.load() == nLoad;
@@ -252,6 +280,7 @@ void CZARODlg::StopLoading()
 void CZARODlg::EndLoading()
 {
     m_bLoading = false;
+    qCInfo(lcList) << "files in the list:" << m_list.Model().rowCount();
     m_loadingTimer.stop();
     m_view.ShowLoadingDialog(false);
     ShowTotalText();
@@ -467,6 +496,8 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
 {
     if (g_bListBusy || m_bBusy || m_bLoading)
         return;
+    m_bConverting = true;
+    const auto converted = qScopeGuard([this] { m_bConverting = false; });
     m_services.conversion.RunConversion(RowsForConversion(), bSelectedOnly);
 }
 

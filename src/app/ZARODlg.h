@@ -14,6 +14,7 @@
 
 #include <QPersistentModelIndex>
 #include <QTimer>
+#include <QUrl>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,14 @@ public:
     // Loads files as Add Files does once they are chosen, after ending the load that runs: for
     // files that come from elsewhere, such as a drop or a second start.
     void LoadPaths(const QStringList &paths);
+    // Files and folders that come from outside the window: a drop onto the list, or a second
+    // start of the program. Whether they are taken now; not while files load, a conversion runs,
+    // the list is busy or the window closes. Taken ones load as LoadPaths does.
+    bool CanAcceptDrop() const;
+    bool OnDropFiles(const QStringList &paths);
+    // A drop onto the list: its local files and folders; an address of anything else (a web
+    // page, a remote share) adds nothing.
+    bool OnDropUrls(const QList<QUrl> &urls);
     void OnRemoveSelected();
     void OnRemoveAll();
     void OnSelectAll();
@@ -123,6 +132,8 @@ private:
     // The load whose messages count; any other load's are dropped.
     std::atomic<uint32_t> m_nLoadGeneration{0};
     bool m_bLoading = false;
+    // The progress window is open; its modal loop still delivers drops and second starts.
+    bool m_bConverting = false;
     RowReader m_readRow;
     int32_t m_nFileCount = 0;
     double m_dTotalSizeMB = 0;

@@ -1,6 +1,7 @@
 #include "app/ZaroApp.h"
 
 #include "app/AppIcon.h"
+#include "app/CommandLinePaths.h"
 #include "app/HandOverClient.h"
 #include "app/HandOverServer.h"
 #include "app/InstanceLog.h"
@@ -26,6 +27,11 @@ class CMainWindowFront : public IInstanceWindow
 public:
     explicit CMainWindowFront(CMainWindow &window) : m_window(window) {}
     void BringToFront() override { BringWindowToFront(m_window); }
+    void OpenFiles(const QStringList &paths) override
+    {
+        if (!m_window.Logic().OnDropFiles(paths))
+            qCInfo(lcInstance) << "the main window takes no files now";
+    }
 
 private:
     CMainWindow &m_window;
@@ -55,8 +61,16 @@ int CZAROApp::HandOver(int &argc, char **argv)
 {
     // No window and no display connection: this start only passes the request on.
     const QCoreApplication app(argc, argv);
+    HandOverRequest request{HandOverKind::Activate, {}};
+    request.paths = CommandLinePaths(QCoreApplication::arguments());
+    if (!request.paths.isEmpty()) {
+        request.kind = HandOverKind::OpenFiles;
+        if (const qsizetype nLeftOut = FitHandOverPaths(request.paths))
+            qCWarning(lcInstance) << "too many files to hand over at once:" << nLeftOut
+                                  << "left out";
+    }
     // A running instance that has no main window yet does not listen: this start just ends.
-    if (SendHandOver(m_instanceLock.SocketPath(), HandOverRequest{HandOverKind::Activate}))
+    if (SendHandOver(m_instanceLock.SocketPath(), request))
         qCInfo(lcInstance) << "handed over to the running instance";
     else
         qCInfo(lcInstance) << "the running instance does not listen yet";
@@ -87,6 +101,8 @@ int CZAROApp::Run(int &argc, char **argv)
             qCWarning(lcInstance).noquote()
                 << "second starts cannot reach this instance:" << strReason;
         window.show();
+        // Files named on the command line or chosen with "Open with" in a file manager.
+        window.Logic().OnDropFiles(CommandLinePaths(QCoreApplication::arguments()));
         nResult = QApplication::exec();
     }
     SetMessageBoxService(nullptr);

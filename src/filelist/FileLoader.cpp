@@ -1,8 +1,10 @@
 #include "filelist/FileLoader.h"
 
+#include "filelist/FolderSearch.h"
 #include "platform/MessageTarget.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 const QEvent::Type WM_LIST_READING = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type WM_LIST_LOADED = QEvent::Type(QEvent::registerEventType());
@@ -11,15 +13,25 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
                const std::function<bool()> &keepLoading, const RowReader &readRow)
 {
     bool bFailed = false;
-    try {
-        for (const QString &strPath : paths) {
-            if (!keepLoading())
-                break;
-            // A name that has gone since the dialog listed it adds nothing.
-            if (!QFileInfo::exists(strPath))
-                continue;
+    // False once the load is to stop.
+    const auto load = [&](const QString &strPath) {
+        if (!keepLoading())
+            return false;
+        // A name that has gone since it was chosen adds nothing.
+        if (QFileInfo::exists(strPath)) {
             PostMessage<ListReadingEvent>(pTarget, nLoad, strPath);
             PostMessage<ListAppendRowEvent>(pTarget, nLoad, readRow(strPath));
+        }
+        return true;
+    };
+    try {
+        for (const QString &strPath : paths) {
+            // A folder, dropped or named on the command line, stands for its .m4a files and
+            // those of its subfolders; the search runs here, off the UI thread.
+            const QStringList files =
+                QFileInfo(strPath).isDir() ? FindM4aFiles(strPath).files : QStringList{strPath};
+            if (!std::all_of(files.begin(), files.end(), load))
+                break;
         }
     } catch (...) {
         bFailed = true;

@@ -23,10 +23,12 @@ class CountingWindow : public IInstanceWindow
 {
 public:
     void BringToFront() override { ++m_nCalls; }
+    void OpenFiles(const QStringList &paths) override { m_opened << paths; }
     int m_nCalls = 0;
+    QStringList m_opened;
 };
 
-const HandOverRequest kActivate{HandOverKind::Activate};
+const HandOverRequest kActivate{HandOverKind::Activate, {}};
 
 class HandOverServer : public ::testing::Test
 {
@@ -69,6 +71,15 @@ TEST_F(HandOverServer, ARequestBringsTheWindowToTheFront)
     ASSERT_TRUE(Listen());
     EXPECT_TRUE(SendHandOver(m_lock.SocketPath(), kActivate));
     EXPECT_TRUE(Eventually([&] { return m_window.m_nCalls == 1; }));
+}
+
+TEST_F(HandOverServer, FilesAreOpenedBeforeTheWindowComesToTheFront)
+{
+    ASSERT_TRUE(Listen());
+    const QStringList paths{QStringLiteral("/music/a.m4a"), QStringLiteral("/music/Ä 日本")};
+    EXPECT_TRUE(SendHandOver(m_lock.SocketPath(), {HandOverKind::OpenFiles, paths}));
+    EXPECT_TRUE(Eventually([&] { return m_window.m_nCalls == 1; }));
+    EXPECT_EQ(m_window.m_opened, paths);
 }
 
 TEST_F(HandOverServer, ARequestMayArriveInPieces)

@@ -99,6 +99,8 @@ public:
     void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
     {
         m_runs.push_back({rows, bSelectedOnly});
+        if (m_during)
+            m_during();
     }
 
     struct Run {
@@ -106,6 +108,8 @@ public:
         bool bSelectedOnly;
     };
     std::vector<Run> m_runs;
+    // What happens while the progress window is open.
+    std::function<void()> m_during;
 };
 
 class FakeAppDialogs : public IAppDialogs

@@ -14,12 +14,15 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -90,6 +93,24 @@ protected:
     void Key(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(nKey), modifiers);
+    }
+
+    // Drags these addresses over the list and drops them there, as a file manager does.
+    struct DropResult {
+        bool bEnterAccepted;
+        bool bDropAccepted;
+    };
+    DropResult Drop(const QList<QUrl> &urls)
+    {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QWidget *pViewport = List().viewport();
+        const QPoint pt = pViewport->rect().center();
+        QDragEnterEvent enter(pt, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pViewport, &enter);
+        QDropEvent drop(QPointF(pt), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(pViewport, &drop);
+        return {enter.isAccepted(), drop.isAccepted()};
     }
 
     CReportCtrl &List() { return m_window.ListCtrl(); }
@@ -386,6 +407,68 @@ TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("short.m4a")}));
     EXPECT_EQ(m_window.windowTitle(), QStringLiteral("Sonwick"));
     EXPECT_TRUE(List().updatesEnabled());
+}
+
+// A dropped folder stands for the .m4a files in it and its subfolders; hidden entries, other
+// files and addresses that are not local add nothing.
+TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)
+{
+    const QString strFolder = m_files.filePath(QStringLiteral("music"));
+    ASSERT_TRUE(QDir().mkpath(strFolder + QStringLiteral("/sub")));
+    for (const auto &[pszFixture, pszName] :
+         {std::pair{"short.m4a", "b.m4a"}, std::pair{"mono22.m4a", "sub/a.M4A"},
+          std::pair{"mono8.m4a", ".hidden.m4a"}, std::pair{"stereo44.m4a", "notes.txt"}})
+        ASSERT_TRUE(QFile::copy(Fixture(pszFixture),
+                                strFolder + QLatin1Char('/') + QString::fromLatin1(pszName)));
+    const QStringList single = Copies({"stereo44.m4a"});
+    const DropResult result = Drop({QUrl::fromLocalFile(strFolder), QUrl::fromLocalFile(single[0]),
+                                    QUrl(QStringLiteral("https://example.com/remote.m4a"))});
+    EXPECT_TRUE(result.bEnterAccepted);
+    EXPECT_TRUE(result.bDropAccepted);
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    QStringList names = Names();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a.M4A"), QStringLiteral("b.m4a"),
+                                  QStringLiteral("stereo44.m4a")}));
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)")));
+
+    EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.com/remote.m4a"))}).bDropAccepted);
+    EXPECT_FALSE(m_window.Logic().IsLoading());
+}
+
+// While files load or a conversion runs, a drag shows that the list takes nothing, and a drop
+// adds nothing.
+TEST_F(MainWindowTest, NothingIsDroppedWhileFilesLoadOrAConversionRuns)
+{
+    const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"});
+    const QList<QUrl> dropped{QUrl::fromLocalFile(paths[2])};
+    m_window.Logic().SetRowReader([this](const QString &strPath) {
+        if (strPath.contains(QStringLiteral("short")))
+            m_gate.acquire();
+        return ReadFileRow(strPath);
+    });
+    m_fakes.chooser.m_answers.push_back(paths.mid(0, 2));
+    Key(Qt::Key_F6);
+    ASSERT_TRUE(m_window.Logic().IsLoading());
+    const DropResult whileLoading = Drop(dropped);
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_FALSE(whileLoading.bEnterAccepted);
+    EXPECT_FALSE(whileLoading.bDropAccepted);
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("short.m4a")}));
+
+    DropResult whileConverting{true, true};
+    m_fakes.conversion.m_during = [&] { whileConverting = Drop(dropped); };
+    Key(Qt::Key_F3);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    EXPECT_FALSE(whileConverting.bEnterAccepted);
+    EXPECT_FALSE(whileConverting.bDropAccepted);
+    EXPECT_FALSE(m_window.Logic().IsLoading());
+    EXPECT_EQ(Model().rowCount(), 2);
+
+    EXPECT_TRUE(Drop(dropped).bDropAccepted) << "taken again afterwards";
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_EQ(Model().rowCount(), 3);
 }
 
 TEST_F(MainWindowTest, CloseStoresTheStateAndEndsWithStatusZero)

@@ -2,6 +2,7 @@
 #include "platform/InstanceLock.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -48,7 +49,7 @@ protected:
         m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                             QStringLiteral("sonwick.instance.info=true"));
+                             QStringLiteral("sonwick.instance.info=true;sonwick.list.info=true"));
     }
     ~SingleInstance() override
     {
@@ -58,11 +59,13 @@ protected:
         }
     }
 
-    Instance &Launch(const QString &strProgram = kProgram)
+    Instance &Launch(const QString &strProgram = kProgram, const QStringList &arguments = {},
+                     const QString &strWorkingDir = {})
     {
         Instance &instance = m_instances.emplace_back();
         instance.process->setProcessEnvironment(m_environment);
-        instance.process->start(strProgram, {});
+        instance.process->setWorkingDirectory(strWorkingDir);
+        instance.process->start(strProgram, arguments);
         return instance;
     }
     // Starts the program again and expects it to end at once with status 0.
@@ -111,6 +114,26 @@ TEST_F(SingleInstance, ACopyUnderAnotherNameRunsOnItsOwn)
     ExpectHandOver(secondCopy, "handed over to the running instance");
     EXPECT_TRUE(copy.WaitFor(kBroughtToFront));
     EXPECT_EQ(first.Count(kBroughtToFront), 0);
+}
+
+// The first start lists the files it is given; a second start hands its files and folders, named
+// relative to its own current folder, to the first, whose list then holds them all.
+TEST_F(SingleInstance, FilesOfASecondStartAreLoadedByTheFirst)
+{
+    Instance &first = Launch(kProgram, {Fixture("short.m4a")});
+    ASSERT_TRUE(first.WaitFor(kListening)) << first.log.toStdString();
+    ASSERT_TRUE(first.WaitFor("files in the list: 1")) << first.log.toStdString();
+
+    QTemporaryDir files;
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("sub")));
+    for (const char *pszName : {"mono22.m4a", "stereo44.m4a"})
+        ASSERT_TRUE(QFile::copy(Fixture(pszName),
+                                files.filePath(QStringLiteral("sub/")) + QLatin1String(pszName)));
+    Instance &second = Launch(kProgram, {QStringLiteral("sub")}, files.path());
+    ExpectHandOver(second, "handed over to the running instance");
+    EXPECT_TRUE(first.WaitFor("a second start hands over 1 files")) << first.log.toStdString();
+    EXPECT_TRUE(first.WaitFor("files in the list: 3")) << first.log.toStdString();
+    EXPECT_EQ(first.process->state(), QProcess::Running);
 }
 
 // The kernel drops the lock of a killed instance; its socket file stays behind and the next

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+// The files and folders named on the program's command line (the arguments after the program's
+// name), absolute against the current folder, so that a running instance with another current
+// folder finds them too. Names that do not exist are left out: the loader would pass them over
+// anyway, and an option meant for the windowing system is not a file.
+QStringList CommandLinePaths(const QStringList &arguments);
