@@ -11,7 +11,7 @@ public:
     // its active modal window (the progress window, a message box), so that what waits for the
     // user comes to the front.
     virtual void BringToFront() = 0;
-    // Loads files and folders a second start names, as a drop onto the list does; nothing while
-    // the window cannot take a drop. Absolute paths.
+    // Loads files and folders a second start names, as a drop onto the list does, or once the
+    // window can take them. Absolute paths.
     virtual void OpenFiles(const QStringList &paths) = 0;
 };

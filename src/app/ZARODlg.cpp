@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <utility>
 
 namespace
 {
@@ -239,6 +240,23 @@ bool CZARODlg::OnDropUrls(const QList<QUrl> &urls)
     return OnDropFiles(paths);
 }
 
+void CZARODlg::OnOpenFiles(const QStringList &paths)
+{
+    if (m_bClosing || OnDropFiles(paths))
+        return;
+    m_arrPendingPaths << paths;
+    qCInfo(lcList) << "files handed over wait for the list:" << m_arrPendingPaths.size();
+}
+
+void CZARODlg::LoadPendingFiles()
+{
+    // Queued, so that a load never starts inside the end of the one before it.
+    QTimer::singleShot(0, this, [this] {
+        if (CanAcceptDrop() && !m_arrPendingPaths.isEmpty())
+            LoadPaths(std::exchange(m_arrPendingPaths, {}));
+    });
+}
+
 bool CZARODlg::KeepLoading(uint32_t nLoad) const
 {
     return m_bBusy.load() != 0 && m_nLoadGeneration.load() == nLoad;
@@ -296,6 +314,7 @@ void CZARODlg::EndLoading()
     m_bBusy = 0;
     m_statusTimer.start();
     m_view.SetCaption(kTitle);
+    LoadPendingFiles();
 }
 
 void CZARODlg::OnLoadingCancel()
@@ -497,7 +516,10 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
     if (g_bListBusy || m_bBusy || m_bLoading)
         return;
     m_bConverting = true;
-    const auto converted = qScopeGuard([this] { m_bConverting = false; });
+    const auto converted = qScopeGuard([this] {
+        m_bConverting = false;
+        LoadPendingFiles();
+    });
     m_services.conversion.RunConversion(RowsForConversion(), bSelectedOnly);
 }
 

@@ -61,6 +61,10 @@ public:
     // A drop onto the list: its local files and folders; an address of anything else (a web
     // page, a remote share) adds nothing.
     bool OnDropUrls(const QList<QUrl> &urls);
+    // Files and folders a second start hands over ("Open with" in a file manager): loaded now
+    // when a drop would be taken, otherwise kept and loaded once the running load or conversion
+    // has ended, so that they are never lost.
+    void OnOpenFiles(const QStringList &paths);
     void OnRemoveSelected();
     void OnRemoveAll();
     void OnSelectAll();
@@ -107,6 +111,8 @@ private:
     // whatever it still sends is dropped.
     void StopLoading();
     void EndLoading();
+    // Loads, soon after, what a second start handed over while no drop could be taken.
+    void LoadPendingFiles();
     void AppendRow(const FileListRow &row);
 
     // Rows.
@@ -134,6 +140,8 @@ private:
     bool m_bLoading = false;
     // The progress window is open; its modal loop still delivers drops and second starts.
     bool m_bConverting = false;
+    // Handed over while no drop could be taken; loaded after the load or conversion.
+    QStringList m_arrPendingPaths;
     RowReader m_readRow;
     int32_t m_nFileCount = 0;
     double m_dTotalSizeMB = 0;

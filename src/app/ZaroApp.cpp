@@ -27,11 +27,7 @@ class CMainWindowFront : public IInstanceWindow
 public:
     explicit CMainWindowFront(CMainWindow &window) : m_window(window) {}
     void BringToFront() override { BringWindowToFront(m_window); }
-    void OpenFiles(const QStringList &paths) override
-    {
-        if (!m_window.Logic().OnDropFiles(paths))
-            qCInfo(lcInstance) << "the main window takes no files now";
-    }
+    void OpenFiles(const QStringList &paths) override { m_window.Logic().OnOpenFiles(paths); }
 
 private:
     CMainWindow &m_window;

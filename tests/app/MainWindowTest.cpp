@@ -471,6 +471,38 @@ TEST_F(MainWindowTest, NothingIsDroppedWhileFilesLoadOrAConversionRuns)
     EXPECT_EQ(Model().rowCount(), 3);
 }
 
+// "Open with" while the list takes no drop: the files handed over wait and load once the load or
+// the conversion has ended.
+TEST_F(MainWindowTest, FilesHandedOverDuringALoadOrAConversionLoadAfterIt)
+{
+    const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a", "mono8.m4a"});
+    m_window.Logic().SetRowReader([this](const QString &strPath) {
+        if (strPath.contains(QStringLiteral("short")))
+            m_gate.acquire();
+        return ReadFileRow(strPath);
+    });
+    m_fakes.chooser.m_answers.push_back(paths.mid(0, 2));
+    Key(Qt::Key_F6);
+    ASSERT_TRUE(m_window.Logic().IsLoading());
+    m_window.Logic().OnOpenFiles({paths[2]});
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return Model().rowCount() == 3; }));
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+
+    m_fakes.conversion.m_during = [&] {
+        m_window.Logic().OnOpenFiles({paths[3]});
+        EXPECT_EQ(Model().rowCount(), 3) << "nothing joins the list while it converts";
+    };
+    Key(Qt::Key_F3);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    ASSERT_TRUE(Eventually([&] { return Model().rowCount() == 4; }));
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    QStringList names = Names();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("mono8.m4a"),
+                                  QStringLiteral("short.m4a"), QStringLiteral("stereo44.m4a")}));
+}
+
 TEST_F(MainWindowTest, CloseStoresTheStateAndEndsWithStatusZero)
 {
     Key(Qt::Key_Escape);
