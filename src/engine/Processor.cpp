@@ -17,6 +17,11 @@ void DiscardLibraryMessage(unsigned, const char *, const char *, va_list) {}
 
 // The library's "rate" effect needs its global state, and initialising it twice aborts: once per
 // process. Its messages go nowhere.
+//
+// Looking an effect up asks every effect before it in the library's list for its description,
+// and some build theirs into a shared buffer on first use without a lock: two conversions doing
+// that at once overrun the heap. Every effect is asked once here, so that later lookups only
+// read.
 void InitSoxOnce()
 {
     static std::once_flag once;
@@ -24,6 +29,8 @@ void InitSoxOnce()
         sox_globals.verbosity = 0;
         sox_globals.output_message_handler = DiscardLibraryMessage;
         sox_init();
+        for (const sox_effect_fn_t *pDescribe = sox_get_effect_fns(); *pDescribe; ++pDescribe)
+            (*pDescribe)();
     });
 }
 

@@ -119,6 +119,24 @@ TEST_F(Cli, ConvertsFilesAndFolders)
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("short.mp3")));
 }
 
+// Two conversions that begin together set the audio library up at the same moment, which happens
+// once per process: every round is a new process, and none may crash or fail.
+TEST_F(Cli, TwoFilesAtOnceRightFromTheStart)
+{
+    const QString strFolder = m_dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(strFolder);
+    for (const char *pszName : {"/a.m4a", "/b.m4a"})
+        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strFolder + QLatin1String(pszName)));
+    for (int nRound = 0; nRound < 60; ++nRound) {
+        QDir(m_strOut).removeRecursively();
+        const Result r = Run({QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("2"),
+                              QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("-o"),
+                              m_strOut, strFolder});
+        ASSERT_EQ(r.nExit, 0) << "round " << nRound << ": " << r.strErr.toStdString();
+        ASSERT_EQ(OutputFiles().size(), 2) << "round " << nRound;
+    }
+}
+
 TEST_F(Cli, UsageErrorsNameTheBadOption)
 {
     const struct {
