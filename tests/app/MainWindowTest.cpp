@@ -90,6 +90,18 @@ protected:
         Key(Qt::Key_F6);
         ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
     }
+    // Adds files with F6 through the chooser; the load holds at short.m4a until m_gate is
+    // released.
+    void StartHeldLoad(const QStringList &paths)
+    {
+        m_window.Logic().SetRowReader([this](const QString &strPath) {
+            if (strPath.contains(QStringLiteral("short")))
+                m_gate.acquire();
+            return ReadFileRow(strPath);
+        });
+        m_fakes.chooser.m_answers.push_back(paths);
+        Key(Qt::Key_F6);
+    }
     void Key(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(nKey), modifiers);
@@ -383,13 +395,7 @@ TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
 TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
 {
     const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"});
-    m_window.Logic().SetRowReader([this](const QString &strPath) {
-        if (strPath.contains(QStringLiteral("short")))
-            m_gate.acquire();
-        return ReadFileRow(strPath);
-    });
-    m_fakes.chooser.m_answers.push_back(paths);
-    Key(Qt::Key_F6);
+    StartHeldLoad(paths);
     CProcessing &loading = m_window.LoadingDialog();
     ASSERT_TRUE(Eventually([&] { return loading.isVisible(); }));
     EXPECT_EQ(loading.windowTitle(), QStringLiteral("Reading  ") + paths[1]);
@@ -442,13 +448,7 @@ TEST_F(MainWindowTest, NothingIsDroppedWhileFilesLoadOrAConversionRuns)
 {
     const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"});
     const QList<QUrl> dropped{QUrl::fromLocalFile(paths[2])};
-    m_window.Logic().SetRowReader([this](const QString &strPath) {
-        if (strPath.contains(QStringLiteral("short")))
-            m_gate.acquire();
-        return ReadFileRow(strPath);
-    });
-    m_fakes.chooser.m_answers.push_back(paths.mid(0, 2));
-    Key(Qt::Key_F6);
+    StartHeldLoad(paths.mid(0, 2));
     ASSERT_TRUE(m_window.Logic().IsLoading());
     const DropResult whileLoading = Drop(dropped);
     m_gate.release();
@@ -476,13 +476,7 @@ TEST_F(MainWindowTest, NothingIsDroppedWhileFilesLoadOrAConversionRuns)
 TEST_F(MainWindowTest, FilesHandedOverDuringALoadOrAConversionLoadAfterIt)
 {
     const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a", "mono8.m4a"});
-    m_window.Logic().SetRowReader([this](const QString &strPath) {
-        if (strPath.contains(QStringLiteral("short")))
-            m_gate.acquire();
-        return ReadFileRow(strPath);
-    });
-    m_fakes.chooser.m_answers.push_back(paths.mid(0, 2));
-    Key(Qt::Key_F6);
+    StartHeldLoad(paths.mid(0, 2));
     ASSERT_TRUE(m_window.Logic().IsLoading());
     m_window.Logic().OnOpenFiles({paths[2]});
     m_gate.release();
