@@ -32,7 +32,6 @@
 #include <QToolButton>
 #include <chrono>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace
 {
@@ -76,12 +75,7 @@ protected:
 
     QStringList Copies(std::initializer_list<const char *> names)
     {
-        QStringList paths;
-        for (const char *pszName : names) {
-            paths << m_files.filePath(QString::fromLatin1(pszName));
-            EXPECT_TRUE(QFile::copy(Fixture(pszName), paths.back()));
-        }
-        return paths;
+        return CopyFixtures(m_files, names);
     }
     // Adds files with F6 through the chooser and waits until they are loaded.
     void AddWithF6(const QStringList &paths)
@@ -369,11 +363,7 @@ TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
     m_runner.m_pTarget = &m_dialogConversion;
     m_messages.m_answer = MsgResult::Yes;
     // Slowed, so that the file is still in hand when Cancel comes.
-    g_testHook = [](TestPoint point, const QString &) {
-        if (point == TestPoint::EncodingChunk)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return 0;
-    };
+    SlowEncoding(std::chrono::milliseconds(5));
     WhileModal cancel([](CConvProgDlg &dlg) {
         if (qobject_cast<QProgressBar *>(GetDlgItem(dlg, IDC_CURRENT_BAR))->value() < 5)
             return false;

@@ -69,12 +69,7 @@ protected:
     // Copies of fixtures in a folder of the test's own, which commands may change.
     QStringList Copies(std::initializer_list<const char *> names)
     {
-        QStringList paths;
-        for (const char *pszName : names) {
-            paths << m_files.filePath(QString::fromLatin1(pszName));
-            EXPECT_TRUE(QFile::copy(Fixture(pszName), paths.back()));
-        }
-        return paths;
+        return CopyFixtures(m_files, names);
     }
     // A reader that holds back the files whose names contain strHeld until the gate opens.
     void HoldFilesNamed(const QString &strHeld)

@@ -216,11 +216,7 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
 {
     m_messages.m_answer = MsgResult::Yes;
     // Slowed, so that the file is still in hand when Cancel comes.
-    g_testHook = [](TestPoint point, const QString &) {
-        if (point == TestPoint::EncodingChunk)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return 0;
-    };
+    SlowEncoding(std::chrono::milliseconds(5));
     WhileModal cancel([](CConvProgDlg &dlg) {
         if (Bar(dlg, IDC_CURRENT_BAR)->value() < 5)
             return false;

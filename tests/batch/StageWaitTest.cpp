@@ -53,11 +53,7 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
 
 TEST_F(Batch, SlowEncoderLongerThanTheStallLimitFailsNothing)
 {
-    g_testHook = [](TestPoint point, const QString &) {
-        if (point == TestPoint::EncodingChunk)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kStallLimitMs / 4));
-        return 0;
-    };
+    SlowEncoding(std::chrono::milliseconds(kStallLimitMs / 4));
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nStallLimitMs = kStallLimitMs;

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "engine/Engine.h"
+#include "engine/TestPoint.h"
 #include "platform/MessageTarget.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +38,25 @@ std::string FixturePath(const std::string &name)
 QString Fixture(const std::string &name)
 {
     return QString::fromStdString(FixturePath(name));
+}
+
+QStringList CopyFixtures(const QTemporaryDir &dir, std::initializer_list<const char *> names)
+{
+    QStringList paths;
+    for (const char *pszName : names) {
+        paths << dir.filePath(QString::fromLatin1(pszName));
+        EXPECT_TRUE(QFile::copy(Fixture(pszName), paths.back()));
+    }
+    return paths;
+}
+
+void SlowEncoding(std::chrono::milliseconds perChunk)
+{
+    g_testHook = [perChunk](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk)
+            std::this_thread::sleep_for(perChunk);
+        return 0;
+    };
 }
 
 class EngineFixture::Collector : public QObject

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -22,6 +24,10 @@ void PrintTo(const QString &strText, std::ostream *pOut);
 
 std::string FixturePath(const std::string &name);
 QString Fixture(const std::string &name);
+// Copies of fixtures in a folder of the test's own, which the code under test may change.
+QStringList CopyFixtures(const QTemporaryDir &dir, std::initializer_list<const char *> names);
+// Slows every encoded chunk by this much, so that a file is still in hand when a test acts.
+void SlowEncoding(std::chrono::milliseconds perChunk);
 
 struct LogLine {
     QString strText;
