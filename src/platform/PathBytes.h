@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// File names on Linux are bytes and need not be UTF-8 (old collections are full of Latin-1
+// names). A path is carried in a QString without loss: UTF-8 sequences become their characters,
+// and each byte that is not part of one becomes the lone low surrogate U+DC00 + byte, which no
+// valid UTF-8 can produce. PathToBytes gives the very bytes back, so a path reaches the file
+// system as the system gave it. Qt's own file classes encode names lossily (QFile::encodeName),
+// so paths that came from the system go to the system through these two only.
+QString PathFromBytes(const QByteArray &bytes);
+QByteArray PathToBytes(const QString &strPath);
+
+// A path for people to read: each byte that is not UTF-8 written as "\xfc". Never opened.
+QString DisplayPath(const QString &strPath);
+
+// Whether the path holds bytes that are not UTF-8.
+bool HasUndecodableBytes(const QString &strPath);
