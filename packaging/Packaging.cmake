@@ -1,8 +1,13 @@
 # What an installation adds besides the programs and the encoder: the desktop entry (file
-# managers offer "Open with Sonwick" for M4A files), the icon and the command line's manual page;
-# and the Debian package that scripts/package builds from it.
+# managers offer "Open with Sonwick" for M4A files), the software centres' metainfo, the icon and
+# the command line's manual page; and the Debian package that scripts/package builds from it.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/sonwick.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Software centres read the metainfo; its id is the homepage's host name reversed.
+set(SONWICK_APPSTREAM_ID "org.example.sonwick" CACHE STRING "The AppStream component id")
+set(SONWICK_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/${SONWICK_APPSTREAM_ID}.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/sonwick.metainfo.xml.in ${SONWICK_METAINFO} @ONLY)
+install(FILES ${SONWICK_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/sonwick.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 

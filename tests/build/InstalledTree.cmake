@@ -1,7 +1,7 @@
 # Installs the build into a fresh prefix and converts a file with the installed command line,
-# which must find the encoder module in the installed library folder; the desktop entry, the icon
-# and the manual page must be where desktops and man look for them.
-#   cmake -DBINARY_DIR=... -DPREFIX=... -DFIXTURE=... -P InstalledTree.cmake
+# which must find the encoder module in the installed library folder; the desktop entry, the
+# metainfo, the icon and the manual page must be where desktops, software centres and man look.
+#   cmake -DBINARY_DIR=... -DPREFIX=... -DFIXTURE=... -DAPPSTREAM_ID=... -P InstalledTree.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BINARY_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -9,7 +9,8 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed")
 endif()
 foreach(file bin/sonwick bin/sonwick-cli lib/sonwick/lame_enc.so
-             share/applications/sonwick.desktop share/icons/hicolor/scalable/apps/sonwick.svg
+             share/applications/sonwick.desktop share/metainfo/${APPSTREAM_ID}.metainfo.xml
+             share/icons/hicolor/scalable/apps/sonwick.svg
              share/man/man1/sonwick-cli.1.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "${file} is not installed")
