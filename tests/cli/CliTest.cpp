@@ -2,6 +2,7 @@
 #include "cli/TerminalView.h"
 #include "filelist/FileListRow.h"
 #include "settings/EncoderSettings.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -48,8 +49,7 @@ protected:
         process.start(QStringLiteral(SONWICK_CLI), args);
         ASSERT_TRUE(process.waitForStarted());
     }
-    // With bOrdinaryUser the program runs as "nobody" when the tests run as root, so that file
-    // permissions hold; the temporary folder is then open to everyone.
+    // With bOrdinaryUser file modes hold for the program even when the tests run as root.
     Result Run(const QStringList &args, bool bOrdinaryUser = false) const
     {
         QProcess process;
@@ -197,6 +197,9 @@ TEST_F(Cli, UnreadableInputsAreListedAndSkipped)
 // the files found elsewhere are still converted, and the run ends with status 1.
 TEST_F(Cli, FoldersSayWhatTheyLack)
 {
+    if (!ChildrenCanBecomeOrdinary())
+        GTEST_SKIP() << "root here may not shrink its capability bounding set, so an unreadable "
+                        "folder cannot be made unreadable for the program";
     const QDir in(m_dir.filePath(QStringLiteral("in")));
     for (const char *pszFolder : {"in/empty", "in/full/locked"})
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(pszFolder)));
@@ -204,7 +207,6 @@ TEST_F(Cli, FoldersSayWhatTheyLack)
     ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), in.filePath(QStringLiteral("full/a.m4a"))));
     ASSERT_TRUE(
         QFile::copy(Fixture("short.m4a"), in.filePath(QStringLiteral("full/locked/b.m4a"))));
-    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7777)));
     ASSERT_TRUE(QFile::setPermissions(in.filePath(QStringLiteral("full/locked")), {}));
 
     const Result r = Run({QStringLiteral("-o"), m_strOut, in.filePath(QStringLiteral("empty")),

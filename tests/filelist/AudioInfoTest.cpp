@@ -1,5 +1,6 @@
 #include "filelist/AudioInfo.h"
 #include "support/Mp4Builder.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -77,7 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioInfo, UnreadableFilesShowUnknownAndWhy)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
     const QString strFifo = dir.filePath(QStringLiteral("fifo.m4a"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0666), 0);
     const QString strLocked = dir.filePath(QStringLiteral("locked.m4a"));
