@@ -236,6 +236,18 @@ TEST_F(Cli, TheSummaryCountsAFailedTask)
                           Fixture("short.m4a"), Fixture("not_mp4.m4a"), Fixture("mono8.m4a")});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 0 converted, 2 failed, 1 not started"));
+
+    // Quiet, the errors and the files they left unconverted are all that is said, one line each.
+    for (const QString &strJobs : {QStringLiteral("1"), QStringLiteral("2")}) {
+        const Result quiet = Run({QStringLiteral("-q"), QStringLiteral("-j"), strJobs,
+                                  QStringLiteral("-o"), m_dir.filePath(QStringLiteral("file/sub")),
+                                  Fixture("short.m4a"), Fixture("mono8.m4a")});
+        EXPECT_EQ(quiet.nExit, 1);
+        for (const char *pszName : {"short.m4a", "mono8.m4a"})
+            EXPECT_EQ(quiet.strErr.count(QStringLiteral("Not converted: ") + Fixture(pszName)), 1)
+                << strJobs.toStdString() << quiet.strErr.toStdString();
+        EXPECT_FALSE(quiet.strErr.contains(QStringLiteral("not started")));
+    }
 }
 
 TEST_F(Cli, InfoPrintsTheListColumns)
