@@ -61,7 +61,7 @@ int CZAROApp::HandOver(int &argc, char **argv)
     // No window and no display connection: this start only passes the request on.
     const QCoreApplication app(argc, argv);
     HandOverRequest request{HandOverKind::Activate, {}};
-    request.paths = CommandLinePaths(QCoreApplication::arguments());
+    request.paths = CommandLinePaths(ArgumentsFromBytes(argc, argv));
     if (!request.paths.isEmpty()) {
         request.kind = HandOverKind::OpenFiles;
         if (const qsizetype nLeftOut = FitHandOverPaths(request.paths))
@@ -101,7 +101,7 @@ int CZAROApp::Run(int &argc, char **argv)
                 << "second starts cannot reach this instance:" << strReason;
         window.show();
         // Files named on the command line or chosen with "Open with" in a file manager.
-        window.Logic().OnDropFiles(CommandLinePaths(QCoreApplication::arguments()));
+        window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
         nResult = QApplication::exec();
     }
     SetMessageBoxService(nullptr);
