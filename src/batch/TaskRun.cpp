@@ -57,12 +57,7 @@ bool PrepareDestination(CConversionContext &job)
                      .arg(strFolder, SystemErrorText(nError)));
         return false;
     }
-    if (!ReserveDestination(t.m_strDest, t.m_destReservation)) {
-        nError = errno;
-        job.Fail(QStringLiteral("Error creating file %1 (%2)")
-                     .arg(t.m_strDest, SystemErrorText(nError)));
-        return false;
-    }
+    ReserveDestination(t.m_strDest, t.m_destReservation);
     return true;
 }
 
@@ -80,10 +75,10 @@ bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     job.Convert();
     AwaitStage(job, job.m_pProcessingThread, nStallLimitMs);
     AwaitStage(job, job.m_pEncoderThread, nStallLimitMs);
-    ReleaseDestination(strReserved, t.m_destReservation);
-    // The encoder moves on to the next free name only when the reserved one was taken from it.
+    ReleaseDestination(t.m_destReservation);
+    // The encoder moves on to the next free name only when another program took the reserved one.
     if (t.m_strDest != strReserved) {
-        job.Log(QStringLiteral("Destination: %1.").arg(t.m_strDest), LogInfo);
+        job.Log(QStringLiteral("Saved as %1.").arg(t.m_strDest), LogInfo);
         if (onNamed)
             onNamed();
     }

@@ -57,7 +57,9 @@ void SkipExisting(std::vector<FileListRow> &rows, std::FILE *pOut, bool bQuiet)
         if (row.entry.bUnreadable)
             return false;
         const QString strDest = PlanTask(row.strFolder, row.strName, row.entry).m_strDest;
-        if (!PathTaken(strDest))
+        // An empty file is no converted file, whoever left it.
+        const PathStatus dest = StatPath(strDest);
+        if (!dest.bRegular || dest.nSize == 0)
             return false;
         if (!bQuiet)
             PrintMessage(

@@ -19,7 +19,7 @@ searched recursively, in name order. Existing files are never overwritten.
   -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
   -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
                         CPUs); each log line then names its file
-      --skip-existing   skip a file whose MP3 name is taken in the output folder already
+      --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
       --info            print each file's audio information and exit

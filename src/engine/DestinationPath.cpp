@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <functional>
 #include <linux/limits.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,9 +56,8 @@ QString FitStem(const QString &strFolder, QString strStem, const QString &strSuf
     return strStem;
 }
 
-} // namespace
-
-QString MakeUniquePath(const QString &strPath)
+// The first numbered name for which bTaken is false.
+QString UniquePath(const QString &strPath, const std::function<bool(const QString &)> &bTaken)
 {
     const PathParts parts = Split(strPath);
     for (int n = 2; n < INT_MAX; ++n) {
@@ -64,10 +66,26 @@ QString MakeUniquePath(const QString &strPath)
             QStringLiteral(" (%1)%2").arg(QString::number(n), parts.strExtension);
         const QString strCandidate = QStringLiteral("%1%2%3").arg(
             parts.strFolder, FitStem(parts.strFolder, parts.strStem, strSuffix), strSuffix);
-        if (!PathTaken(strCandidate))
+        if (!bTaken(strCandidate))
             return strCandidate;
     }
     return strPath;
+}
+
+std::mutex g_reservedMutex;
+std::set<QString> g_reserved;
+
+// Called with g_reservedMutex held.
+bool TakenOrReserved(const QString &strName)
+{
+    return g_reserved.count(strName) > 0 || PathTaken(strName);
+}
+
+} // namespace
+
+QString MakeUniquePath(const QString &strPath)
+{
+    return UniquePath(strPath, PathTaken);
 }
 
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix)
@@ -129,36 +147,29 @@ int32_t CreateFolderTree(const QString &strFolder, int *pnError)
     return S_ISDIR(st.st_mode) ? 1 : fail(ENOTDIR);
 }
 
-bool ReserveDestination(QString &strPath, DestReservation &reservation)
+void ReserveDestination(QString &strPath, DestReservation &reservation)
 {
-    const int fd = CreateFreeFile(strPath);
-    if (fd < 0)
-        return false;
-    struct stat st {
-    };
-    const bool bKnown = ::fstat(fd, &st) == 0;
-    const int nError = errno;
-    ::close(fd);
-    if (!bKnown) {
-        ::unlink(PathToBytes(strPath).constData());
-        errno = nError;
-        return false;
-    }
-    reservation = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
-    return true;
+    const std::lock_guard lock(g_reservedMutex);
+    reservation.strPlanned = strPath;
+    if (TakenOrReserved(strPath))
+        strPath = UniquePath(strPath, TakenOrReserved);
+    g_reserved.insert(strPath);
+    reservation.strName = strPath;
 }
 
-bool IsReservation(const QString &strPath, const DestReservation &reservation)
+QString ReserveNextFreeName(DestReservation &reservation)
 {
-    struct stat st {
-    };
-    return reservation.IsSet() && ::lstat(PathToBytes(strPath).constData(), &st) == 0 &&
-           S_ISREG(st.st_mode) && st.st_size == 0 && uint64_t(st.st_dev) == reservation.nDevice &&
-           uint64_t(st.st_ino) == reservation.nInode;
+    const std::lock_guard lock(g_reservedMutex);
+    g_reserved.erase(reservation.strName);
+    reservation.strName = UniquePath(reservation.strPlanned, TakenOrReserved);
+    g_reserved.insert(reservation.strName);
+    return reservation.strName;
 }
 
-void ReleaseDestination(const QString &strPath, const DestReservation &reservation)
+void ReleaseDestination(DestReservation &reservation)
 {
-    if (IsReservation(strPath, reservation))
-        ::unlink(PathToBytes(strPath).constData());
+    const std::lock_guard lock(g_reservedMutex);
+    if (reservation.IsSet())
+        g_reserved.erase(reservation.strName);
+    reservation.strName.clear();
 }

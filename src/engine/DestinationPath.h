@@ -26,19 +26,20 @@ int CreateFreeFile(QString &strPath);
 // system's error number in *pnError.
 int32_t CreateFolderTree(const QString &strFolder, int *pnError = nullptr);
 
-// Which file a destination name stood for when it was reserved: an empty file of the batch, made
-// so that the name stays the batch's while the file is converted. Only the finished MP3 replaces
-// it; a reservation never filled is removed.
+// A destination name held for a file of a batch from the moment the file is planned until it is
+// written, inside the program rather than as an empty file on disk, so that a crash leaves nothing
+// under the name.
 struct DestReservation {
-    uint64_t nDevice = 0;
-    uint64_t nInode = 0;
-    bool IsSet() const { return nInode != 0; }
+    QString strPlanned; // the name asked for, before any numbering
+    QString strName;
+    bool IsSet() const { return !strName.isEmpty(); }
 };
 
-// Reserves strPath, or the first free numbered name, as CreateFreeFile does; strPath becomes the
-// name reserved. False with errno set.
-bool ReserveDestination(QString &strPath, DestReservation &reservation);
-// Whether strPath still names the empty file that was reserved.
-bool IsReservation(const QString &strPath, const DestReservation &reservation);
-// Removes the reservation when nothing filled it; anything else under the name stays.
-void ReleaseDestination(const QString &strPath, const DestReservation &reservation);
+// Reserves strPath, or the first numbered name that is neither taken on disk nor reserved by this
+// program; strPath becomes the name reserved.
+void ReserveDestination(QString &strPath, DestReservation &reservation);
+// When another program has taken the reserved name meanwhile: reserves the first free numbered
+// name of the one asked for instead, frees the old one and returns the new.
+QString ReserveNextFreeName(DestReservation &reservation);
+// Frees the name again once its file is written or has failed.
+void ReleaseDestination(DestReservation &reservation);

@@ -168,6 +168,10 @@ int32_t CConversionContext::Encode()
             QStringLiteral("Error creating file %1 (%2)").arg(out.Path(), SystemErrorText(nError)));
         return 0;
     }
+    if (!out.RemovedLeftover().isEmpty())
+        Log(QStringLiteral("Removed %1, a partial file left by an earlier run.")
+                .arg(out.RemovedLeftover()),
+            LogWarning);
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
     if (job.m_bCopyTags && !WriteSourceTags(*this, out))
         PostWriteError(*this, out);
@@ -194,9 +198,9 @@ int32_t CConversionContext::Encode()
     if (!out.Write(mp3.data(), nBytes))
         PostWriteError(*this, out);
     stream.Close();
+    stream.WriteTag(out.OpenPath());
     if (!out.Close())
         PostWriteError(*this, out);
-    stream.WriteTag(out.Path());
     ++m_encoderActivity.nSteps;
 
     // A failed file leaves nothing; a cancelled one keeps what was encoded, if anything was.

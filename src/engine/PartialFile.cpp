@@ -5,33 +5,109 @@
 #include "platform/PathBytes.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr int kMoveAttempts = 100;
+constexpr int kLinkAttempts = 100;
+
+QString FolderOf(const QString &strPath)
+{
+    const qsizetype nSlash = strPath.lastIndexOf(QLatin1Char('/'));
+    return nSlash < 0    ? QStringLiteral(".")
+           : nSlash == 0 ? QStringLiteral("/")
+                         : strPath.left(nSlash);
+}
+
+// ".name.mp3.part" beside "name.mp3": hidden from file managers and from folder searches.
+QString HiddenPartialPath(const QString &strFinal)
+{
+    const qsizetype nName = strFinal.lastIndexOf(QLatin1Char('/')) + 1;
+    return PathWithSuffix(strFinal.left(nName) + QLatin1Char('.') + strFinal.mid(nName),
+                          QStringLiteral(".part"));
+}
+
+// A hidden partial file that no process holds locked is what a killed run left.
+bool RemoveIfLeftover(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st {
+    };
+    const bool bLeftover = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+                           S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return bLeftover;
+}
+
+// Unnamed files are missing on FAT file systems and some network shares.
+bool NoUnnamedFiles(int nError)
+{
+    return nError == EOPNOTSUPP || nError == EISDIR || nError == EINVAL;
+}
 
 } // namespace
 
 CPartialFile::~CPartialFile()
 {
-    Close();
-    if (!m_bKeep && !m_strPath.isEmpty())
+    if (!m_bKeep && !m_bUnnamed && !m_strPath.isEmpty() && m_fd >= 0)
         ::unlink(PathToBytes(m_strPath).constData());
+    // Closing drops the lock of a hidden file only after its removal, and removes an unnamed one.
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 bool CPartialFile::Create(const QString &strFinal)
 {
-    m_strPath = PathWithSuffix(strFinal, QStringLiteral(".part"));
-    m_fd = CreateFreeFile(m_strPath);
-    if (m_fd >= 0)
+    m_strPath = strFinal;
+    const QString strFolder = FolderOf(strFinal);
+    int nError = AtTestPoint(TestPoint::CreatingUnnamedFile, strFolder);
+    if (nError == 0) {
+        m_fd = ::open(PathToBytes(strFolder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        nError = m_fd >= 0 ? 0 : errno;
+    }
+    if (m_fd >= 0) {
+        m_bUnnamed = m_bWriting = true;
         return true;
-    // Nothing of ours is under the name that failed.
-    const int nError = errno;
-    m_bKeep = true;
+    }
+    if (NoUnnamedFiles(nError))
+        return CreateHidden(strFinal);
     errno = nError;
     return false;
+}
+
+bool CPartialFile::CreateHidden(const QString &strFinal)
+{
+    m_strPath = HiddenPartialPath(strFinal);
+    if (RemoveIfLeftover(PathToBytes(m_strPath)))
+        m_strLeftover = m_strPath;
+    for (int nAttempt = 0; nAttempt < kLinkAttempts; ++nAttempt) {
+        m_fd = CreateFreeFile(m_strPath);
+        if (m_fd < 0)
+            return false;
+        struct stat st {
+        };
+        // Between the create and the lock, another run may have taken the new file for a
+        // leftover and removed it; then the file is made again.
+        if (::flock(m_fd, LOCK_EX) == 0 && ::fstat(m_fd, &st) == 0 && st.st_nlink > 0) {
+            m_bWriting = true;
+            return true;
+        }
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    errno = EAGAIN;
+    return false;
+}
+
+QString CPartialFile::OpenPath() const
+{
+    return m_bUnnamed ? QStringLiteral("/proc/self/fd/%1").arg(m_fd) : m_strPath;
 }
 
 bool CPartialFile::Write(const uint8_t *p, uint32_t n)
@@ -59,34 +135,42 @@ bool CPartialFile::Write(const uint8_t *p, uint32_t n)
 
 bool CPartialFile::Close()
 {
-    if (m_fd < 0)
+    if (!m_bWriting)
         return true;
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
+    m_bWriting = false;
+    // The file stays open until it has its name; late write errors show here instead of at close.
+    return ::fdatasync(m_fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-bool CPartialFile::Commit(QString &strFinal, const DestReservation &reservation)
+int CPartialFile::LinkUnnamed(const QByteArray &to) const
 {
-    const QByteArray from = PathToBytes(m_strPath);
-    // The reservation is the batch's own empty file; between its removal and the move, another
-    // program may take the name, and the move then goes on to a free numbered name.
-    if (IsReservation(strFinal, reservation))
-        ::unlink(PathToBytes(strFinal).constData());
-    const QString strPlanned = strFinal;
-    for (int nAttempt = 0; nAttempt < kMoveAttempts; ++nAttempt) {
-        if (MoveNoReplace(from, PathToBytes(strFinal)) == 0) {
+    const QByteArray from = PathToBytes(OpenPath());
+    if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return -1;
+    // Without /proc, linking the descriptor itself needs a privilege most users lack.
+    return ::linkat(m_fd, "", AT_FDCWD, to.constData(), AT_EMPTY_PATH);
+}
+
+bool CPartialFile::Commit(QString &strFinal, DestReservation &reservation)
+{
+    const QString strReserved = strFinal;
+    for (int nAttempt = 0; nAttempt < kLinkAttempts; ++nAttempt) {
+        const QByteArray to = PathToBytes(strFinal);
+        if ((m_bUnnamed ? LinkUnnamed(to) : MoveNoReplace(PathToBytes(m_strPath), to)) == 0) {
             m_bKeep = true;
             return true;
         }
         if (errno != EEXIST)
             break;
-        strFinal = MakeUniquePath(strPlanned);
+        strFinal =
+            reservation.IsSet() ? ReserveNextFreeName(reservation) : MakeUniquePath(strReserved);
     }
     const int nError = errno;
     // Better a clearly marked file with finished audio than none.
     m_bKeep = true;
-    strFinal = strPlanned;
+    strFinal = strReserved;
     errno = nError;
     return false;
 }

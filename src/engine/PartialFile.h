@@ -5,10 +5,13 @@
 #include <QString>
 #include <cstdint>
 
-// The MP3 file while it is written: a clearly marked partial file ("name.mp3.part") beside the
-// final name, so that nothing under the final name is ever incomplete, even when the process is
-// killed. Commit moves it under the final name; a partial file that is not committed is removed
-// when the object ends.
+// The MP3 file while it is written. Nothing under a final name is ever empty or incomplete, even
+// when the process is killed: the audio goes into an unnamed file in the output folder, which a
+// crash takes with it, and gets its final name only when it is finished (or cut short by a
+// cancel), by a link that never replaces. Where the file system has no unnamed files, a hidden
+// partial file ".name.mp3.part" is written instead, locked while it is written so that a later
+// run can tell a leftover from a file in progress. A file that is not committed is removed when
+// the object ends.
 class CPartialFile
 {
 public:
@@ -17,23 +20,35 @@ public:
     CPartialFile(const CPartialFile &) = delete;
     CPartialFile &operator=(const CPartialFile &) = delete;
 
-    // Creates the partial file for strFinal without replacing anything; false with errno set.
+    // Creates the file for strFinal without replacing anything; false with errno set.
     bool Create(const QString &strFinal);
-    // The partial file's path (after a failed Create, the path that failed).
+    // The name messages give for the file: the final name for an unnamed file, the hidden partial
+    // file's path otherwise (after a failed Create, the path that failed).
     const QString &Path() const { return m_strPath; }
+    // A path that opens the file while the object holds it, also when it has no name.
+    QString OpenPath() const;
+    // A leftover hidden partial file of an earlier run that Create removed, or empty.
+    const QString &RemovedLeftover() const { return m_strLeftover; }
     // False with errno set.
     bool Write(const uint8_t *p, uint32_t n);
-    // False with errno set when the system reports a late write error.
+    // Ends the writing; false with errno set when the system reports a late write error. An
+    // unnamed file stays open, since closing it would remove it.
     bool Close();
-    // Moves the closed file under strFinal in place of its reservation. When something else has
-    // taken the name meanwhile, the first free numbered name is used and strFinal becomes it. False
-    // with errno set; the partial file then stays, so that no finished audio is lost.
-    bool Commit(QString &strFinal, const DestReservation &reservation);
+    // Gives the finished file its final name, the reserved one. When another program has taken it
+    // meanwhile, the first free numbered name is reserved and used, and strFinal becomes it. False
+    // with errno set; a hidden partial file then stays, so that no finished audio is lost.
+    bool Commit(QString &strFinal, DestReservation &reservation);
 
 private:
+    bool CreateHidden(const QString &strFinal);
+    int LinkUnnamed(const QByteArray &to) const;
+
     QString m_strPath;
+    QString m_strLeftover;
     int m_fd = -1;
-    // Nothing to remove at the end: the file was moved under its final name, is kept because the
-    // move failed, or was never made.
+    bool m_bUnnamed = false;
+    bool m_bWriting = false;
+    // Nothing to remove at the end: the file was given its final name, is kept because that
+    // failed, or was never made.
     bool m_bKeep = false;
 };

@@ -11,7 +11,8 @@ enum class TestPoint {
     EncoderInput,  // the encoder has read the upstream flags and is about to measure its input
     EncodingChunk, // the encoder is about to encode a chunk
     CreatingFile,  // a file is about to be created exclusively; detail: its path
-    WritingOutput, // MP3 bytes are about to be written; detail: the file's path
+    CreatingUnnamedFile, // an unnamed output file is about to be made; detail: its folder
+    WritingOutput,       // MP3 bytes are about to be written; detail: the file's path
 };
 
 // Returns an error number to fail the operation at that place with, or 0.

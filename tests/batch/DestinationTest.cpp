@@ -44,25 +44,27 @@ TEST_F(Batch, TakenNamesGetTheNextFreeNumber)
     EXPECT_EQ(prog.m_arrTasks[0].m_strDest, Out(QStringLiteral("short.mp3")));
 }
 
-// A name taken between the search and the create moves the search on from the unnumbered name,
-// and the log and the window name the file really written.
+// A name taken by another program while the file is converted moves the file on to the next free
+// number, and the log and the window name the file really written.
 TEST_F(Batch, NameTakenMeanwhileMovesToTheNextFreeNumber)
 {
     ASSERT_TRUE(QDir().mkpath(Out(QString())));
     Touch(Out(QStringLiteral("short.mp3")), "one");
     Touch(Out(QStringLiteral("short (2).mp3")), "two");
     const QString strRaced = Out(QStringLiteral("short (3).mp3"));
-    g_testHook = [&](TestPoint point, const QString &strPath) {
-        if (point == TestPoint::CreatingFile && strPath == strRaced && !QFile::exists(strPath))
-            Touch(strPath, "three");
+    g_testHook = [&](TestPoint point, const QString &) {
+        if (point == TestPoint::CreatingUnnamedFile)
+            Touch(strRaced, "three");
         return 0;
     };
     CFakeView view;
     CConvProg prog(&view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     const QString strWritten = Out(QStringLiteral("short (4).mp3"));
-    EXPECT_TRUE(view.LogTexts().contains(QStringLiteral("Destination: %1.").arg(strWritten)))
-        << view.LogTexts().join(QLatin1Char('\n')).toStdString();
+    const QStringList texts = view.LogTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Destination: %1.").arg(strRaced)));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Saved as %1.").arg(strWritten)))
+        << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(view.m_texts[IDC_DESTINATION], strWritten);
     EXPECT_EQ(FolderEntries(Out(QString())),
               (QStringList{QStringLiteral("short (2).mp3"), QStringLiteral("short (3).mp3"),

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 
 namespace
@@ -24,34 +25,78 @@ TEST_F(Batch, FailedFileLeavesNothingBehind)
     EXPECT_EQ(FolderEntries(Out(QString())), QStringList{});
 }
 
-// What a killed process leaves is what the disk holds at any moment of a conversion: the final
-// name only reserved (empty) and the audio in a clearly marked partial file beside it.
-TEST_F(Batch, MidConversionTheFinalNameIsOnlyReserved)
+// What a killed process leaves is what the disk holds at any moment of a conversion: nothing,
+// since the audio goes into an unnamed file until it is finished.
+TEST_F(Batch, MidConversionNothingIsInTheOutputFolder)
 {
-    QStringList entries;
-    qint64 nReservedSize = -1;
+    QStringList entries{QStringLiteral("not looked at")};
     int nWrites = 0;
     g_testHook = [&](TestPoint point, const QString &) {
-        if (point == TestPoint::WritingOutput && ++nWrites == 5) {
-            entries = FolderEntries(Out(QString()));
-            nReservedSize = QFileInfo(Out(QStringLiteral("short.mp3"))).size();
-        }
+        if (point == TestPoint::WritingOutput && ++nWrites == 5)
+            entries = QDir(Out(QString()))
+                          .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         return 0;
     };
     CFakeView view;
     CConvProg prog(&view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
-    EXPECT_EQ(entries,
-              (QStringList{QStringLiteral("short.mp3"), QStringLiteral("short.mp3.part")}));
-    EXPECT_EQ(nReservedSize, 0);
+    EXPECT_EQ(entries, QStringList{});
     EXPECT_EQ(FolderEntries(Out(QString())), QStringList{QStringLiteral("short.mp3")});
     EXPECT_TRUE(ProbeMp3(Out(QStringLiteral("short.mp3"))).bInfoTag);
+}
+
+// Without unnamed files the audio goes into a hidden partial file, locked while it is written. A
+// leftover of a killed run, which nobody holds locked, is removed with a log line; one that another
+// run holds locked is left alone.
+TEST_F(Batch, WithoutUnnamedFilesAHiddenLockedPartialFileIsWritten)
+{
+    for (const bool bHeldByAnotherRun : {false, true}) {
+        QDir(Out(QString())).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(Out(QString())));
+        const QString strEarlier = Out(QStringLiteral(".short.mp3.part"));
+        Touch(strEarlier, "audio of an earlier run");
+        QFile earlier(strEarlier);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        if (bHeldByAnotherRun) {
+            ASSERT_EQ(::flock(earlier.handle(), LOCK_EX), 0);
+        }
+        QStringList entries;
+        int nWrites = 0;
+        g_testHook = [&](TestPoint point, const QString &) {
+            if (point == TestPoint::CreatingUnnamedFile)
+                return EOPNOTSUPP;
+            if (point == TestPoint::WritingOutput && ++nWrites == 5)
+                entries = QDir(Out(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            return 0;
+        };
+        CFakeView view;
+        CConvProg prog(&view);
+        ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
+        earlier.close();
+        const QString strRemoved =
+            QStringLiteral("Removed %1, a partial file left by an earlier run.").arg(strEarlier);
+        const QStringList after =
+            QDir(Out(QString())).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        if (bHeldByAnotherRun) {
+            EXPECT_FALSE(view.LogTexts().contains(strRemoved));
+            EXPECT_EQ(entries, (QStringList{QStringLiteral(".short.mp3 (2).part"),
+                                            QStringLiteral(".short.mp3.part")}));
+            EXPECT_EQ(after, (QStringList{QStringLiteral(".short.mp3.part"),
+                                          QStringLiteral("short.mp3")}));
+        } else {
+            EXPECT_TRUE(view.LogTexts().contains(strRemoved));
+            EXPECT_EQ(entries, QStringList{QStringLiteral(".short.mp3.part")});
+            EXPECT_EQ(after, QStringList{QStringLiteral("short.mp3")});
+        }
+        EXPECT_TRUE(DecodesCleanly(Out(QStringLiteral("short.mp3"))));
+        g_testHook = nullptr;
+    }
 }
 
 TEST_F(Batch, UncreatableMp3SaysWhyAndWhere)
 {
     g_testHook = [](TestPoint point, const QString &) {
-        return point == TestPoint::CreatingFile ? EACCES : 0;
+        return point == TestPoint::CreatingUnnamedFile ? EACCES : 0;
     };
     CFakeView view;
     CConvProg prog(&view);
@@ -95,7 +140,7 @@ TEST_P(DiskFull, LeavesNoTruncatedFileAndSaysWhatWasNotConverted)
         const QStringList texts = view.LogTexts();
         EXPECT_TRUE(
             texts.contains(QStringLiteral("Output file write error: %1 (No space left on device)")
-                               .arg(Out(QStringLiteral("long60.mp3.part")))))
+                               .arg(Out(QStringLiteral("long60.mp3")))))
             << texts.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Converting status: ERROR.")));
         EXPECT_TRUE(

@@ -176,12 +176,9 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     CFakeBatchView view;
     CParallelBatch batch(view, PlanBatch(Rows(sources), false), 3);
     batch.Start();
-    // Each of the three files in flight has encoded audio into its partial file.
+    // Each of the three files in flight has encoded audio into its unnamed file.
     const auto encoding = [&] {
-        int nParts = 0;
-        for (const QFileInfo &info : QDir(Out(QString())).entryInfoList(QDir::Files))
-            nParts += info.fileName().endsWith(QLatin1String(".part")) && info.size() > 0;
-        return nParts;
+        return UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), Out(QString()), 1);
     };
     QElapsedTimer timer;
     timer.start();

@@ -41,18 +41,6 @@ private:
     QElapsedTimer m_clock;
 };
 
-// Whether ffmpeg decodes the whole file without an error.
-inline bool DecodesCleanly(const QString &strPath)
-{
-    int nExit = -1;
-    RunTool(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"),
-             QStringLiteral("-i"), strPath, QStringLiteral("-f"), QStringLiteral("null"),
-             QStringLiteral("-")},
-            &nExit);
-    return nExit == 0 && !FfmpegDecodeS32(strPath).empty();
-}
-
 // short.m4a and mono8.m4a converted into strFolder decode cleanly and equal, byte for byte, what
 // sonwick-cli makes of them with the same settings.
 inline void ExpectSameAsCli(const QString &strFolder)

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -328,15 +329,13 @@ TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
         QProcess process;
         StartCli(process, {QStringLiteral("-j"), QString::number(c.nJobs), QStringLiteral("-o"),
                            m_strOut, strFolder});
-        // Some audio of each file in flight is encoded before the signal, in its partial file.
+        // Some audio of each file in flight is encoded before the signal, in its unnamed file.
         const auto encoding = [&] {
-            int nParts = 0;
-            for (const QFileInfo &info : QDir(m_strOut).entryInfoList(QDir::Files))
-                nParts += info.fileName().endsWith(QLatin1String(".part")) && info.size() > 100000;
-            return nParts;
+            return UnnamedFilesBeingWritten(process.processId(), m_strOut, 100000);
         };
         while (encoding() < c.nJobs && process.state() == QProcess::Running)
             process.waitForFinished(10);
+        ASSERT_EQ(process.state(), QProcess::Running) << "ended before the signal";
         ::kill(pid_t(process.processId()), c.nSignal);
         ASSERT_TRUE(process.waitForFinished(60000));
         const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
@@ -348,10 +347,9 @@ TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
         const int nConverted = summaryMatch.captured(1).toInt();
         EXPECT_EQ(summaryMatch.captured(2).toInt(), c.nJobs);
         EXPECT_EQ(nConverted + c.nJobs + summaryMatch.captured(3).toInt(), 10);
-        // Only MP3 files are left: no partial file, no empty reserved name.
+        // Only MP3 files are left.
         const QStringList files = OutputFiles();
         EXPECT_EQ(files.size(), nConverted + c.nJobs) << files.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(files.filter(QStringLiteral(".part")).isEmpty());
 
         QStringList keptFiles;
         for (auto it = kept.globalMatch(strErr); it.hasNext();)
@@ -364,6 +362,52 @@ TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
             EXPECT_GT(mp3.nSamplesPerChannel, 0u);
             EXPECT_LT(mp3.nSamplesPerChannel, 60u * 44100u);
         }
+    }
+}
+
+// Killed at any moment, a run leaves only complete MP3 files: nothing under a final name is empty
+// or partial, and nothing else is left beside them; a run with --skip-existing then converts every
+// file that the kill cut short, under its own name.
+TEST_F(Cli, AKilledRunLeavesOnlyCompleteFiles)
+{
+    const QString strFolder = m_dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(strFolder);
+    const char *const pszSources[] = {"long60.m4a", "stereo44.m4a", "short.m4a"};
+    QStringList expected;
+    for (const char *pszSource : pszSources) {
+        ASSERT_TRUE(QFile::link(Fixture(pszSource),
+                                strFolder + QLatin1Char('/') + QLatin1String(pszSource)));
+        expected << QString::fromLatin1(pszSource).replace(QStringLiteral(".m4a"),
+                                                           QStringLiteral(".mp3"));
+    }
+    expected.sort();
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> moment(0, 1500);
+    for (int nKill = 0; nKill < 10; ++nKill) {
+        QDir(m_strOut).removeRecursively();
+        const QStringList args{QStringLiteral("-q"),
+                               QStringLiteral("-j"),
+                               QString::number(1 + nKill % 2),
+                               QStringLiteral("-o"),
+                               m_strOut,
+                               strFolder};
+        QProcess process;
+        StartCli(process, args);
+        // A run that ended already has no process left to kill (and pid 0 would be our group).
+        process.waitForFinished(moment(random));
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(pid_t(process.processId()), SIGKILL);
+            ASSERT_TRUE(process.waitForFinished(10000));
+        }
+        for (const QFileInfo &file : QDir(m_strOut).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(expected.contains(file.fileName()))
+                << file.fileName().toStdString() << " after kill " << nKill;
+            EXPECT_TRUE(DecodesCleanly(file.filePath())) << file.fileName().toStdString();
+        }
+        const Result r = Run(QStringList{QStringLiteral("--skip-existing")} + args);
+        EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+        EXPECT_EQ(OutputFiles(), expected) << "after kill " << nKill;
     }
 }
 
@@ -382,6 +426,11 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
     EXPECT_FALSE(first.strErr.contains(QLatin1String("skipped")));
 
     ASSERT_TRUE(QFile::copy(Fixture("mono8.m4a"), strFolder + QStringLiteral("/c.m4a")));
+    // An empty file under an MP3 name, whoever left it, is no converted file.
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strFolder + QStringLiteral("/d.m4a")));
+    QFile empty(m_strOut + QStringLiteral("/d.mp3"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
     const Result again =
         Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strFolder});
     EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
@@ -391,9 +440,10 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
                                                  "exists\n")
                                       .arg(strFolder, QLatin1String(pszName), m_strOut)))
             << again.strErr.toStdString();
-    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 1 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 2 converted, 0 failed, 0 not started"));
     EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
-                                          QStringLiteral("c.mp3")}));
+                                          QStringLiteral("c.mp3"), QStringLiteral("d (2).mp3"),
+                                          QStringLiteral("d.mp3")}));
 
     // Without it, an existing name still means the next free one.
     const Result plain =

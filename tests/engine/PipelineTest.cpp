@@ -266,7 +266,7 @@ TEST(Pipeline, CancelBeforeAnyAudioLeavesNothing)
     EngineFixture engine;
     CConversionTask task = Plan(dir, Fixture("long60.m4a"));
     g_testHook = [&](TestPoint point, const QString &) {
-        if (point == TestPoint::CreatingFile)
+        if (point == TestPoint::CreatingUnnamedFile)
             engine.m_prog.m_bRunning = 0;
         return 0;
     };
@@ -308,8 +308,7 @@ TEST(Pipeline, UncreatableDestinationFailsTheFile)
     EXPECT_EQ(engine.RunJob(task), 1);
     EXPECT_EQ(engine.m_prog.m_bRunning, 0);
     const std::vector<LogLine> expected = {
-        {QStringLiteral("Error creating file %1.part (No such file or directory)")
-             .arg(task.m_strDest),
+        {QStringLiteral("Error creating file %1 (No such file or directory)").arg(task.m_strDest),
          LogError}};
     EXPECT_EQ(engine.Log(), expected);
 }

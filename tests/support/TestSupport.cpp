@@ -3,22 +3,28 @@
 #include "engine/Engine.h"
 #include "engine/TestPoint.h"
 #include "platform/MessageTarget.h"
+#include "platform/PathBytes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -365,6 +371,35 @@ void ScopedEnvironment::Unset(const char *pszName)
 bool Eventually(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 5000);
+}
+
+bool DecodesCleanly(const QString &strPath)
+{
+    int nExit = -1;
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-xerror"),
+             QStringLiteral("-i"), strPath, QStringLiteral("-f"), QStringLiteral("null"),
+             QStringLiteral("-")},
+            &nExit);
+    return nExit == 0 && !FfmpegDecodeS32(strPath).empty();
+}
+
+int UnnamedFilesBeingWritten(qint64 nPid, const QString &strFolder, qint64 nMinSize)
+{
+    // The system shows such a file as "#<inode> (deleted)" in the folder it was made in.
+    const QByteArray prefix = PathToBytes(QDir(strFolder).absolutePath()) + "/#";
+    int nFiles = 0;
+    std::error_code error;
+    for (const auto &fd :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(nPid) + "/fd", error)) {
+        char target[PATH_MAX];
+        const ssize_t nTarget = ::readlink(fd.path().c_str(), target, sizeof target);
+        struct stat st {
+        };
+        nFiles += nTarget > 0 && QByteArray(target, nTarget).startsWith(prefix) &&
+                  ::stat(fd.path().c_str(), &st) == 0 && st.st_size >= nMinSize;
+    }
+    return nFiles;
 }
 
 void PrintTo(const QRect &rc, std::ostream *pOut)

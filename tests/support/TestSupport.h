@@ -97,11 +97,17 @@ struct Mp3Facts {
     bool bInfoTag = false;           // the first frame carries an Info tag
 };
 Mp3Facts ProbeMp3(const QString &path);
+// Whether ffmpeg decodes the whole file without an error.
+bool DecodesCleanly(const QString &strPath);
 // Decodes a file with ffmpeg to interleaved 32-bit floats.
 std::vector<float> FfmpegDecodeFloat(const QString &path);
 // Amplitude of a sine of the given frequency in one channel, over the given span of frames.
 double ToneAmplitude(const std::vector<float> &samples, uint32_t nChannels, uint32_t nChannel,
                      double dRate, double dFrequency, size_t nFirstFrame, size_t nFrames);
+
+// How many unnamed output files of at least nMinSize bytes the process holds open in strFolder:
+// the MP3 files it is writing, which have no name until they are finished.
+int UnnamedFilesBeingWritten(qint64 nPid, const QString &strFolder, qint64 nMinSize);
 
 // Waits for a stage thread while delivering the events posted to this thread, as a window does.
 bool JoinPumping(const CThreadSlot &slot, int nMilliseconds);
