@@ -30,5 +30,11 @@ QString DefaultOutputFolder();
 QString SettingsSummary();
 
 QString SettingsFilePath();
-int32_t LoadSettings();
+// Reads Config.ini into g_settings. A relative DesDir, which counts as absent, is reported unless
+// bReportOutputFolder is false (the caller sets the output folder itself).
+int32_t LoadSettings(bool bReportOutputFolder = true);
+// Writes g_settings into Config.ini, and only when a value really differs from what the file
+// holds: every line that already reads as its setting, and every line the program does not own,
+// is kept byte for byte. The file is replaced at once and never when it is read-only. A failure is
+// reported, but not again while it stays the same.
 int32_t SaveSettings();
