@@ -179,6 +179,11 @@ QString SettingsSummary()
     return QStringLiteral("  ") + strText;
 }
 
+EncoderSettings DefaultSettings()
+{
+    return SettingsIn(CProfileFile());
+}
+
 QString SettingsFilePath()
 {
     return g_strSettingsDir + QLatin1String("/Config.ini");

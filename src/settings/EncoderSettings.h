@@ -29,6 +29,8 @@ QString DefaultOutputFolder();
 // The status-bar text of the settings, with its two leading blanks.
 QString SettingsSummary();
 
+// The settings a missing Config.ini gives.
+EncoderSettings DefaultSettings();
 QString SettingsFilePath();
 // Reads Config.ini into g_settings. A relative DesDir, which counts as absent, is reported unless
 // bReportOutputFolder is false (the caller sets the output folder itself).
