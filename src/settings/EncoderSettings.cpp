@@ -154,16 +154,16 @@ QString DefaultOutputFolder()
     return QDir::homePath() + QLatin1String("/Music/");
 }
 
-QString SettingsSummary()
+QString SettingsSummary(const EncoderSettings &settings)
 {
-    const int nBitrate = g_bitrateTable[size_t(g_settings.nBitrateIndex)];
+    const int nBitrate = g_bitrateTable[size_t(settings.nBitrateIndex)];
     QString strText = QStringLiteral("MP3:  ");
-    if (g_settings.nFreqIndex != 0)
+    if (settings.nFreqIndex != 0)
         strText += QString::asprintf("CBR %3d kbps; %5d Hz;", nBitrate,
-                                     int(g_freqTable[size_t(g_settings.nFreqIndex)]));
+                                     int(g_freqTable[size_t(settings.nFreqIndex)]));
     else
         strText += QString::asprintf("CBR %3d kbps; Automatic Frequency;", nBitrate);
-    switch (g_settings.nChannelMode) {
+    switch (settings.nChannelMode) {
     case 0:
         strText += QStringLiteral(" Automatic Channel;");
         break;

@@ -27,7 +27,7 @@ uint32_t ResolveOutputChannels(uint32_t nSourceChannels);
 // The user's music folder, else the desktop, else ~/Music/; always with a trailing "/".
 QString DefaultOutputFolder();
 // The status-bar text of the settings, with its two leading blanks.
-QString SettingsSummary();
+QString SettingsSummary(const EncoderSettings &settings = g_settings);
 
 // The settings a missing Config.ini gives.
 EncoderSettings DefaultSettings();
