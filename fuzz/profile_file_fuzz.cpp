@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the profile-file (INI) reader, in memory and as the settings file.
-// Besides finding crashes it checks what the reader promises: the text it writes reads back to
-// the same values, and setting one key changes that key alone.
+// Besides finding crashes it checks what the reader promises: the text it writes is the text it
+// read, byte for byte, and setting one key changes that key alone.
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
 #include "settings/EncoderSettings.h"
@@ -75,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     const QByteArray text(reinterpret_cast<const char *>(pData), qsizetype(nSize));
     const std::vector<std::pair<QString, QString>> names = NamesIn(text);
     CProfileFile file(text);
+    // Every byte comes back as it was: a file nobody changes is written back unchanged.
+    Require(file.ToBytes() == text);
     const CProfileFile reread(file.ToBytes());
     std::vector<std::optional<QString>> values;
     for (const auto &[strSection, strKey] : names) {

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 
 namespace
 {
@@ -30,6 +32,11 @@ public:
     {
         return {QRect(0, 0, 1920, 1080), QRect(-1280, -200, 1280, 1024)};
     }
+    QList<QRect> AvailableRects() const override
+    {
+        return {QRect(0, 0, 1920, 1040), QRect(-1280, -200, 1280, 1024)};
+    }
+    QSize MinimumSize() const override { return {400, 300}; }
 
     WindowPlacement m_wp;
     QRect m_rc;
@@ -63,7 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
         FuzzWindow window;
         window.m_wp.rcNormalPosition = {100, 100, 740, 580};
         PlacementStore store;
-        store.RestorePlacement(window, QLatin1String(pszKey), kPosition);
+        // Whatever was stored, a restored window lies inside a screen at a usable size.
+        if (store.RestorePlacement(window, QLatin1String(pszKey), kPosition)) {
+            const QList<QRect> areas = window.AvailableRects();
+            if (!std::any_of(areas.begin(), areas.end(),
+                             [&](const QRect &rc) { return rc.contains(window.m_rc); }) ||
+                window.m_rc.width() < 400 || window.m_rc.height() < 300)
+                std::abort();
+        }
     }
     return 0;
 }

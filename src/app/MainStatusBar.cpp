@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QSizeGrip>
+#include <algorithm>
 
 namespace
 {
@@ -32,6 +33,22 @@ void CMainStatusBar::SetPaneText(int nPane, const QString &strText)
 void CMainStatusBar::SetPaneTip(int nPane, const QString &strTip)
 {
     m_arrPanes[size_t(nPane)]->setToolTip(strTip);
+}
+
+int CMainStatusBar::WidthToShow(const std::array<QString, 3> &texts) const
+{
+    // Each pane's share of the bar, as resizeEvent lays them out.
+    constexpr std::array<int, 3> arrShare = {4, 4, 2};
+    int nWidth = 0;
+    for (size_t i = 0; i < m_arrPanes.size(); ++i) {
+        const QLabel &pane = *m_arrPanes[i];
+        int nPane = pane.fontMetrics().horizontalAdvance(texts[i]) +
+                    2 * (pane.frameWidth() + pane.indent()) + kPaneGap;
+        if (i + 1 == m_arrPanes.size())
+            nPane += m_pGrip->sizeHint().width();
+        nWidth = std::max(nWidth, nPane * arrShare[i]);
+    }
+    return nWidth;
 }
 
 void CMainStatusBar::resizeEvent(QResizeEvent *pEvent)

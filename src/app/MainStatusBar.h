@@ -16,6 +16,9 @@ public:
     void SetPaneText(int nPane, const QString &strText);
     void SetPaneTip(int nPane, const QString &strTip);
     const QLabel &Pane(int nPane) const { return *m_arrPanes[size_t(nPane)]; }
+    // The width of the bar at which each pane shows the given text whole (the last one beside
+    // the grip).
+    int WidthToShow(const std::array<QString, 3> &texts) const;
 
 protected:
     void resizeEvent(QResizeEvent *pEvent) override;

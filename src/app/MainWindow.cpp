@@ -6,7 +6,9 @@
 #include "app/SvgIcon.h"
 #include "filelist/Processing.h"
 #include "filelist/ReportCtrl.h"
+#include "filelist/StatusTexts.h"
 #include "platform/PathBytes.h"
+#include "settings/EncoderSettings.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -188,6 +190,7 @@ void CMainWindow::OnInitDialog()
     m_logic.OnInitDialog();
     AddAnchor(IDC_FILE_LIST, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH);
     AddAnchor(IDC_STATUS_BAR, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_MOVE, ANCHOR_MOVE);
+    setMinimumSize(SmallestWholeSize());
     m_strPlacementKey = kPlacementKey;
     if (!RestorePlacement(m_strPlacementKey, QStringLiteral("Position")))
         setWindowState(Qt::WindowMaximized);
@@ -205,6 +208,25 @@ void CMainWindow::resizeEvent(QResizeEvent *pEvent)
 {
     CResizeDlg::resizeEvent(pEvent);
     RelayoutBars();
+}
+
+QSize CMainWindow::SmallestWholeSize() const
+{
+    // Hundreds of files, hours of audio, and the widest settings.
+    constexpr int32_t kFiles = 999;
+    constexpr double dSizeMB = 9999.99, dDuration = 359999;
+    EncoderSettings widest;
+    widest.nBitrateIndex = int16_t(g_bitrateTable.size() - 1);
+    const int nWidth =
+        std::max(m_pToolBar->sizeHint().width(),
+                 m_pStatusBar->WidthToShow({TotalText(kFiles, dSizeMB, dDuration),
+                                            SelectionText(kFiles, dSizeMB, dDuration),
+                                            SettingsSummary(widest)}));
+    // Above the list the tool bar, below it the status bar, as laid out at the template's size.
+    const QRect rcList = m_pList->geometry();
+    const int nHeight = rcList.top() + m_pList->minimumSizeHint().height() + height() -
+                        (rcList.top() + rcList.height());
+    return {nWidth, nHeight};
 }
 
 void CMainWindow::RelayoutBars()

@@ -74,6 +74,9 @@ private:
     QAction *AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)());
     // Places the tool bar along the top and the status bar along the bottom.
     void RelayoutBars();
+    // The smallest size at which the tool bar, the list's header and the status panes, with the
+    // longest texts they ordinarily show, are whole.
+    QSize SmallestWholeSize() const;
 
     CZARODlg m_logic;
     CReportCtrl *m_pList;

@@ -4,8 +4,6 @@
 #include "platform/MessageBox.h"
 #include "settings/EncoderSettings.h"
 
-#include <QFile>
-
 namespace
 {
 
@@ -100,6 +98,8 @@ void COption::OnOK()
     StoreIndex(m_view, IDC_FREQUENCY_LIST, g_freqTable.size(), g_settings.nFreqIndex);
     StoreIndex(m_view, IDC_CHANNEL_LIST, size_t(ChannelTexts().size()), g_settings.nChannelMode);
     StoreIndex(m_view, IDC_BITRATE_LIST, g_bitrateTable.size(), g_settings.nBitrateIndex);
+    // Written at once, so that the command line uses them too and a crash cannot lose them.
+    SaveSettings();
     m_view.EndDialog(IDC_OPTION_OK);
 }
 
@@ -113,10 +113,11 @@ void COption::OnReset()
     if (ShowMessageBox(QStringLiteral("Reset ALL Options, Are You Sure?"), MsgIcon::Warning,
                        MsgButtons::YesNo) != MsgResult::Yes)
         return;
-    // With the file gone the loader yields the defaults; they are in effect at once, also when
-    // the dialog is then cancelled.
-    QFile::remove(SettingsFilePath());
-    LoadSettings();
+    // The defaults are in effect and stored at once, also when the dialog is then cancelled. The
+    // file is rewritten rather than removed: the lines the user wrote besides the settings stay,
+    // and a file the user made read-only is kept.
+    g_settings = DefaultSettings();
+    SaveSettings();
     OnInitDialog();
     if (m_onSettingsReset)
         m_onSettingsReset();

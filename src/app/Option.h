@@ -7,8 +7,7 @@
 class IFolderPicker;
 
 // The options dialog's logic: shows the encoder settings and the output folder in the dialog's
-// controls and stores the user's choices into g_settings on OK. The settings file is written
-// when the main window closes, not here.
+// controls and stores the user's choices into g_settings and Config.ini on OK.
 class COption
 {
 public:
@@ -22,7 +21,7 @@ public:
     void OnBrowseFolder();
     void OnOK();
     void OnCancel();
-    // Asks, then deletes the settings file and brings back the defaults; the dialog stays open.
+    // Asks, then brings back the defaults and stores them; the dialog stays open.
     void OnReset();
 
     // The list texts, in the order of the indexes they stand for.

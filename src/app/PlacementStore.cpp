@@ -22,6 +22,8 @@ bool PlacementStore::RestorePlacement(IPlacementWindow &wnd, const QString &strK
         return false;
     }
     m_wpStored = *stored;
+    m_wpStored.rcNormalPosition = ClampToScreen(m_wpStored.rcNormalPosition, wnd.ScreenRects(),
+                                                wnd.AvailableRects(), wnd.MinimumSize());
     m_wpStored.showCmd = ApplyShowOverride(m_wpStored, m_nShowOverride);
     return wnd.SetWindowPlacement(m_wpStored);
 }

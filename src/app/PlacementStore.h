@@ -15,6 +15,10 @@ public:
     virtual bool SetWindowPlacement(const WindowPlacement &wp) = 0;
     // Geometry of every screen, the primary one first.
     virtual QList<QRect> ScreenRects() const = 0;
+    // The part of each screen that windows may take (without panels and docks), in the same order.
+    virtual QList<QRect> AvailableRects() const = 0;
+    // The smallest size at which the window's controls still fit.
+    virtual QSize MinimumSize() const = 0;
 };
 
 // Keeps one window's placement in the state store: one 44-byte value per window, named by its
@@ -24,7 +28,9 @@ class PlacementStore
 {
 public:
     // Applies the stored placement and returns true; false, leaving the window as it is, when
-    // nothing usable is stored or the window's placement cannot be read at the first call.
+    // nothing usable is stored or the window's placement cannot be read at the first call. The
+    // stored rectangle is brought inside the screen at no less than the window's minimum size, so
+    // that a placement stored too large or too small neither opens nor is saved again as such.
     bool RestorePlacement(IPlacementWindow &wnd, const QString &strKey, const QString &strSection);
     // Stores the window's placement and the override; true when both writes succeeded.
     bool SavePlacement(const IPlacementWindow &wnd, const QString &strKey,

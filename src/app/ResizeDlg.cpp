@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScreen>
 
 CResizeDlg::CResizeDlg(QWidget *pParent) : QDialog(pParent) {}
 
@@ -49,15 +50,38 @@ bool CResizeDlg::SavePlacement(const QString &strKey, const QString &strSection)
 
 void CResizeDlg::setVisible(bool bVisible)
 {
-    if (bVisible && !m_bInitialised) {
+    const bool bFirstShow = bVisible && !m_bInitialised;
+    if (bFirstShow) {
         m_bInitialised = true;
         OnInitDialog();
     }
     QDialog::setVisible(bVisible);
+    if (bFirstShow)
+        KeepFrameOnScreen();
+}
+
+void CResizeDlg::KeepFrameOnScreen()
+{
+    const QScreen *pScreen = screen();
+    if (!pScreen || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    const QRect rcFrame = frameGeometry(), rcArea = pScreen->availableGeometry();
+    if (rcArea.contains(rcFrame))
+        return;
+    const QMargins frame(geometry().left() - rcFrame.left(), geometry().top() - rcFrame.top(),
+                         rcFrame.right() - geometry().right(),
+                         rcFrame.bottom() - geometry().bottom());
+    WindowPlacement wp;
+    wp.rcNormalPosition = ClampToScreen(PlacementRect::FromQRect(geometry()), {pScreen->geometry()},
+                                        {rcArea.marginsRemoved(frame)}, minimumSize());
+    CWidgetPlacement(*this).SetWindowPlacement(wp);
 }
 
 void CResizeDlg::OnInitDialog()
 {
+    // The template's size is the one at which every control fits: shrinking stops there, and a
+    // smaller stored placement opens at it.
+    setMinimumSize(size());
     m_layout.Init(size());
     m_pSizeGrip = new CSizeGripExt(this);
     PlaceSizeGrip();

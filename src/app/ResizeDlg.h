@@ -34,7 +34,8 @@ public:
     void setVisible(bool bVisible) override;
 
 protected:
-    // Records the client size the anchors start from and creates the size grip.
+    // Records the client size the anchors start from, makes it the smallest the dialog can be
+    // made, and creates the size grip.
     virtual void OnInitDialog();
 
     void resizeEvent(QResizeEvent *pEvent) override;
@@ -48,6 +49,9 @@ protected:
 
 private:
     void PlaceSizeGrip();
+    // Brings the window, frame and all, inside the screen's available area once the frame's size
+    // is known, in case the placement put it partly out of reach.
+    void KeepFrameOnScreen();
 
     PlacementStore m_placementStore;
     CResizeLayout m_layout;

@@ -17,6 +17,8 @@ public:
     // Show states other than minimised and maximised open the window normal.
     bool SetWindowPlacement(const WindowPlacement &wp) override;
     QList<QRect> ScreenRects() const override;
+    QList<QRect> AvailableRects() const override;
+    QSize MinimumSize() const override;
 
 private:
     QWidget &m_widget;

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -28,6 +29,27 @@ uint32_t GetU32(const char *p)
 int32_t GetI32(const char *p)
 {
     return qFromLittleEndian<int32_t>(p);
+}
+
+// The area two rectangles share, in 64 bits: stored edges may lie anywhere in the 32-bit range.
+int64_t Overlap(const PlacementRect &rc, const QRect &rcScreen)
+{
+    const int64_t nWidth =
+        std::min<int64_t>(rc.right, int64_t(rcScreen.left()) + rcScreen.width()) -
+        std::max<int64_t>(rc.left, rcScreen.left());
+    const int64_t nHeight =
+        std::min<int64_t>(rc.bottom, int64_t(rcScreen.top()) + rcScreen.height()) -
+        std::max<int64_t>(rc.top, rcScreen.top());
+    return nWidth > 0 && nHeight > 0 ? nWidth * nHeight : 0;
+}
+
+// One side: the length within [nMinimum, nSpace] (the space wins), the start moved so that the
+// whole length lies in the space.
+std::pair<int64_t, int64_t> Fit(int64_t nStart, int64_t nLength, int64_t nSpaceStart,
+                                int64_t nSpace, int64_t nMinimum)
+{
+    nLength = std::clamp(nLength, std::min(nMinimum, nSpace), nSpace);
+    return {std::clamp(nStart, nSpaceStart, nSpaceStart + nSpace - nLength), nLength};
 }
 
 } // namespace
@@ -112,4 +134,27 @@ PlacementRect CentredOn(const PlacementRect &rc, const QRect &rcScreen)
     const int32_t sw = rcScreen.width(), sh = rcScreen.height();
     const int32_t x = rcScreen.left(), y = rcScreen.top();
     return {x + (sw - w) / 2, y + (sh - h) / 2, x + (w + sw) / 2, y + (sh + h) / 2};
+}
+
+PlacementRect ClampToScreen(const PlacementRect &rc, const QList<QRect> &screens,
+                            const QList<QRect> &areas, const QSize &szMinimum)
+{
+    if (areas.isEmpty())
+        return rc;
+    // The screen the window is on most; its panels are then left free.
+    qsizetype nBest = 0;
+    int64_t nBestOverlap = -1;
+    for (qsizetype i = 0; i < screens.size() && i < areas.size(); ++i) {
+        const int64_t nOverlap = Overlap(rc, screens[i]);
+        if (nOverlap > nBestOverlap) {
+            nBest = i;
+            nBestOverlap = nOverlap;
+        }
+    }
+    const QRect &rcArea = areas[nBest];
+    const auto [nLeft, nWidth] =
+        Fit(rc.left, int64_t(rc.right) - rc.left, rcArea.left(), rcArea.width(), szMinimum.width());
+    const auto [nTop, nHeight] =
+        Fit(rc.top, int64_t(rc.bottom) - rc.top, rcArea.top(), rcArea.height(), szMinimum.height());
+    return {int32_t(nLeft), int32_t(nTop), int32_t(nLeft + nWidth), int32_t(nTop + nHeight)};
 }

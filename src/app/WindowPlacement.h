@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +49,13 @@ uint32_t ApplyShowOverride(const WindowPlacement &wp, int32_t nOverride);
 // A placement worth restoring: its rectangle is neither empty nor inverted and overlaps at
 // least one of the screens, so the window cannot come back invisible or out of reach.
 bool IsRestorable(const WindowPlacement &wp, const QList<QRect> &screens);
+
+// A restorable rectangle brought inside the available area (the screen less its panels) of the
+// screen it lies on most, at least szMinimum large unless the area is smaller, never larger than
+// the area. Without any overlap the first screen is taken. screens and areas are in the same
+// order.
+PlacementRect ClampToScreen(const PlacementRect &rc, const QList<QRect> &screens,
+                            const QList<QRect> &areas, const QSize &szMinimum);
 
 // The rectangle of the same size centred on a screen (corners truncated toward zero).
 PlacementRect CentredOn(const PlacementRect &rc, const QRect &rcScreen);

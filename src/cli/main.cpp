@@ -5,8 +5,10 @@
 #include "cli/CliMessage.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalView.h"
+#include "engine/DestinationPath.h"
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
+#include "platform/SystemError.h"
 #include "platform/TerminalText.h"
 #include "settings/EncoderSettings.h"
 
@@ -41,7 +43,8 @@ void CatchStopSignals()
 bool ApplySettings(const CliOptions &o)
 {
     g_settings.strOutputFolder = DefaultOutputFolder();
-    const bool bLoaded = LoadSettings() != 0;
+    // A stored folder that -o replaces is not worth a word.
+    const bool bLoaded = LoadSettings(!o.strOutputFolder) != 0;
     if (o.strOutputFolder)
         g_settings.strOutputFolder = AbsolutePath(*o.strOutputFolder) + QLatin1Char('/');
     if (o.nBitrateIndex)
@@ -51,6 +54,40 @@ bool ApplySettings(const CliOptions &o)
     if (o.nFreqIndex)
         g_settings.nFreqIndex = *o.nFreqIndex;
     return bLoaded;
+}
+
+// Stores the settings; when that fails, says which of the given ones were not saved (they
+// still apply to this run).
+bool SaveGivenSettings(const CliOptions &o)
+{
+    int nError = 0;
+    bool bSaved = false;
+    if (CreateFolderTree(g_strSettingsDir, &nError))
+        bSaved = SaveSettings() != 0;
+    else
+        PrintMessage(stderr, QStringLiteral("An error occurred while saving settings! ") +
+                                 SettingsFilePath() + QStringLiteral(": ") +
+                                 SystemErrorText(nError));
+    if (bSaved)
+        return true;
+    QStringList given;
+    if (o.strOutputFolder)
+        given << QStringLiteral("output folder ") + g_settings.strOutputFolder;
+    if (o.nBitrateIndex)
+        given << QStringLiteral("%1 kbit/s").arg(g_bitrateTable[size_t(*o.nBitrateIndex)]);
+    static const char *const kChannels[] = {"automatic channels", "mono", "stereo"};
+    if (o.nChannelMode)
+        given << QLatin1String(kChannels[*o.nChannelMode]);
+    if (o.nFreqIndex)
+        given << (*o.nFreqIndex == 0
+                      ? QStringLiteral("automatic rate")
+                      : QStringLiteral("%1 Hz").arg(g_freqTable[size_t(*o.nFreqIndex)]));
+    PrintMessage(
+        stderr,
+        QStringLiteral("not saved: ") +
+            (given.isEmpty() ? QStringLiteral("the settings") : given.join(QStringLiteral(", "))) +
+            (o.inputs.isEmpty() ? QString() : QStringLiteral("; this run uses them")));
+    return false;
 }
 
 int PrintInfo(const CliInputs &inputs)
@@ -81,12 +118,12 @@ int main(int argc, char *argv[])
         Print(stderr, parse.strMessage + QLatin1Char('\n'));
         return ExitUsage;
     }
+    CCliMessageBox messageBox;
+    SetMessageBoxService(&messageBox);
     const CliOptions &options = parse.options;
-    const bool bSettingsOk = ApplySettings(options);
+    bool bSettingsOk = ApplySettings(options);
     if (options.bSave) {
-        QDir().mkpath(g_strSettingsDir);
-        if (!SaveSettings())
-            return ExitFailed;
+        bSettingsOk = SaveGivenSettings(options) && bSettingsOk;
         if (options.inputs.isEmpty())
             return bSettingsOk ? ExitOk : ExitFailed;
     }

@@ -99,6 +99,16 @@ bool ReadRegularFile(const QString &strPath, QByteArray &bytes, QString &strReas
 
 bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QString &strReason)
 {
+    // A rename would replace even a file that may not be written; the owner's read-only mark is
+    // honoured also when the program runs as root.
+    struct stat before {
+    };
+    if (::stat(QFile::encodeName(strPath).constData(), &before) == 0 &&
+        ((before.st_mode & 0222) == 0 ||
+         ::access(QFile::encodeName(strPath).constData(), W_OK) != 0)) {
+        strReason = SystemErrorText(EACCES);
+        return false;
+    }
     QByteArray temporaryName;
     const int fd = CreateSibling(strPath, temporaryName);
     if (fd < 0) {

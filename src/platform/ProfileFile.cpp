@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/FileIo.h"
+#include "platform/PathBytes.h"
 
 #include <QFileInfo>
 
@@ -37,10 +38,9 @@ bool SameName(const QString &a, const QString &b)
 
 CProfileFile::CProfileFile(const QByteArray &text)
 {
-    QString strText = QString::fromUtf8(text);
-    strText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_lines = strText.split(QLatin1Char('\n'));
-    if (!m_lines.isEmpty() && m_lines.back().isEmpty())
+    m_lines = PathFromBytes(text).split(QLatin1Char('\n'));
+    m_bFinalNewline = m_lines.back().isEmpty();
+    if (m_bFinalNewline)
         m_lines.removeLast();
 }
 
@@ -64,10 +64,10 @@ bool CProfileFile::Save(const QString &strPath, QString &strReason) const
 
 QByteArray CProfileFile::ToBytes() const
 {
-    QByteArray text;
-    for (const QString &strLine : m_lines)
-        text += strLine.toUtf8() + '\n';
-    return text;
+    QString strText = m_lines.join(QLatin1Char('\n'));
+    if (m_bFinalNewline && !m_lines.isEmpty())
+        strText += QLatin1Char('\n');
+    return PathToBytes(strText);
 }
 
 std::optional<QString> CProfileFile::Value(const QString &strSection, const QString &strKey) const
@@ -128,17 +128,29 @@ void CProfileFile::SetValue(const QString &strSection, const QString &strKey,
             continue;
         QString strLineKey, strOld;
         if (SplitEntry(m_lines[i], strLineKey, strOld) && SameName(strLineKey, strKey)) {
-            m_lines[i] = strLineKey + QLatin1Char('=') + strValue;
+            if (strOld != strValue)
+                m_lines[i] =
+                    strLineKey + QLatin1Char('=') + strValue +
+                    (m_lines[i].endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString());
             return;
         }
         if (!m_lines[i].trimmed().isEmpty())
             nSectionEnd = i + 1;
     }
-    const QString strEntry = strKey + QLatin1Char('=') + strValue;
-    if (nSectionEnd < 0)
-        m_lines << QLatin1Char('[') + strSection + QLatin1Char(']') << strEntry;
-    else
-        m_lines.insert(nSectionEnd, strEntry);
+    if (nSectionEnd < 0) {
+        InsertLine(m_lines.size(), QLatin1Char('[') + strSection + QLatin1Char(']'));
+        nSectionEnd = m_lines.size();
+    }
+    InsertLine(nSectionEnd, strKey + QLatin1Char('=') + strValue);
+}
+
+void CProfileFile::InsertLine(qsizetype nIndex, const QString &strLine)
+{
+    const bool bCrLf = !m_lines.isEmpty() && m_lines.front().endsWith(QLatin1Char('\r'));
+    m_lines.insert(nIndex, bCrLf ? strLine + QLatin1Char('\r') : strLine);
+    // A last line that had no line end gets one now that a line follows it.
+    if (nIndex == m_lines.size() - 1)
+        m_bFinalNewline = true;
 }
 
 int GetPrivateProfileInt(const QString &strSection, const QString &strKey, int nDefault,
@@ -167,8 +179,11 @@ bool WritePrivateProfileString(const QString &strSection, const QString &strKey,
     QString strReason;
     bool bOk = file.Load(strPath, strReason);
     if (bOk) {
+        const QByteArray before = file.ToBytes();
         file.SetValue(strSection, strKey, strValue);
-        bOk = file.Save(strPath, strReason);
+        // A value written again as it stands leaves the file alone.
+        if (file.ToBytes() != before)
+            bOk = file.Save(strPath, strReason);
     }
     if (!bOk && pstrReason)
         *pstrReason = strReason;

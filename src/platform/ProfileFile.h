@@ -6,8 +6,11 @@
 #include <optional>
 
 // One initialisation ("INI") file with the semantics of the platform's profile functions: section
-// and key names match without regard to case, every other line of the file is kept as it is, and
-// a missing file, section or key gives the default. Text is UTF-8, lines end in LF or CR LF.
+// and key names match without regard to case, every line the program does not set is kept byte
+// for byte, and a missing file, section or key gives the default. Text is UTF-8, lines end in LF
+// or CR LF; bytes that are not UTF-8 (a Latin-1 comment or folder written by hand) are carried as
+// PathFromBytes carries them, so they are written back as they were and a folder read from the
+// file names the same folder.
 class CProfileFile
 {
 public:
@@ -29,11 +32,14 @@ public:
     QString String(const QString &strSection, const QString &strKey, const QString &strDefault,
                    qsizetype nMaxChars) const;
     // Replaces the key's value, or adds the key at the end of its section, or the section at the
-    // end of the file.
+    // end of the file. New lines end as the file's first line does.
     void SetValue(const QString &strSection, const QString &strKey, const QString &strValue);
 
 private:
-    QStringList m_lines;
+    void InsertLine(qsizetype nIndex, const QString &strLine);
+
+    QStringList m_lines; // without their LF; a CR before it stays
+    bool m_bFinalNewline = true;
 };
 
 // The platform's profile functions on a file. A file that cannot be read gives the defaults; a

@@ -2,9 +2,12 @@
 
 #include "platform/KnownFolders.h"
 #include "platform/MessageBox.h"
+#include "platform/PathBytes.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -45,8 +48,9 @@ int16_t IndexOrDefault(std::optional<int> nValue, size_t nTableSize, int16_t nDe
 }
 
 // The output folder as a person may write it: without its trailing "/", or under "~/". Any other
-// relative path would land files beside whatever the working folder is, so it counts as absent.
-QString OutputFolderFrom(const QString &strStored, const QString &strPath)
+// relative path would land files beside whatever the working folder is, so it counts as absent:
+// none then.
+std::optional<QString> OutputFolderFrom(const QString &strStored)
 {
     if (strStored.isEmpty())
         return DefaultOutputFolder();
@@ -55,13 +59,65 @@ QString OutputFolderFrom(const QString &strStored, const QString &strPath)
         strFolder = QDir::cleanPath(QDir::homePath() + strFolder.mid(1));
     if (strFolder.startsWith(QLatin1Char('/')))
         return WithSlash(strFolder);
-    const QString strDefault = DefaultOutputFolder();
-    ShowMessageBox(QStringLiteral("The output folder \"") + strStored + QStringLiteral("\" in ") +
-                       strPath +
-                       QStringLiteral(" is not an absolute path; the default output folder ") +
-                       strDefault + QStringLiteral(" is used."),
-                   MsgIcon::Warning);
-    return strDefault;
+    return std::nullopt;
+}
+
+QString StoredFolderText(const CProfileFile &file)
+{
+    return file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"), QString(),
+                       kMaxFolderChars);
+}
+
+// The settings as the file gives them.
+EncoderSettings SettingsIn(const CProfileFile &file)
+{
+    EncoderSettings settings;
+    settings.nBitrateIndex =
+        IndexOrDefault(StoredNumber(file, "LameBits"), g_bitrateTable.size(), kDefaultBitrateIndex);
+    settings.nChannelMode = IndexOrDefault(StoredNumber(file, "LameChannel"), kChannelModes, 0);
+    settings.nFreqIndex = IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
+    // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
+    settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
+    settings.strOutputFolder =
+        OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
+    return settings;
+}
+
+// The keys the program owns, each with the text it stores.
+struct StoredKey {
+    const char *pszSection;
+    const char *pszKey;
+    QString (*text)(const EncoderSettings &);
+};
+
+const StoredKey kStoredKeys[] = {
+    {"OUTPUT", "DesDir", [](const EncoderSettings &s) { return s.strOutputFolder; }},
+    {"MP3", "LameBits", [](const EncoderSettings &s) { return QString::number(s.nBitrateIndex); }},
+    {"MP3", "LameChannel",
+     [](const EncoderSettings &s) { return QString::number(s.nChannelMode); }},
+    {"MP3", "Freq", [](const EncoderSettings &s) { return QString::number(s.nFreqIndex); }},
+    {"MP3", "CopyTags",
+     [](const EncoderSettings &s) { return QString::number(s.bCopyTags ? 1 : 0); }},
+};
+
+// Sets the keys whose stored value reads as something else than g_settings; when any does, the
+// keys still missing join them, so that the file then holds every setting. Lines that already
+// read as the setting stay as the user wrote them. False when nothing needs to change.
+bool StoreSettings(CProfileFile &file)
+{
+    const EncoderSettings stored = SettingsIn(file);
+    const auto differs = [&](const StoredKey &key) {
+        return key.text(stored) != key.text(g_settings);
+    };
+    if (std::none_of(std::begin(kStoredKeys), std::end(kStoredKeys), differs))
+        return false;
+    for (const StoredKey &key : kStoredKeys) {
+        const QString strSection = QLatin1String(key.pszSection),
+                      strKey = QLatin1String(key.pszKey);
+        if (differs(key) || !file.Value(strSection, strKey))
+            file.SetValue(strSection, strKey, key.text(g_settings));
+    }
+    return true;
 }
 
 } // namespace
@@ -98,16 +154,16 @@ QString DefaultOutputFolder()
     return QDir::homePath() + QLatin1String("/Music/");
 }
 
-QString SettingsSummary()
+QString SettingsSummary(const EncoderSettings &settings)
 {
-    const int nBitrate = g_bitrateTable[size_t(g_settings.nBitrateIndex)];
+    const int nBitrate = g_bitrateTable[size_t(settings.nBitrateIndex)];
     QString strText = QStringLiteral("MP3:  ");
-    if (g_settings.nFreqIndex != 0)
+    if (settings.nFreqIndex != 0)
         strText += QString::asprintf("CBR %3d kbps; %5d Hz;", nBitrate,
-                                     int(g_freqTable[size_t(g_settings.nFreqIndex)]));
+                                     int(g_freqTable[size_t(settings.nFreqIndex)]));
     else
         strText += QString::asprintf("CBR %3d kbps; Automatic Frequency;", nBitrate);
-    switch (g_settings.nChannelMode) {
+    switch (settings.nChannelMode) {
     case 0:
         strText += QStringLiteral(" Automatic Channel;");
         break;
@@ -123,30 +179,32 @@ QString SettingsSummary()
     return QStringLiteral("  ") + strText;
 }
 
+EncoderSettings DefaultSettings()
+{
+    return SettingsIn(CProfileFile());
+}
+
 QString SettingsFilePath()
 {
     return g_strSettingsDir + QLatin1String("/Config.ini");
 }
 
-int32_t LoadSettings()
+int32_t LoadSettings(bool bReportOutputFolder)
 {
     const QString strPath = SettingsFilePath();
     QString strReason;
     try {
         CProfileFile file;
         if (file.Load(strPath, strReason)) {
-            g_settings.nBitrateIndex = IndexOrDefault(StoredNumber(file, "LameBits"),
-                                                      g_bitrateTable.size(), kDefaultBitrateIndex);
-            g_settings.nChannelMode =
-                IndexOrDefault(StoredNumber(file, "LameChannel"), kChannelModes, 0);
-            g_settings.nFreqIndex =
-                IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
-            // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
-            g_settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
-            g_settings.strOutputFolder =
-                OutputFolderFrom(file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
-                                             QString(), kMaxFolderChars),
-                                 strPath);
+            g_settings = SettingsIn(file);
+            const QString strStored = StoredFolderText(file);
+            if (bReportOutputFolder && !OutputFolderFrom(strStored))
+                ShowMessageBox(QStringLiteral("The output folder \"") + DisplayPath(strStored) +
+                                   QStringLiteral("\" in ") + strPath +
+                                   QStringLiteral(" is not an absolute path; the default output "
+                                                  "folder ") +
+                                   g_settings.strOutputFolder + QStringLiteral(" is used."),
+                               MsgIcon::Warning);
             return 1;
         }
     } catch (const std::exception &e) {
@@ -159,29 +217,25 @@ int32_t LoadSettings()
 
 int32_t SaveSettings()
 {
+    // A failure the user has been told of is not told again at every later save.
+    static QString s_strReported;
     const QString strPath = SettingsFilePath();
     QString strReason;
     try {
         // A file that cannot be read is not replaced: its other lines would be lost.
         CProfileFile file;
-        if (file.Load(strPath, strReason)) {
-            file.SetValue(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
-                          g_settings.strOutputFolder);
-            file.SetValue(QStringLiteral("MP3"), QStringLiteral("LameBits"),
-                          QString::number(g_settings.nBitrateIndex));
-            file.SetValue(QStringLiteral("MP3"), QStringLiteral("LameChannel"),
-                          QString::number(g_settings.nChannelMode));
-            file.SetValue(QStringLiteral("MP3"), QStringLiteral("Freq"),
-                          QString::number(g_settings.nFreqIndex));
-            file.SetValue(QStringLiteral("MP3"), QStringLiteral("CopyTags"),
-                          QString::number(g_settings.bCopyTags ? 1 : 0));
-            if (file.Save(strPath, strReason))
-                return 1;
+        if (file.Load(strPath, strReason) &&
+            (!StoreSettings(file) || file.Save(strPath, strReason))) {
+            s_strReported.clear();
+            return 1;
         }
     } catch (const std::exception &e) {
         strReason = QString::fromLocal8Bit(e.what());
     }
-    ShowMessageBox(QStringLiteral("An error occurred while saving settings! ") + strPath +
-                   QStringLiteral(": ") + strReason);
+    const QString strMessage = QStringLiteral("An error occurred while saving settings! ") +
+                               strPath + QStringLiteral(": ") + strReason;
+    if (strMessage != s_strReported)
+        ShowMessageBox(strMessage);
+    s_strReported = strMessage;
     return 0;
 }

@@ -27,8 +27,16 @@ uint32_t ResolveOutputChannels(uint32_t nSourceChannels);
 // The user's music folder, else the desktop, else ~/Music/; always with a trailing "/".
 QString DefaultOutputFolder();
 // The status-bar text of the settings, with its two leading blanks.
-QString SettingsSummary();
+QString SettingsSummary(const EncoderSettings &settings = g_settings);
 
+// The settings a missing Config.ini gives.
+EncoderSettings DefaultSettings();
 QString SettingsFilePath();
-int32_t LoadSettings();
+// Reads Config.ini into g_settings. A relative DesDir, which counts as absent, is reported unless
+// bReportOutputFolder is false (the caller sets the output folder itself).
+int32_t LoadSettings(bool bReportOutputFolder = true);
+// Writes g_settings into Config.ini, and only when a value really differs from what the file
+// holds: every line that already reads as its setting, and every line the program does not own,
+// is kept byte for byte. The file is replaced at once and never when it is read-only. A failure is
+// reported, but not again while it stays the same.
 int32_t SaveSettings();

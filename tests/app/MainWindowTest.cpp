@@ -2,6 +2,7 @@
 #include "app/DialogTemplate.h"
 #include "app/MainDlgFakes.h"
 #include "app/MainStatusBar.h"
+#include "app/WindowPlacement.h"
 #include "batch/DialogConversion.h"
 #include "batch/ProgressDialogDriver.h"
 #include "engine/TestPoint.h"
@@ -11,6 +12,7 @@
 #include "filelist/ReportCtrl.h"
 #include "filelist/StatusTexts.h"
 #include "platform/PathBytes.h"
+#include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
 #include "support/ByteNames.h"
 #include "support/TestSupport.h"
@@ -20,6 +22,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +30,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -548,6 +552,40 @@ TEST_F(MainWindowTest, CloseStoresTheStateAndEndsWithStatusZero)
     next.show();
     EXPECT_TRUE(next.isMaximized());
     EXPECT_TRUE(next.ListCtrl().header()->isSectionHidden(COL_CHANNEL));
+}
+
+// A stored placement far too large or far too small opens inside the screen, at a size at which
+// the tool bar, the list's header and the status panes are whole; shrinking the window stops
+// there.
+TEST_F(MainWindowTest, StoredPlacementOpensInsideTheScreenAtAUsableSize)
+{
+    m_window.close();
+    const QRect rcArea = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const PlacementRect &rc :
+         {PlacementRect{0, 0, 40000, 40000}, PlacementRect{300, 300, 305, 303}}) {
+        WindowPlacement wp;
+        wp.rcNormalPosition = rc;
+        WriteProfileBinary(QStringLiteral("Position"),
+                           QStringLiteral("{08498238-9FCE-4F3C-861C-BE77C5E25FD5}"), wp.ToBytes());
+        CMainWindow window(m_fakes.Services());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(Eventually([&] { return rcArea.contains(window.frameGeometry()); }));
+        window.resize(10, 10);
+        ASSERT_TRUE(Eventually([&] { return window.size() == window.minimumSize(); }));
+        QToolBar &toolBar = window.ToolBar();
+        EXPECT_LE(toolBar.sizeHint().width(), toolBar.width());
+        for (QAction *pAction : toolBar.actions())
+            EXPECT_TRUE(toolBar.widgetForAction(pAction)->isVisible());
+        const QHeaderView &header = *window.ListCtrl().header();
+        EXPECT_TRUE(header.isVisible());
+        EXPECT_LE(header.geometry().bottom(), window.ListCtrl().viewport()->geometry().top());
+        const QLabel &summary = window.StatusBar().Pane(PANE_SETTINGS);
+        EXPECT_GE(summary.contentsRect().width() - summary.indent(),
+                  summary.fontMetrics().horizontalAdvance(summary.text()));
+        EXPECT_GE(window.StatusBar().geometry().top(),
+                  window.ListCtrl().geometry().top() + header.height());
+    }
 }
 
 } // namespace

@@ -146,6 +146,10 @@ TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
         m_option.OnOK();
         ExpectSettings({QString::fromUtf8(c.pszStored), 8, 2, 16, 9});
         EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_OK}) << c.pszShown;
+        // Config.ini holds them at once, for the command line and against a crash.
+        g_settings = EncoderSettings{};
+        EXPECT_EQ(LoadSettings(), 1);
+        ExpectSettings({QString::fromUtf8(c.pszStored), 8, 2, 16, 9});
     }
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }
@@ -188,18 +192,23 @@ TEST_F(Option, ResetAnsweredNoChangesNothing)
     EXPECT_EQ(m_nResets, 0);
 }
 
-TEST_F(Option, ResetDeletesTheFileAndShowsTheDefaults)
+// Reset stores the defaults at once; the lines the user wrote besides the settings stay.
+TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
 {
+    const auto configText = [] {
+        QFile config(SettingsFilePath());
+        return config.open(QIODevice::ReadOnly) ? config.readAll() : QByteArray();
+    };
     {
         QFile config(SettingsFilePath());
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write("[MP3]\nLameBits=3\nLameChannel=1\nFreq=5\n[OUTPUT]\nDesDir=/music/out/\n");
+        config.write(
+            "; mine\n[MP3]\nLameBits=3\nLameChannel=1\nFreq=5\n[OUTPUT]\nDesDir=/music/out/\n");
     }
     m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/picked");
     m_messages.m_answer = MsgResult::Yes;
     m_option.OnReset();
 
-    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
     const EncoderSettings defaults{DefaultOutputFolder(), 0, 0, 11, 9};
     ExpectSettings(defaults);
     EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], defaults.strOutputFolder);
@@ -208,11 +217,15 @@ TEST_F(Option, ResetDeletesTheFileAndShowsTheDefaults)
     EXPECT_EQ(m_view.m_selected[IDC_BITRATE_LIST], 11);
     EXPECT_EQ(m_nResets, 1);
     EXPECT_TRUE(m_view.m_ended.empty());
+    const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
+                              "[OUTPUT]\nDesDir=" +
+                              defaults.strOutputFolder.toUtf8() + "\n";
+    EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.
     m_option.OnCancel();
     ExpectSettings(defaults);
-    EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+    EXPECT_EQ(configText(), stored);
 }
 
 } // namespace

@@ -26,9 +26,14 @@ public:
         return true;
     }
     QList<QRect> ScreenRects() const override { return m_screens; }
+    QList<QRect> AvailableRects() const override { return m_areas; }
+    QSize MinimumSize() const override { return m_szMinimum; }
 
     WindowPlacement m_wp = Placement(SW_SHOWNORMAL, 0, {100, 50, 500, 350});
     QList<QRect> m_screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    // A panel along the bottom of the first screen.
+    QList<QRect> m_areas{QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 1024)};
+    QSize m_szMinimum;
     bool m_bReadable = true;
     int m_nSets = 0;
 
@@ -208,6 +213,48 @@ TEST_F(Placement, UnusableRectanglesCountAsAbsent)
             EXPECT_EQ(store.StoredPlacement(), store.DefaultPlacement());
         }
     }
+}
+
+// A stored rectangle comes back inside the available area of the screen it lies on most, no
+// smaller than the window's minimum size, and is saved back so.
+TEST_F(Placement, RestoredRectangleIsClampedToTheScreenAndTheMinimumSize)
+{
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        PlacementRect rcStored, rcRestored;
+    } cases[] = {
+        {{0, 0, 40000, 40000}, {0, 0, 1920, 1040}},         // larger than any screen
+        {{kMin, kMin, kMax, kMax}, {0, 0, 1920, 1040}},     // the whole range
+        {{300, 300, 305, 303}, {300, 300, 700, 600}},       // below the minimum
+        {{100, 50, 500, 350}, {100, 50, 500, 350}},         // fits as it is
+        {{-300, -200, 1, 1}, {0, 0, 400, 300}},             // one pixel on screen
+        {{1800, 900, 2000, 1000}, {1520, 740, 1920, 1040}}, // mostly on the first screen
+        {{3000, 900, 3500, 1300}, {2700, 624, 3200, 1024}}, // partly on the second
+        {{200, 1000, 1000, 1070}, {200, 740, 1000, 1040}},  // over the panel
+    };
+    for (const auto &c : cases) {
+        const TempConfigHome config;
+        Store(FakeWindow::Placement(SW_SHOWMAXIMIZED, 0, c.rcStored));
+        FakeWindow window;
+        window.m_szMinimum = QSize(400, 300);
+        PlacementStore store;
+        EXPECT_TRUE(store.RestorePlacement(window, kKey, kSection));
+        EXPECT_EQ(window.m_wp.rcNormalPosition, c.rcRestored)
+            << c.rcStored.left << "," << c.rcStored.top << "," << c.rcStored.right << ","
+            << c.rcStored.bottom;
+        EXPECT_EQ(window.m_wp.showCmd, SW_SHOWMAXIMIZED);
+        ASSERT_TRUE(store.SavePlacement(window, kKey, kSection));
+        EXPECT_EQ(
+            WindowPlacement::FromBytes(GetProfileBinary(kSection, kKey).value_or(QByteArray()))
+                ->rcNormalPosition,
+            c.rcRestored);
+    }
+    // A minimum larger than the screen gives way to the screen.
+    Store(FakeWindow::Placement(SW_SHOWNORMAL, 0, {2000, 10, 2100, 110}));
+    m_window.m_szMinimum = QSize(1500, 2000);
+    EXPECT_TRUE(m_store.RestorePlacement(m_window, kKey, kSection));
+    EXPECT_EQ(m_window.m_wp.rcNormalPosition, (PlacementRect{1920, 0, 3200, 1024}));
 }
 
 TEST_F(Placement, WrongSizedValueCountsAsAbsent)

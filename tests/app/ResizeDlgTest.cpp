@@ -173,6 +173,28 @@ TEST_F(ResizeDlg, PlacementIsSavedAndRestored)
     ASSERT_TRUE(Eventually([&] { return dlg.geometry() == rcNormal; }));
 }
 
+// A stored placement far too large or far too small opens inside the screen at no less than the
+// template's size, below which the dialog cannot be shrunk.
+TEST_F(ResizeDlg, PlacementIsClampedAndShrinkingStopsAtTheTemplateSize)
+{
+    const QRect rcArea = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const PlacementRect &rc :
+         {PlacementRect{0, 0, 40000, 40000}, PlacementRect{300, 300, 305, 303}}) {
+        WindowPlacement wp;
+        wp.rcNormalPosition = rc;
+        WriteProfileBinary(QStringLiteral("Position"), kKey, wp.ToBytes());
+        AnchoredDlg dlg(kKey);
+        ShowAndSettle(dlg);
+        EXPECT_TRUE(dlg.m_bRestored);
+        EXPECT_TRUE(Eventually([&] { return rcArea.contains(dlg.frameGeometry()); })) << rc.right;
+        EXPECT_GE(dlg.width(), 400);
+        EXPECT_GE(dlg.height(), 300);
+        dlg.resize(100, 50);
+        ASSERT_TRUE(Eventually([&] { return dlg.size() == QSize(400, 300); }));
+        EXPECT_EQ(dlg.Item(2), QRect(170, 260, 60, 25)) << "laid out as the template";
+    }
+}
+
 TEST_F(ResizeDlg, FailedSaveIsReported)
 {
     const RecordingMessageBox messages;

@@ -4,13 +4,16 @@
 #include "filelist/FileListColumns.h"
 #include "filelist/ListStateCodec.h"
 #include "filelist/StatusTexts.h"
+#include "platform/PathBytes.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <new>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -207,6 +211,84 @@ TEST_F(MainDlgTest, CloseStoresEverythingAndTheNextStartRestoresIt)
               m_view.ScaledColumnWidth(g_arrDefaultColumnWidths[COL_DURATION]));
     EXPECT_EQ(columns.Width(COL_SIZE), 140);
     EXPECT_EQ(pNext->List().Model().SortKeys().front(), (ColumnSortInfo{COL_SIZE, 0}));
+}
+
+// A Config.ini written by hand keeps every line the program does not own, byte for byte and in
+// order, through a window session and through `sonwick-cli --save -b 192`: only the program's own
+// keys change or join, a session that changes nothing writes nothing, and a read-only file is
+// never replaced but reported (once by the window; by the command line with status 1).
+TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
+{
+    const QString strConfig = m_configHome.Path() + QStringLiteral("/Sonwick/Config.ini");
+    const QByteArray folder = QFile::encodeName(m_files.path()) + "/M\xfcsik";
+    const QByteArray head = "; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder +
+                            "\n\n[Fremd]\nschl\xfcssel = \xe9t\xe9\n[mp3]\n";
+    const QByteArray hand = head + "lamebits = 7\n";
+    const QByteArray changed = head + "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n";
+    const QString strRefused = QStringLiteral("An error occurred while saving settings! ") +
+                               strConfig + QStringLiteral(": Permission denied");
+    enum class Session { Window, WindowChoosing192, CliSaving192 };
+    const struct {
+        Session session;
+        bool bReadOnly;
+        QByteArray expected;
+    } cases[] = {
+        {Session::Window, false, hand},           {Session::WindowChoosing192, false, changed},
+        {Session::CliSaving192, false, changed},  {Session::Window, true, hand},
+        {Session::WindowChoosing192, true, hand}, {Session::CliSaving192, true, hand},
+    };
+    const auto inode = [&] {
+        struct stat st {
+        };
+        ::stat(QFile::encodeName(strConfig).constData(), &st);
+        return st.st_ino;
+    };
+    for (const auto &c : cases) {
+        const int nCase = int(&c - cases);
+        QFile::remove(strConfig);
+        QDir().mkpath(QFileInfo(strConfig).path());
+        {
+            QFile file(strConfig);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(hand);
+        }
+        if (c.bReadOnly) {
+            ASSERT_TRUE(QFile::setPermissions(strConfig, QFile::ReadOwner | QFile::ReadGroup |
+                                                             QFile::ReadOther));
+        }
+        const auto before = inode();
+        m_messages.m_texts.clear();
+        if (c.session == Session::CliSaving192) {
+            QProcess cli;
+            cli.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+            cli.start(QStringLiteral(SONWICK_CLI),
+                      {QStringLiteral("--save"), QStringLiteral("-b"), QStringLiteral("192")});
+            ASSERT_TRUE(cli.waitForFinished(60000));
+            const QString strErr = QString::fromLocal8Bit(cli.readAllStandardError());
+            EXPECT_EQ(cli.exitCode(), c.bReadOnly ? 1 : 0) << nCase;
+            EXPECT_EQ(strErr, c.bReadOnly ? QStringLiteral("sonwick-cli: ") + strRefused +
+                                                QStringLiteral("\nsonwick-cli: not saved: 192 "
+                                                               "kbit/s\n")
+                                          : QString())
+                << nCase;
+        } else {
+            auto pDlg = Start();
+            EXPECT_EQ(PathToBytes(g_settings.strOutputFolder), folder + "/") << nCase;
+            if (c.session == Session::WindowChoosing192)
+                g_settings.nBitrateIndex = 13;
+            ASSERT_TRUE(pDlg->OnClose());
+            const bool bRefused = c.bReadOnly && c.session == Session::WindowChoosing192;
+            EXPECT_EQ(m_messages.m_texts, bRefused ? QStringList{strRefused} : QStringList())
+                << nCase;
+        }
+        QFile file(strConfig);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.expected) << nCase;
+        if (c.expected == hand) {
+            EXPECT_EQ(inode(), before) << nCase << ": written again";
+        }
+        QFile::setPermissions(strConfig, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TEST_F(MainDlgTest, LoadAddsRowsWithTotalsSortedByTheKeys)

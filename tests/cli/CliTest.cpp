@@ -545,11 +545,50 @@ TEST_F(Cli, HandWrittenSettings)
     ASSERT_TRUE(QDir().mkdir(strConfig));
     const Result unreadable = Run({QStringLiteral("-o"), m_strOut, Fixture("mono8.m4a")});
     EXPECT_EQ(unreadable.nExit, 1);
-    EXPECT_TRUE(
-        unreadable.strErr.startsWith(QStringLiteral("An Error Occurred while loading settings! ") +
-                                     strConfig + QStringLiteral(": Is a folder\n")))
+    EXPECT_TRUE(unreadable.strErr.startsWith(
+        QStringLiteral("sonwick-cli: An Error Occurred while loading settings! ") + strConfig +
+        QStringLiteral(": Is a folder\n")))
         << unreadable.strErr.toStdString();
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("mono8.mp3")));
+}
+
+// A relative DesDir counts as absent and is reported, but not when -o replaces it anyway.
+TEST_F(Cli, RelativeOutputFolderIsReportedUnlessReplaced)
+{
+    WriteConfig("[OUTPUT]\nDesDir=music/out\n");
+    const Result replaced =
+        Run({QStringLiteral("--info"), QStringLiteral("-o"), m_strOut, Fixture("short.m4a")});
+    EXPECT_EQ(replaced.nExit, 0);
+    EXPECT_TRUE(replaced.strErr.isEmpty()) << replaced.strErr.toStdString();
+    const Result kept = Run({QStringLiteral("--info"), Fixture("short.m4a")});
+    EXPECT_TRUE(
+        kept.strErr.startsWith(QStringLiteral("sonwick-cli: The output folder \"music/out\" "
+                                              "in ")))
+        << kept.strErr.toStdString();
+}
+
+// A settings folder that cannot be made gives the system's reason; the files are still converted
+// with the given options, the run says what was not saved and ends with status 1.
+TEST_F(Cli, FailedSaveSaysWhyAndStillConverts)
+{
+    const QString strConfig = m_dir.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(strConfig, QFile::Permissions(0x5555)));
+    const Result r = Run({QStringLiteral("--save"), QStringLiteral("-b"), QStringLiteral("192"),
+                          QStringLiteral("-o"), m_strOut, Fixture("short.m4a")},
+                         true);
+    QFile::setPermissions(strConfig, QFile::Permissions(0x7700));
+    EXPECT_EQ(r.nExit, 1) << r.strErr.toStdString();
+    const QStringList lines = r.strErr.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(
+        lines.mid(0, 2),
+        (QStringList{QStringLiteral("sonwick-cli: An error occurred while saving settings! ") +
+                         strConfig + QStringLiteral("/Sonwick/Config.ini: Permission denied"),
+                     QStringLiteral("sonwick-cli: not saved: output folder ") + m_strOut +
+                         QStringLiteral("/, 192 kbit/s; this run uses them")}));
+    EXPECT_EQ(ProbeMp3(m_strOut + QStringLiteral("/short.mp3")).nBitrate, 192u);
+    EXPECT_FALSE(QFileInfo::exists(strConfig + QStringLiteral("/Sonwick")));
 }
 
 // A signal that comes once every file is converted cancels nothing: the run has succeeded.

@@ -1,3 +1,4 @@
+#include "platform/PathBytes.h"
 #include "platform/ProfileFile.h"
 #include "settings/EncoderSettings.h"
 #include "support/OrdinaryUser.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -218,6 +220,57 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedAndKept)
     EXPECT_TRUE(ReadConfig().contains("keep=this"));
 }
 
+// A folder written in Latin-1 is that very folder, and stays as written when other values change.
+TEST_F(SettingsFile, OutputFolderIsReadAndWrittenAsBytes)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/M\xfcsik \xe9t\xe9";
+    WriteConfig("; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder + "\n");
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(PathToBytes(g_settings.strOutputFolder), folder + "/");
+    g_settings.nFreqIndex = 2;
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(ReadConfig().startsWith(
+        "; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder + "\n"))
+        << ReadConfig().constData();
+    g_settings.strOutputFolder = PathFromBytes(folder + "/neu/");
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(ReadConfig().contains("\nDesDir=" + folder + "/neu/\n"));
+}
+
+// A save that changes nothing leaves the file alone; a file the user made read-only is never
+// replaced, also by root, and the refusal is told once.
+TEST_F(SettingsFile, WritesOnlyChangesAndNeverReplacesAReadOnlyFile)
+{
+    const QByteArray text = "[MP3]\nLameBits = 7\n";
+    WriteConfig(text);
+    EXPECT_EQ(LoadSettings(), 1);
+    // A file written anew, even with the same bytes, is a new file.
+    const auto inode = [] {
+        struct stat st {
+        };
+        ::stat(QFile::encodeName(SettingsFilePath()).constData(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    RecordingMessageBox box;
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(ReadConfig(), text);
+
+    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(),
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_EQ(SaveSettings(), 1) << "nothing to write";
+    g_settings.nBitrateIndex = 13;
+    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_EQ(ReadConfig(), text);
+    EXPECT_EQ(box.m_texts, QStringList{QStringLiteral("An error occurred while saving settings! ") +
+                                       SettingsFilePath() + QStringLiteral(": Permission denied")});
+    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(ReadConfig().startsWith("[MP3]\nLameBits=13\n")) << ReadConfig().constData();
+}
+
 // The music folder of the user-dirs file, else its desktop, else ~/Music/, always with a "/".
 TEST(Settings, DefaultOutputFolderFollowsTheUserDirs)
 {
@@ -299,9 +352,37 @@ TEST(ProfileFile, ReadsLikeThePlatform)
     ASSERT_TRUE(WritePrivateProfileString(QStringLiteral("V"), QStringLiteral("w"),
                                           QStringLiteral("2"), strPath));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(
-        file.readAll(),
-        QByteArray("[S]\nk= -12abc \nq=\"quoted value\"\nz=xyz\nnew=1\n[T]\nk=5\n[V]\nw=2\n"));
+    // New lines end as the file's lines do.
+    EXPECT_EQ(file.readAll(),
+              QByteArray("[S]\r\nk= -12abc \r\nq=\"quoted value\"\r\nz=xyz\r\nnew=1\r\n"
+                         "[T]\r\nk=5\r\n[V]\r\nw=2\r\n"));
+}
+
+// Every byte the program does not set is written back as it was read: text that is not UTF-8, a
+// missing last line end, CR LF, blanks around a value that stays.
+TEST(ProfileFile, KeepsEveryByteItDoesNotSet)
+{
+    const struct {
+        QByteArray text;
+        const char *pszSection, *pszKey, *pszValue;
+        QByteArray expected;
+    } cases[] = {
+        {"; f\xfcr mich\n[A]\nk = 1 \n", "A", "k", "1", "; f\xfcr mich\n[A]\nk = 1 \n"},
+        {"; f\xfcr\n[A]\nk=1", "a", "K", "2", "; f\xfcr\n[A]\nk=2"},
+        {"[A]\r\nk=1\r\n[B]\r\n", "A", "n", "x", "[A]\r\nk=1\r\nn=x\r\n[B]\r\n"},
+        {"[A]\nk=1", "C", "n", "x", "[A]\nk=1\n[C]\nn=x\n"},
+        {"[A]\nk=1", "A", "n", "x", "[A]\nk=1\nn=x\n"},
+        {"", "A", "k", "1", "[A]\nk=1\n"},
+        {QByteArray("\xff\xfe[\xe9]\n\0x=\xc3\n", 11), "A", "k", "1",
+         QByteArray("\xff\xfe[\xe9]\n\0x=\xc3\n[A]\nk=1\n", 19)},
+    };
+    for (const auto &c : cases) {
+        CProfileFile file(c.text);
+        EXPECT_EQ(file.ToBytes(), c.text) << c.text.toHex().constData();
+        file.SetValue(QLatin1String(c.pszSection), QLatin1String(c.pszKey),
+                      QLatin1String(c.pszValue));
+        EXPECT_EQ(file.ToBytes(), c.expected) << c.text.toHex().constData();
+    }
 }
 
 } // namespace
