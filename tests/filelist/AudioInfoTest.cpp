@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Channel configuration 7 is 7.1: eight channels.
                       InfoCase{"surround71.m4a", 48000, 8, 1023, "00:00:01", "8"},
                       InfoCase{"video_first.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
+                      // The frames counted in the movie fragments.
+                      InfoCase{"fragmented.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
+                      InfoCase{"fragmented_moof.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
                       // The decoder runs implicit SBR at twice the coded rate, 2048 a frame.
                       InfoCase{"sbr_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
                       InfoCase{"sbr_explicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
