@@ -88,25 +88,20 @@ bool ParseTrun(std::span<const uint8_t> box, const TrafHeader &header, uint64_t 
     if (run.nSize == 0u && nCount != 0)
         return false;
 
-    uint64_t nBytes = 0;
-    if (nFieldBytes == 0) {
-        nBytes = uint64_t(nCount) * *header.nSize;
-    } else {
-        if (bOwnSizes)
-            pending.sizes.reserve(nCount);
+    uint64_t nBytes = bOwnSizes ? 0 : uint64_t(nCount) * *header.nSize;
+    if (bOwnSizes)
+        pending.sizes.reserve(nCount);
+    if (bOwnDurations)
+        pending.durations.reserve(nCount);
+    const size_t nOtherFieldBytes = nFieldBytes - 4 * (size_t(bOwnDurations) + size_t(bOwnSizes));
+    for (uint32_t i = 0; nFieldBytes != 0 && i < nCount; ++i) {
         if (bOwnDurations)
-            pending.durations.reserve(nCount);
-        for (uint32_t i = 0; i < nCount; ++i) {
-            if (bOwnDurations)
-                pending.durations.push_back(cursor.U32());
-            if (bOwnSizes) {
-                pending.sizes.push_back(cursor.U32());
-                nBytes += pending.sizes.back();
-            }
-            cursor.Skip(nFieldBytes - 4 * (size_t(bOwnDurations) + size_t(bOwnSizes)));
+            pending.durations.push_back(cursor.U32());
+        if (bOwnSizes) {
+            pending.sizes.push_back(cursor.U32());
+            nBytes += pending.sizes.back();
         }
-        if (!bOwnSizes)
-            nBytes = uint64_t(nCount) * *header.nSize;
+        cursor.Skip(nOtherFieldBytes); // sample flags, composition offset
     }
     if (!cursor.Ok() || nPosition > nFileSize || nBytes > nFileSize - nPosition)
         return false;
