@@ -1,8 +1,7 @@
 #include "filelist/FileRename.h"
 
 #include "platform/FileIo.h"
-
-#include <QFile>
+#include "platform/PathBytes.h"
 
 bool RenameListedFile(const QString &strFolder, const QString &strOldName,
                       const QString &strNewName)
@@ -10,6 +9,6 @@ bool RenameListedFile(const QString &strFolder, const QString &strOldName,
     if (strNewName.isEmpty() || strNewName.contains(QLatin1Char('/')) ||
         strNewName.contains(QChar(u'\0')))
         return false;
-    return MoveNoReplace(QFile::encodeName(strFolder + strOldName),
-                         QFile::encodeName(strFolder + strNewName)) == 0;
+    return MoveNoReplace(PathToBytes(strFolder + strOldName),
+                         PathToBytes(strFolder + strNewName)) == 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/QtShellService.h"
 
 #include "filelist/PropertiesDlg.h"
+#include "platform/LocalUrl.h"
 #include "platform/MimeApps.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@
 
 bool CQtShellService::OpenFolder(const QString &strFolder)
 {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(strFolder));
+    return QDesktopServices::openUrl(UrlOfLocalPath(strFolder));
 }
 
 OpenFileResult CQtShellService::OpenFile(const QString &strPath)
@@ -24,8 +25,8 @@ OpenFileResult CQtShellService::OpenFile(const QString &strPath)
             return DefaultApplication(strName).has_value();
         }))
         return OpenFileResult::NoApplication;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)) ? OpenFileResult::Opened
-                                                                   : OpenFileResult::Failed;
+    return QDesktopServices::openUrl(UrlOfLocalPath(strPath)) ? OpenFileResult::Opened
+                                                              : OpenFileResult::Failed;
 }
 
 void CQtShellService::ShowProperties(const QString &strTitle,

@@ -1,5 +1,6 @@
 #include "filelist/AudioInfo.h"
 #include "support/Mp4Builder.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -93,7 +94,6 @@ QString WithSampleEntry(const QTemporaryDir &dir, const char *pszType)
 TEST(AudioInfo, UnreadableFilesShowUnknownAndWhy)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
     const QString strFifo = dir.filePath(QStringLiteral("fifo.m4a"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0666), 0);
     const QString strLocked = dir.filePath(QStringLiteral("locked.m4a"));

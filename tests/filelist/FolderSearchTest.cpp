@@ -1,4 +1,5 @@
 #include "filelist/FolderSearch.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@ TEST(FolderSearch, FindsM4aFilesAndNamesUnreadableFolders)
 {
     QTemporaryDir dir;
     const QDir root(dir.path());
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::Permissions(0x7777)));
     for (const char *pszFolder : {"sub/deeper", ".hidden", "locked"})
         ASSERT_TRUE(root.mkpath(QLatin1String(pszFolder)));
     for (const char *pszFile : {"b.m4a", "A.M4A", "notes.txt", ".c.m4a", "sub/deeper/d.m4a",

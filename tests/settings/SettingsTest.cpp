@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 #include "settings/EncoderSettings.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -201,7 +202,6 @@ TEST_F(SettingsFile, FailuresSayWhyAndWhere)
 TEST_F(SettingsFile, AnUnreadableFileIsReportedAndKept)
 {
     WriteConfig("[MP3]\nLameBits=3\n[Mine]\nkeep=this\n");
-    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7777)));
     ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::WriteOwner));
     RecordingMessageBox box;
     {

@@ -14,7 +14,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <set>
@@ -377,33 +376,4 @@ void PrintTo(const QRect &rc, std::ostream *pOut)
 void PrintTo(const QSize &sz, std::ostream *pOut)
 {
     *pOut << "QSize(" << sz.width() << " x " << sz.height() << ")";
-}
-
-namespace
-{
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
-} // namespace
-
-OrdinaryUser::OrdinaryUser()
-{
-    if (::geteuid() != 0)
-        return;
-    if (::setegid(kNogroup) != 0 || ::seteuid(kNobody) != 0)
-        throw std::runtime_error("cannot become an ordinary user");
-    m_bSwitched = true;
-}
-
-OrdinaryUser::~OrdinaryUser()
-{
-    if (m_bSwitched && (::seteuid(0) != 0 || ::setegid(0) != 0))
-        ADD_FAILURE() << "cannot become root again";
-}
-
-void BecomeOrdinaryUser()
-{
-    if (::geteuid() != 0)
-        return;
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0)
-        ::_exit(127);
 }

@@ -106,22 +106,6 @@ double ToneAmplitude(const std::vector<float> &samples, uint32_t nChannels, uint
 // Waits for a stage thread while delivering the events posted to this thread, as a window does.
 bool JoinPumping(const CThreadSlot &slot, int nMilliseconds);
 
-// While it exists, file permissions hold for this process even when the tests run as root: the
-// effective user and group become "nobody", and root again at the end.
-class OrdinaryUser
-{
-public:
-    OrdinaryUser();
-    ~OrdinaryUser();
-    OrdinaryUser(const OrdinaryUser &) = delete;
-    OrdinaryUser &operator=(const OrdinaryUser &) = delete;
-
-private:
-    bool m_bSwitched = false;
-};
-// The same for a child process, for good: call it between fork and exec (it is async-signal-safe).
-void BecomeOrdinaryUser();
-
 // Records the message boxes shown while it exists, answering with m_answer.
 class RecordingMessageBox : public IMessageBoxService
 {
