@@ -206,7 +206,7 @@ void CZARODlg::OnSelectionChanged()
 void CZARODlg::OnAddFiles()
 {
     StopLoading();
-    LoadPaths(m_services.fileChooser.ChooseFiles(QStringLiteral("M4a File (*.m4a)"),
+    LoadPaths(m_services.fileChooser.ChooseFiles(QStringLiteral("M4a File (*.m4a *.m4b)"),
                                                  QStringLiteral("m4a")));
 }
 

@@ -21,7 +21,7 @@ QStringList FilesOfFolder(const QString &strFolder, std::FILE *pErr, bool &bAllF
         std::none_of(search.unreadable.begin(), search.unreadable.end(),
                      [&](const UnreadableFolder &folder) { return folder.strPath == strFolder; });
     if (search.files.isEmpty() && bFolderRead)
-        PrintMessage(pErr, QStringLiteral("no .m4a files in ") + strFolder);
+        PrintMessage(pErr, QStringLiteral("no .m4a or .m4b files in ") + strFolder);
     bAllFound &= search.unreadable.empty() && !search.files.isEmpty();
     return search.files;
 }

@@ -11,12 +11,12 @@
 struct CliInputs {
     std::vector<FileListRow> rows;
     int32_t nUnreadable = 0; // rows whose file cannot be read
-    bool bAllFound = true;   // false when a folder cannot be read or holds no .m4a file
+    bool bAllFound = true;   // false when a folder cannot be read or holds no .m4a/.m4b file
 };
 
-// Reads the files named and the .m4a files of the folders named (in name order, after the
-// inputs before them), and says on pErr why a file or folder cannot be read and which folder
-// holds no .m4a file.
+// Reads the files named and the .m4a and .m4b files of the folders named (in name order, after
+// the inputs before them), and says on pErr why a file or folder cannot be read and which folder
+// holds no such file.
 CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr);
 
 // Leaves out the readable files whose planned MP3 name (before any numbering) is taken in the

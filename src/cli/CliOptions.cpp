@@ -10,8 +10,9 @@ namespace
 {
 
 const char kUsage[] = R"(Usage: sonwick-cli [OPTIONS] FILE|FOLDER...
-Converts M4A files (AAC in MP4) into constant-bitrate MP3 files. A folder adds its .m4a files,
-searched recursively, in name order. Existing files are never overwritten.
+Converts M4A files (AAC in MP4; .m4b audiobooks too) into constant-bitrate MP3 files. A folder
+adds its .m4a and .m4b files, searched recursively, in name order. Existing files are never
+overwritten.
 
   -o, --output DIR      output folder (default: the saved output folder)
   -b, --bitrate KBPS    one of 8 16 24 32 40 48 56 64 80 96 112 128 160 192 224 256 320

@@ -1,6 +1,7 @@
 #include "filelist/AudioInfo.h"
 
 #include "engine/AacConfig.h"
+#include "mp4ff/ByteCursor.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/FileIo.h"
 #include "platform/TimeText.h"
@@ -31,16 +32,34 @@ bool CarriesParametricStereo(mp4ff_t *pMp4, int32_t nTrack, NeAACDecHandle hDeco
     return false;
 }
 
+// What a file without an AAC track holds instead, when its first audio of another kind is one
+// that people take for AAC; empty otherwise.
+QString OtherAudioText(mp4ff_t *pMp4)
+{
+    for (int32_t i = 0; pMp4 && i < mp4ff_total_tracks(pMp4); ++i) {
+        switch (mp4ff_get_sample_entry_type(pMp4, i)) {
+        case FourCC("alac"):
+            return QStringLiteral("Apple Lossless audio, not AAC");
+        case FourCC("drms"):
+        case FourCC("enca"):
+            return QStringLiteral("Encrypted (DRM) audio");
+        default:
+            break;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
-void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
+QString ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
 {
     const AacDecoderHandle hDecoder = OpenAacDecoder();
     const Mp4Handle mp4(mp4ff_open_read(&callbacks));
     const int32_t nTrack = mp4 ? FindAacTrack(mp4.get()) : -1;
     if (!hDecoder || nTrack < 0) {
         entry.bUnreadable = 1;
-        return;
+        return OtherAudioText(mp4.get());
     }
     uint32_t nConfigSize = 0;
     const ConfigBuffer config = GetDecoderConfig(mp4.get(), nTrack, nConfigSize);
@@ -53,7 +72,7 @@ void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
         NeAACDecAudioSpecificConfig(config.get(), nConfigSize, &asc) < 0 ||
         !ParseAacCodedLayout(config.get(), nConfigSize, layout)) {
         entry.bUnreadable = 1;
-        return;
+        return {};
     }
 
     entry.nSampleRate = uint32_t(asc.samplingFrequency);
@@ -68,6 +87,7 @@ void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
     entry.dDuration = entry.nSampleRate && entry.nChannels
                           ? double(entry.nTotalSamples) / entry.nSampleRate / entry.nChannels
                           : 0.0;
+    return {};
 }
 
 QString ReadAudioInfo(const QString &strPath, FileListEntry &entry)
@@ -79,10 +99,12 @@ QString ReadAudioInfo(const QString &strPath, FileListEntry &entry)
         return strReason;
     }
     mp4ff_callback_t callbacks = FileCallbacks(file.get());
-    ReadAudioInfo(callbacks, entry);
+    strReason = ReadAudioInfo(callbacks, entry);
     if (entry.nChannels == 0 || entry.nSampleRate == 0 || entry.nTotalSamples == 0)
         entry.bUnreadable = 1;
-    return entry.bUnreadable ? QStringLiteral("No AAC audio track that can be read") : QString();
+    if (!entry.bUnreadable)
+        return {};
+    return strReason.isEmpty() ? QStringLiteral("No AAC audio track that can be read") : strReason;
 }
 
 QString ChannelText(uint32_t nChannels)

@@ -10,7 +10,9 @@
 // bUnreadable when there is no readable AAC track. Only a regular file is read: anything else
 // is unreadable at once. Returns why the file is unreadable, or an empty text.
 QString ReadAudioInfo(const QString &strPath, FileListEntry &entry);
-void ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry);
+// The same over a stream; returns what the file holds instead of AAC audio ("Apple Lossless
+// audio, not AAC", "Encrypted (DRM) audio") when that is why it is unreadable, else empty.
+QString ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry);
 
 // The texts of the audio columns of the file list.
 struct AudioCells {

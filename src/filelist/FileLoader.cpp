@@ -26,8 +26,8 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
     };
     try {
         for (const QString &strPath : paths) {
-            // A folder, dropped or named on the command line, stands for its .m4a files and
-            // those of its subfolders; the search runs here, off the UI thread.
+            // A folder, dropped or named on the command line, stands for its .m4a and .m4b files
+            // and those of its subfolders; the search runs here, off the UI thread.
             const QStringList files =
                 IsFolder(strPath) ? FindM4aFiles(strPath).files : QStringList{strPath};
             if (!std::all_of(files.begin(), files.end(), load))

@@ -53,9 +53,9 @@ public:
 
 using RowReader = std::function<FileListRow(const QString &strPath)>;
 
-// The loader thread's body: reads the chosen files in their order (a folder: the .m4a files in it
-// and its subfolders, in name order), each while keepLoading() still holds (asked before every
-// file), and posts each one that exists to pTarget as a row of load nLoad. Ends, whatever
-// happens, with a ListLoadedEvent.
+// The loader thread's body: reads the chosen files in their order (a folder: the .m4a and .m4b
+// files in it and its subfolders, in name order), each while keepLoading() still holds (asked
+// before every file), and posts each one that exists to pTarget as a row of load nLoad. Ends,
+// whatever happens, with a ListLoadedEvent.
 void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
                const std::function<bool()> &keepLoading, const RowReader &readRow);

@@ -25,6 +25,12 @@ bool IsRealFolder(const QString &strPath, unsigned char nType)
     return ::lstat(PathToBytes(strPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsM4aName(const QString &strName)
+{
+    return strName.endsWith(QLatin1String(".m4a"), Qt::CaseInsensitive) ||
+           strName.endsWith(QLatin1String(".m4b"), Qt::CaseInsensitive);
+}
+
 void Search(const QString &strFolder, FolderSearch &result)
 {
     const std::unique_ptr<DIR, DirCloser> dir(::opendir(PathToBytes(strFolder).constData()));
@@ -48,7 +54,7 @@ void Search(const QString &strFolder, FolderSearch &result)
         const QString strPath = strPrefix + strName;
         if (IsRealFolder(strPath, pEntry->d_type))
             Search(strPath, result);
-        else if (strName.endsWith(QLatin1String(".m4a"), Qt::CaseInsensitive))
+        else if (IsM4aName(strName))
             result.files << strPath;
     }
 }

@@ -14,7 +14,8 @@ struct FolderSearch {
     std::vector<UnreadableFolder> unreadable;
 };
 
-// The .m4a files (the extension in any case) of a folder and all its subfolders. Hidden entries
+// The .m4a and .m4b (audiobook) files, the extension in any case, of a folder and all its
+// subfolders. Hidden entries
 // are left out and links to folders are not followed, so that a loop of links ends; a folder that
 // cannot be read is listed with the reason instead of being passed over. Whatever is not a folder
 // is a candidate file: the reader decides whether it can be read.

@@ -58,8 +58,18 @@ bool ParseMdhd(std::span<const uint8_t> box, uint32_t &nTimeScale)
     return cursor.Ok();
 }
 
-// The esds of the first sample entry of an stsd, when it is an mp4a entry.
-bool ParseStsd(std::span<const uint8_t> box, std::vector<uint8_t> &config)
+bool ParseTkhd(std::span<const uint8_t> box, uint32_t &nTrackId)
+{
+    ByteCursor cursor(box);
+    const uint8_t nVersion = cursor.U8();
+    cursor.Skip(3);
+    cursor.Skip(nVersion == 1 ? 16 : 8); // creation and modification times
+    nTrackId = cursor.U32();
+    return cursor.Ok();
+}
+
+// The type of the first sample entry of an stsd and, when it is an mp4a entry, its esds.
+bool ParseStsd(std::span<const uint8_t> box, uint32_t &nEntryType, std::vector<uint8_t> &config)
 {
     ByteCursor cursor(box);
     cursor.Skip(4);
@@ -67,7 +77,10 @@ bool ParseStsd(std::span<const uint8_t> box, std::vector<uint8_t> &config)
     if (!cursor.Ok() || nEntries == 0)
         return false;
     BoxHeader entry;
-    if (!ParseBoxHeader(cursor.Rest(), cursor.Remaining(), entry) || entry.nType != FourCC("mp4a"))
+    if (!ParseBoxHeader(cursor.Rest(), cursor.Remaining(), entry))
+        return false;
+    nEntryType = entry.nType;
+    if (entry.nType != FourCC("mp4a"))
         return false;
     ByteCursor mp4a(
         cursor.Rest().subspan(size_t(entry.nHeaderSize), size_t(entry.nSize - entry.nHeaderSize)));
@@ -129,6 +142,9 @@ Mp4Track ParseTrack(std::span<const uint8_t> trak, uint64_t nFileSize)
 {
     Mp4Track track;
     bool bFound = false;
+    const auto tkhd = FindChildBox(trak, FourCC("tkhd"), &bFound);
+    if (bFound && !ParseTkhd(tkhd, track.nTrackId))
+        track.nTrackId = 0;
     const auto mdia = FindChildBox(trak, FourCC("mdia"), &bFound);
     if (!bFound)
         return track;
@@ -142,8 +158,22 @@ Mp4Track ParseTrack(std::span<const uint8_t> trak, uint64_t nFileSize)
     if (!bFound)
         return track;
     const auto stsd = FindChildBox(stbl, FourCC("stsd"), &bFound);
-    if (bFound && !ParseStsd(stsd, track.decoderConfig))
+    if (bFound && !ParseStsd(stsd, track.nEntryType, track.decoderConfig))
         track.decoderConfig.clear();
     track.bSamplesValid = track.samples.Parse(stbl, nFileSize);
     return track;
+}
+
+std::optional<uint32_t> Mp4Track::Duration(uint32_t nSample) const
+{
+    if (nSample < samples.SampleCount())
+        return samples.Duration(nSample);
+    return fragments.Duration(nSample - samples.SampleCount());
+}
+
+std::optional<SampleTable::Location> Mp4Track::Locate(uint32_t nSample) const
+{
+    if (nSample < samples.SampleCount())
+        return samples.Locate(nSample);
+    return fragments.Locate(nSample - samples.SampleCount());
 }

@@ -1,6 +1,7 @@
 #include "mp4ff/mp4ff.h"
 
 #include "mp4ff/BoxWalker.h"
+#include "mp4ff/MovieFragments.h"
 #include "mp4ff/Mp4Track.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint3
     return true;
 }
 
-// Finds the first moov box among the top-level boxes and loads its payload.
-bool LoadMovie(const mp4ff_callback_t &cb, uint64_t nFileSize, std::vector<uint8_t> &movie)
+// Calls fn(header, position) for each top-level box in order until fn returns false; stops at
+// the first header that cannot be read.
+template <typename Fn> void ForEachTopBox(const mp4ff_callback_t &cb, uint64_t nFileSize, Fn &&fn)
 {
     uint64_t nPos = 0;
     while (nFileSize - nPos >= 8) {
@@ -42,24 +44,54 @@ bool LoadMovie(const mp4ff_callback_t &cb, uint64_t nFileSize, std::vector<uint8
         const uint32_t nHead = uint32_t(std::min<uint64_t>(sizeof head, nFileSize - nPos));
         BoxHeader header;
         if (!ReadAt(cb, nPos, head, nHead) ||
-            !ParseBoxHeader({head, nHead}, nFileSize - nPos, header))
-            return false;
-        if (header.nType == FourCC("moov")) {
-            const uint64_t nPayload = header.nSize - header.nHeaderSize;
-            // A payload is read through one 32-bit request, which also bounds what a file can
-            // make the reader allocate for its index (never more than the file holds).
-            if (nPayload > UINT32_MAX)
-                return false;
-            try {
-                movie.resize(size_t(nPayload));
-            } catch (const std::bad_alloc &) {
-                return false;
-            }
-            return ReadAt(cb, nPos + header.nHeaderSize, movie.data(), uint32_t(nPayload));
-        }
+            !ParseBoxHeader({head, nHead}, nFileSize - nPos, header) || !fn(header, nPos))
+            return;
         nPos += header.nSize;
     }
-    return false;
+}
+
+// Loads the payload of the box at nPos.
+bool LoadPayload(const mp4ff_callback_t &cb, const BoxHeader &header, uint64_t nPos,
+                 std::vector<uint8_t> &payload)
+{
+    const uint64_t nPayload = header.nSize - header.nHeaderSize;
+    // A payload is read through one 32-bit request, which also bounds what a file can make the
+    // reader allocate for its index (never more than the file holds).
+    if (nPayload > UINT32_MAX)
+        return false;
+    try {
+        payload.resize(size_t(nPayload));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return ReadAt(cb, nPos + header.nHeaderSize, payload.data(), uint32_t(nPayload));
+}
+
+// Finds the first moov box among the top-level boxes and loads its payload.
+bool LoadMovie(const mp4ff_callback_t &cb, uint64_t nFileSize, std::vector<uint8_t> &movie)
+{
+    bool bLoaded = false;
+    ForEachTopBox(cb, nFileSize, [&](const BoxHeader &header, uint64_t nPos) {
+        if (header.nType != FourCC("moov"))
+            return true;
+        bLoaded = LoadPayload(cb, header, nPos, movie);
+        return false;
+    });
+    return bLoaded;
+}
+
+// Adds the samples of the movie fragments to the tracks, fragment by fragment in file order up
+// to the first that cannot be read, so that a recording cut off while it was written keeps its
+// complete fragments.
+void LoadFragments(const mp4ff_callback_t &cb, uint64_t nFileSize,
+                   const std::vector<TrackExtends> &extends, std::vector<Mp4Track> &tracks)
+{
+    std::vector<uint8_t> moof;
+    ForEachTopBox(cb, nFileSize, [&](const BoxHeader &header, uint64_t nPos) {
+        return header.nType != FourCC("moof") ||
+               (LoadPayload(cb, header, nPos, moof) &&
+                ReadMovieFragment(moof, nPos, nFileSize, extends, tracks));
+    });
 }
 
 const Mp4Track *TrackAt(const mp4ff_t *pFile, int32_t nTrack)
@@ -86,15 +118,23 @@ mp4ff_t *mp4ff_open_read(mp4ff_callback_t *pCallbacks)
         return nullptr;
     pFile->callbacks = *pCallbacks;
     pFile->nFileSize = nFileSize;
+    bool bFragmented = false;
+    std::vector<TrackExtends> extends;
     const bool bWalked = ForEachChildBox(movie, [&](uint32_t nType, std::span<const uint8_t> body) {
-        if (nType == FourCC("trak"))
+        if (nType == FourCC("trak")) {
             pFile->tracks.push_back(ParseTrack(body, nFileSize));
+        } else if (nType == FourCC("mvex")) {
+            bFragmented = true;
+            extends = ParseMvex(body);
+        }
         return true;
     });
     if (!bWalked && pFile->tracks.empty()) {
         delete pFile;
         return nullptr;
     }
+    if (bFragmented)
+        LoadFragments(*pCallbacks, nFileSize, extends, pFile->tracks);
     return pFile;
 }
 
@@ -127,6 +167,12 @@ int32_t mp4ff_get_decoder_config(const mp4ff_t *pFile, int32_t nTrack, unsigned 
     return 0;
 }
 
+uint32_t mp4ff_get_sample_entry_type(const mp4ff_t *pFile, int32_t nTrack)
+{
+    const Mp4Track *pTrack = TrackAt(pFile, nTrack);
+    return pTrack ? pTrack->nEntryType : 0;
+}
+
 int32_t mp4ff_time_scale(const mp4ff_t *pFile, int32_t nTrack)
 {
     const Mp4Track *pTrack = TrackAt(pFile, nTrack);
@@ -140,7 +186,7 @@ int32_t mp4ff_num_samples(const mp4ff_t *pFile, int32_t nTrack)
     const Mp4Track *pTrack = TrackAt(pFile, nTrack);
     if (!pTrack || !pTrack->bSamplesValid)
         return -1;
-    return int32_t(pTrack->samples.SampleCount());
+    return int32_t(pTrack->SampleCount());
 }
 
 int32_t mp4ff_get_sample_duration(const mp4ff_t *pFile, int32_t nTrack, int32_t nSample)
@@ -148,7 +194,7 @@ int32_t mp4ff_get_sample_duration(const mp4ff_t *pFile, int32_t nTrack, int32_t 
     const Mp4Track *pTrack = TrackAt(pFile, nTrack);
     if (!pTrack || !pTrack->bSamplesValid || nSample < 0)
         return -1;
-    const auto nDuration = pTrack->samples.Duration(uint32_t(nSample));
+    const auto nDuration = pTrack->Duration(uint32_t(nSample));
     if (!nDuration || *nDuration > uint32_t(INT32_MAX))
         return -1;
     return int32_t(*nDuration);
@@ -164,7 +210,7 @@ int32_t mp4ff_read_sample(mp4ff_t *pFile, int32_t nTrack, int32_t nSample, unsig
     const Mp4Track *pTrack = TrackAt(pFile, nTrack);
     if (!pTrack || !pTrack->bSamplesValid || nSample < 0)
         return 0;
-    const auto location = pTrack->samples.Locate(uint32_t(nSample));
+    const auto location = pTrack->Locate(uint32_t(nSample));
     if (!location || location->nSize == 0 || location->nSize > uint32_t(INT32_MAX) ||
         location->nOffset > pFile->nFileSize ||
         location->nSize > pFile->nFileSize - location->nOffset)

@@ -1,8 +1,8 @@
 #pragma once
 
-// MP4 (ISO base media file) reader for the audio tracks of M4A files, driven by callbacks so
-// that it can read from a file or from memory. Every size, count and offset read from the file
-// is checked against the file before use; every fault is a returned error.
+// MP4 (ISO base media file) reader for the audio tracks of M4A files, plain or fragmented,
+// driven by callbacks so that it can read from a file or from memory. Every size, count and offset
+// read from the file is checked against the file before use; every fault is a returned error.
 
 #include <cstdint>
 
@@ -34,9 +34,12 @@ int32_t mp4ff_total_tracks(const mp4ff_t *pFile);
 // null when the track carries no AAC configuration.
 int32_t mp4ff_get_decoder_config(const mp4ff_t *pFile, int32_t nTrack, unsigned char **ppBuffer,
                                  uint32_t *pnSize);
+// Four-character code of the track's first sample entry ('mp4a', 'alac', 'enca', ...), first
+// character in the high byte; 0 when the track has none.
+uint32_t mp4ff_get_sample_entry_type(const mp4ff_t *pFile, int32_t nTrack);
 // Media time scale of the track, or -1.
 int32_t mp4ff_time_scale(const mp4ff_t *pFile, int32_t nTrack);
-// Number of samples (AAC frames) of the track, or -1.
+// Number of samples (AAC frames) of the track, those of its movie fragments included, or -1.
 int32_t mp4ff_num_samples(const mp4ff_t *pFile, int32_t nTrack);
 // Duration of one sample in time-scale units, or -1.
 int32_t mp4ff_get_sample_duration(const mp4ff_t *pFile, int32_t nTrack, int32_t nSample);

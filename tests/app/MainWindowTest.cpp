@@ -456,15 +456,16 @@ TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
     EXPECT_TRUE(List().updatesEnabled());
 }
 
-// A dropped folder stands for the .m4a files in it and its subfolders; hidden entries, other
-// files and addresses that are not local add nothing.
+// A dropped folder stands for the .m4a and .m4b files in it and its subfolders; hidden entries,
+// other files and addresses that are not local add nothing.
 TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)
 {
     const QString strFolder = m_files.filePath(QStringLiteral("music"));
     ASSERT_TRUE(QDir().mkpath(strFolder + QStringLiteral("/sub")));
     for (const auto &[pszFixture, pszName] :
          {std::pair{"short.m4a", "b.m4a"}, std::pair{"mono22.m4a", "sub/a.M4A"},
-          std::pair{"mono8.m4a", ".hidden.m4a"}, std::pair{"stereo44.m4a", "notes.txt"}})
+          std::pair{"audiobook.m4b", "sub/c.m4b"}, std::pair{"mono8.m4a", ".hidden.m4a"},
+          std::pair{"stereo44.m4a", "notes.txt"}})
         ASSERT_TRUE(QFile::copy(Fixture(pszFixture),
                                 strFolder + QLatin1Char('/') + QString::fromLatin1(pszName)));
     const QStringList single = Copies({"stereo44.m4a"});
@@ -476,8 +477,8 @@ TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)
     QStringList names = Names();
     names.sort();
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.M4A"), QStringLiteral("b.m4a"),
-                                  QStringLiteral("stereo44.m4a")}));
-    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)")));
+                                  QStringLiteral("c.m4b"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("4 file(s)")));
 
     EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.com/remote.m4a"))}).bDropAccepted);
     EXPECT_FALSE(m_window.Logic().IsLoading());

@@ -294,7 +294,7 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
 TEST_F(MainDlgTest, LoadAddsRowsWithTotalsSortedByTheKeys)
 {
     Load(Fixtures({"stereo44.m4a", "not_mp4.m4a", "mono22.m4a"}));
-    EXPECT_EQ(m_fakes.chooser.m_strFilter, QStringLiteral("M4a File (*.m4a)"));
+    EXPECT_EQ(m_fakes.chooser.m_strFilter, QStringLiteral("M4a File (*.m4a *.m4b)"));
     EXPECT_EQ(m_fakes.chooser.m_strDefaultSuffix, QStringLiteral("m4a"));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("not_mp4.m4a"),
                                     QStringLiteral("stereo44.m4a")}));

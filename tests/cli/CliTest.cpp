@@ -82,19 +82,22 @@ protected:
     QString m_strOut;
 };
 
-// One file at a time, the log reads as the progress window's.
+// One file at a time, the log reads as the progress window's. A folder's audiobooks (.m4b) are
+// converted with its .m4a files.
 TEST_F(Cli, ConvertsFilesAndFolders)
 {
     const QString strFolder = m_dir.filePath(QStringLiteral("in"));
     QDir().mkpath(strFolder + QStringLiteral("/sub"));
     QFile::copy(Fixture("mono8.m4a"), strFolder + QStringLiteral("/b.m4a"));
     QFile::copy(Fixture("short.m4a"), strFolder + QStringLiteral("/sub/a.M4A"));
+    QFile::copy(Fixture("audiobook.m4b"), strFolder + QStringLiteral("/c.m4b"));
     QFile::copy(Fixture("not_mp4.m4a"), strFolder + QStringLiteral("/notes.txt"));
     const Result r = Run({QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"), m_strOut,
                           Fixture("stereo48.m4a"), strFolder});
     EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
-    EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
-                                          QStringLiteral("stereo48.mp3")}));
+    EXPECT_EQ(OutputFiles(),
+              (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
+                           QStringLiteral("c.mp3"), QStringLiteral("stereo48.mp3")}));
     for (const QString &strName : OutputFiles())
         EXPECT_TRUE(ProbeMp3(m_strOut + QLatin1Char('/') + strName).bInfoTag)
             << strName.toStdString();
@@ -108,7 +111,7 @@ TEST_F(Cli, ConvertsFilesAndFolders)
     EXPECT_FALSE(r.strErr.contains(QLatin1Char('\033')));
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(QLatin1String("Finished converting, all done")));
-    EXPECT_EQ(lines.back(), QStringLiteral("sonwick-cli: 3 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(lines.back(), QStringLiteral("sonwick-cli: 4 converted, 0 failed, 0 not started"));
     // Folder files come in name order, after the files named before the folder.
     const qsizetype nA = r.strErr.indexOf(QLatin1String("sub/a.M4A")),
                     nB = r.strErr.indexOf(QLatin1String("in/b.m4a")),
@@ -177,12 +180,14 @@ TEST_F(Cli, UnreadableInputsAreListedAndSkipped)
     const QString strMissing = m_dir.filePath(QStringLiteral("missing.m4a"));
     const QString strFifo = m_dir.filePath(QStringLiteral("fifo.m4a"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(strFifo).constData(), 0666), 0);
-    const Result r = Run({QStringLiteral("-o"), m_strOut, Fixture("not_mp4.m4a"), strMissing,
-                          strFifo, QStringLiteral("/dev/null"), Fixture("short.m4a")});
+    const Result r =
+        Run({QStringLiteral("-o"), m_strOut, Fixture("not_mp4.m4a"), strMissing, strFifo,
+             QStringLiteral("/dev/null"), Fixture("alac.m4a"), Fixture("short.m4a")});
     EXPECT_EQ(r.nExit, 1);
     const qsizetype nFirstLog = r.strErr.indexOf(QLatin1String("001 "));
     const std::pair<QString, const char *> unreadable[] = {
         {Fixture("not_mp4.m4a"), "No AAC audio track that can be read"},
+        {Fixture("alac.m4a"), "Apple Lossless audio, not AAC"},
         {strMissing, "No such file or directory"},
         {strFifo, "Not a regular file"},
         {QStringLiteral("/dev/null"), "Not a regular file"},
@@ -194,11 +199,11 @@ TEST_F(Cli, UnreadableInputsAreListedAndSkipped)
         EXPECT_LT(nAt, nFirstLog);
     }
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("short.mp3")});
-    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 4 failed, 0 not started"));
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 5 failed, 0 not started"));
 }
 
-// A folder without .m4a files, or one that cannot be read, is reported rather than passed over;
-// the files found elsewhere are still converted, and the run ends with status 1.
+// A folder without .m4a or .m4b files, or one that cannot be read, is reported rather than passed
+// over; the files found elsewhere are still converted, and the run ends with status 1.
 TEST_F(Cli, FoldersSayWhatTheyLack)
 {
     if (!ChildrenCanBecomeOrdinary())
@@ -218,7 +223,7 @@ TEST_F(Cli, FoldersSayWhatTheyLack)
                          true);
     QFile::setPermissions(in.filePath(QStringLiteral("full/locked")), QFile::Permissions(0x7700));
     EXPECT_EQ(r.nExit, 1) << r.strErr.toStdString();
-    EXPECT_TRUE(r.strErr.contains(QStringLiteral("sonwick-cli: no .m4a files in ") +
+    EXPECT_TRUE(r.strErr.contains(QStringLiteral("sonwick-cli: no .m4a or .m4b files in ") +
                                   in.filePath(QStringLiteral("empty")) + QLatin1Char('\n')))
         << r.strErr.toStdString();
     EXPECT_TRUE(r.strErr.contains(QStringLiteral("sonwick-cli: cannot read folder ") +
@@ -229,7 +234,7 @@ TEST_F(Cli, FoldersSayWhatTheyLack)
 
     const Result none = Run({QStringLiteral("-o"), m_strOut, in.filePath(QStringLiteral("empty"))});
     EXPECT_EQ(none.nExit, 1);
-    EXPECT_TRUE(none.strErr.contains(QStringLiteral("sonwick-cli: no .m4a files in ")));
+    EXPECT_TRUE(none.strErr.contains(QStringLiteral("sonwick-cli: no .m4a or .m4b files in ")));
 }
 
 // The batch stops at a failed task: the summary counts it with the unreadable inputs and names

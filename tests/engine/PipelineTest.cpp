@@ -137,6 +137,22 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Conversion,
                                            ConvertCase{"mono8.m4a", {8, 2, 7}, 44100, 2, 64},
                                            ConvertCase{"mono8.m4a", {1, 1, 3}, 8000, 1, 32}));
 
+// A file whose audio lies in movie fragments converts to the length of its audio, within one AAC
+// frame. The reference is ffmpeg's decode of the same audio in a plain file: of the fragmented
+// files ffmpeg also decodes the encoder's lead-in frame and the whole last frame, which only the
+// plain file's edit list tells it to leave out.
+TEST(Pipeline, FragmentedFilesKeepTheirLength)
+{
+    const double dSource = double(FfmpegDecodeS32(Fixture("stereo44.m4a")).size()) / 2;
+    for (const char *pszFile : {"fragmented.m4a", "fragmented_moof.m4a"}) {
+        QTemporaryDir dir;
+        EngineFixture engine;
+        CConversionTask task = Plan(dir, Fixture(pszFile));
+        ASSERT_EQ(engine.RunJob(task), 1) << pszFile;
+        EXPECT_NEAR(double(ProbeMp3(task.m_strDest).nSamplesPerChannel), dSource, 1024) << pszFile;
+    }
+}
+
 // A file is encoded with the bitrate it was planned with, whatever the settings say by the time
 // its encoder starts.
 TEST(Pipeline, TheBitrateIsThePlannedOne)

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -66,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Channel configuration 7 is 7.1: eight channels.
                       InfoCase{"surround71.m4a", 48000, 8, 1023, "00:00:01", "8"},
                       InfoCase{"video_first.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
+                      // The frames counted in the movie fragments.
+                      InfoCase{"fragmented.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
+                      InfoCase{"fragmented_moof.m4a", 44100, 2, 1023, "00:00:02", "2 (Stereo)"},
                       // The decoder runs implicit SBR at twice the coded rate, 2048 a frame.
                       InfoCase{"sbr_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
                       InfoCase{"sbr_explicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
@@ -73,8 +77,20 @@ INSTANTIATE_TEST_SUITE_P(
                       InfoCase{"ps_implicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"},
                       InfoCase{"ps_explicit.m4a", 44100, 2, 2047, "00:00:02", "2 (Stereo)"}));
 
+// short.m4a with its AAC sample entry turned into one of another type.
+QString WithSampleEntry(const QTemporaryDir &dir, const char *pszType)
+{
+    Bytes bytes = ReadFileBytes(FixturePath("short.m4a"));
+    const auto it = std::search(bytes.begin(), bytes.end(), "mp4a", "mp4a" + 4);
+    std::copy_n(pszType, 4, it);
+    const QString path = dir.filePath(QLatin1String(pszType) + QStringLiteral(".m4a"));
+    WriteFileBytes(path.toStdString(), bytes);
+    return path;
+}
+
 // Only regular files are read: a FIFO would block the reader until some program writes to it.
-// Every unreadable file says why.
+// Every unreadable file says why; M4A files of Apple Lossless or encrypted audio say what they
+// hold.
 TEST(AudioInfo, UnreadableFilesShowUnknownAndWhy)
 {
     QTemporaryDir dir;
@@ -85,6 +101,10 @@ TEST(AudioInfo, UnreadableFilesShowUnknownAndWhy)
     ASSERT_TRUE(QFile::setPermissions(strLocked, QFile::Permissions()));
     const std::pair<QString, const char *> cases[] = {
         {Fixture("not_mp4.m4a"), "No AAC audio track that can be read"},
+        {Fixture("alac.m4a"), "Apple Lossless audio, not AAC"},
+        {WithSampleEntry(dir, "drms"), "Encrypted (DRM) audio"},
+        {WithSampleEntry(dir, "enca"), "Encrypted (DRM) audio"},
+        {WithSampleEntry(dir, "mp4v"), "No AAC audio track that can be read"},
         {dir.filePath(QStringLiteral("missing.m4a")), "No such file or directory"},
         {dir.path(), "Is a folder"},
         {strFifo, "Not a regular file"},
@@ -114,6 +134,12 @@ TEST(AudioInfo, TypeComesFromTheName)
     EXPECT_EQ(entry.bUnreadable, 0);
     EXPECT_EQ(cells.strType, QStringLiteral("SONG"));
     EXPECT_EQ(entry.nFormat, 0);
+    // An audiobook is an M4A file by another name.
+    FileListEntry book;
+    const AudioCells bookCells = FillAudioColumns(Fixture("audiobook.m4b"), book);
+    EXPECT_EQ(book.bUnreadable, 0);
+    EXPECT_EQ(bookCells.strType, QStringLiteral("M4B"));
+    EXPECT_EQ(book.nFormat, FORMAT_M4A);
     EXPECT_EQ(FileTypeText(QStringLiteral("a.b.mp4")), QStringLiteral("MP4"));
     EXPECT_EQ(FileTypeText(QStringLiteral("x.m4a")), QStringLiteral("M4A"));
 }

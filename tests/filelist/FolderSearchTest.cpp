@@ -16,9 +16,9 @@ void Touch(const QString &strPath)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
 
-// Every .m4a file in name order, whatever the case of its extension; hidden entries and links to
-// folders are left out (a link back to a parent would never end), and a folder that cannot be
-// read is named with the reason rather than passed over.
+// Every .m4a and .m4b file in name order, whatever the case of its extension; hidden entries and
+// links to folders are left out (a link back to a parent would never end), and a folder that cannot
+// be read is named with the reason rather than passed over.
 TEST(FolderSearch, FindsM4aFilesAndNamesUnreadableFolders)
 {
     QTemporaryDir dir;
@@ -26,7 +26,7 @@ TEST(FolderSearch, FindsM4aFilesAndNamesUnreadableFolders)
     for (const char *pszFolder : {"sub/deeper", ".hidden", "locked"})
         ASSERT_TRUE(root.mkpath(QLatin1String(pszFolder)));
     for (const char *pszFile : {"b.m4a", "A.M4A", "notes.txt", ".c.m4a", "sub/deeper/d.m4a",
-                                "sub/e.m4a", ".hidden/f.m4a", "locked/g.m4a"})
+                                "sub/e.m4a", ".hidden/f.m4a", "locked/g.m4a", "book.m4b", "C.M4B"})
         Touch(root.filePath(QLatin1String(pszFile)));
     ASSERT_TRUE(QFile::link(dir.path(), root.filePath(QStringLiteral("sub/loop"))));
     ASSERT_TRUE(QFile::setPermissions(root.filePath(QStringLiteral("locked")), {}));
@@ -38,7 +38,9 @@ TEST(FolderSearch, FindsM4aFilesAndNamesUnreadableFolders)
     }
     QFile::setPermissions(root.filePath(QStringLiteral("locked")), QFile::Permissions(0x7700));
     EXPECT_EQ(search.files, (QStringList{root.filePath(QStringLiteral("A.M4A")),
+                                         root.filePath(QStringLiteral("C.M4B")),
                                          root.filePath(QStringLiteral("b.m4a")),
+                                         root.filePath(QStringLiteral("book.m4b")),
                                          root.filePath(QStringLiteral("sub/deeper/d.m4a")),
                                          root.filePath(QStringLiteral("sub/e.m4a"))}));
     ASSERT_EQ(search.unreadable.size(), 1u);
