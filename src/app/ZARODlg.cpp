@@ -328,6 +328,12 @@ void CZARODlg::OnLoadingCancel()
 
 void CZARODlg::AppendRow(const FileListRow &row)
 {
+    // However a file comes again (Add Files, a drop, a folder twice, a second start), it keeps
+    // its one row.
+    if (!m_listedPaths.Add(row.strFolder + row.strName)) {
+        qCInfo(lcList) << "already in the list:" << row.strFolder + row.strName;
+        return;
+    }
     const int32_t nImage = m_view.ImageForFile(row.strFolder + row.strName);
     m_list.InsertItem(m_list.Model().rowCount(), row, nImage);
     ++m_nFileCount;
@@ -385,6 +391,7 @@ void CZARODlg::RemoveRow(int nRow)
     --m_nFileCount;
     m_dTotalSizeMB -= entry.dSizeMB;
     m_dTotalDuration -= entry.dDuration;
+    m_listedPaths.Remove(RowPath(nRow));
     m_list.DeleteItem(nRow, false);
 }
 

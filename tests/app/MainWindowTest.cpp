@@ -428,6 +428,15 @@ TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)
                                   QStringLiteral("stereo44.m4a")}));
     EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)")));
 
+    // The same folder dropped or handed over again adds no row twice.
+    EXPECT_TRUE(
+        Drop({QUrl::fromLocalFile(strFolder), QUrl::fromLocalFile(single[0])}).bDropAccepted);
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    m_window.Logic().OnOpenFiles({strFolder, strFolder});
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)")));
+
     EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.com/remote.m4a"))}).bDropAccepted);
     EXPECT_FALSE(m_window.Logic().IsLoading());
 }

@@ -266,6 +266,36 @@ TEST_F(MainDlgTest, FileGoneSinceItWasChosenAddsNoRow)
     EXPECT_EQ(Dlg().FileCount(), 1);
 }
 
+// However a file comes again (in the same load spelt otherwise, through a link, in its folder, in a
+// later load or handed over), it keeps its one row and counts once in the totals; once its row is
+// removed it can come back.
+TEST_F(MainDlgTest, AFileAlreadyListedIsNotAddedAgain)
+{
+    const QStringList paths = Copies({"short.m4a", "mono22.m4a"});
+    const QString strLink = m_files.filePath(QStringLiteral("link.m4a"));
+    ASSERT_TRUE(QFile::link(paths[0], strLink));
+    ASSERT_TRUE(QDir(m_files.path()).mkdir(QStringLiteral("sub")));
+    const QStringList expected{QStringLiteral("mono22.m4a"), QStringLiteral("short.m4a")};
+    const double dSizeMB =
+        ReadFileRow(paths[0]).entry.dSizeMB + ReadFileRow(paths[1]).entry.dSizeMB;
+
+    Load({paths[0], m_files.path() + QStringLiteral("/sub/../short.m4a"),
+          m_files.path() + QStringLiteral("/./short.m4a"), m_files.path()});
+    EXPECT_EQ(Names(), expected);
+    Load({m_files.path(), strLink});
+    Dlg().OnOpenFiles({m_files.path(), m_files.path()});
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(Dlg().FileCount(), 2);
+    EXPECT_DOUBLE_EQ(Dlg().TotalSizeMB(), dSizeMB);
+    EXPECT_EQ(Pane(PANE_TOTALS).left(10), QStringLiteral("2 file(s) "));
+
+    Select({int(expected.indexOf(QStringLiteral("short.m4a")))});
+    Dlg().OnRemoveSelected();
+    Load({strLink});
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("link.m4a"), QStringLiteral("mono22.m4a")}));
+}
+
 TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
 {
     HoldFilesNamed(QStringLiteral("mono22"));
