@@ -437,13 +437,33 @@ void CZARODlg::OnRenameCommit(int nRow, int nColumn)
     if (nColumn != COL_NAME)
         return;
     const QString strOldName = m_list.Editor().GetTextBeforeEdit();
-    if (RenameListedFile(RowFolder(nRow), strOldName, m_list.Model().GetItemText(nRow, COL_NAME)))
-        return;
-    // The row may move while the message waits for the user (a load may end and sort).
+    const QString strNewName = m_list.Model().GetItemText(nRow, COL_NAME);
+    const QString strFolder = RowFolder(nRow);
+    // The row names the file as it is on disk, also while a box waits for the user; the row may
+    // move meanwhile (a load may end and sort).
+    m_list.Model().SetItemText(nRow, COL_NAME, strOldName);
     const QPersistentModelIndex row(m_list.Model().index(nRow, COL_NAME));
-    ShowMessageBox(QStringLiteral("Fail to Rename File!"));
-    if (row.isValid())
-        m_list.SetItemText(row.row(), COL_NAME, strOldName);
+    // An empty name is refused below without a question.
+    if (!strNewName.isEmpty() && DropsM4aExtension(strOldName, strNewName) &&
+        ShowMessageBox(QStringLiteral("The new name has no .m4a extension. Rename it anyway?"),
+                       MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
+        // Given back once whatever ended the edit is over: a move to another row opens that
+        // row's edit first.
+        QTimer::singleShot(0, this, [this, row, strNewName] {
+            if (row.isValid())
+                m_list.Editor().StartEdit(row.row(), COL_NAME, strNewName);
+        });
+        return;
+    }
+    if (!row.isValid())
+        return;
+    QString strReason;
+    if (RenameListedFile(strFolder, strOldName, strNewName, strReason)) {
+        m_list.Model().SetItemText(row.row(), COL_NAME, strNewName);
+        m_listedPaths.Rename(strFolder + strOldName, strFolder + strNewName);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Fail to Rename File!\n") + strReason);
 }
 
 void CZARODlg::OnOpen()

@@ -269,7 +269,9 @@ TEST_F(MainWindowTest, RenameByF2AndBySlowClickRenamesTheFile)
     ASSERT_TRUE(EditBox().isVisible());
     QTest::keyClicks(&EditBox(), QStringLiteral("zweiundzwanzig"));
     Key(Qt::Key_Return);
-    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Fail to Rename File!")});
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("Fail to Rename File!\nA file or folder named "
+                                         "\"zweiundzwanzig.m4a\" exists already.")});
     EXPECT_EQ(Model().GetItemText(1, COL_NAME), QStringLiteral("short.m4a"));
     EXPECT_EQ(QFileInfo(m_files.filePath(QStringLiteral("zweiundzwanzig.m4a"))).size(),
               QFileInfo(Fixture("mono22.m4a")).size());

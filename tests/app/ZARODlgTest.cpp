@@ -471,6 +471,8 @@ TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)
     EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("No file selected"));
 }
 
+// A refused rename says why on a second line, and the row keeps the old name while the box is
+// open; taking the .m4a extension off is asked first, and No gives the edit back as typed.
 TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
 {
     CFakeReportView editor;
@@ -483,19 +485,33 @@ TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
     Dlg().OnRename();
     EXPECT_FALSE(list.Editor().IsEditing()) << "nothing is selected";
 
+    const QString strFail = QStringLiteral("Fail to Rename File!\n");
+    const QString strAsk = QStringLiteral("The new name has no .m4a extension. Rename it anyway?");
     struct Case {
         QString strNew;
         bool bRenamed;
+        QStringList messages;
     };
     const Case cases[] = {
-        {QStringLiteral("stereo44.m4a"), false}, // taken: never replaced
-        {QStringLiteral("sub/short.m4a"), false},
-        {QStringLiteral("kurz \u00e9\u65e5\u672c.mp3"), true},
+        {QStringLiteral("stereo44.m4a"),
+         false, // taken: never replaced
+         {strFail + QStringLiteral("A file or folder named \"stereo44.m4a\" exists already.")}},
+        {QStringLiteral("sub/short.m4a"),
+         false,
+         {strFail + QStringLiteral("\"/\" is not allowed in a name.")}},
+        {QString(300, QLatin1Char('k')) + QStringLiteral(".m4a"),
+         false,
+         {strFail + QStringLiteral("File name too long")}},
+        {QString(), false, {strFail + QStringLiteral("A name cannot be empty.")}},
+        {QStringLiteral("kurz \u00e9\u65e5\u672c.mp3"), true, {strAsk}},
     };
+    m_messages.m_answer = MsgResult::Yes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.strNew.toStdString());
         m_messages.m_texts.clear();
         const QString strOld = list.Model().GetItemText(0, COL_NAME);
+        QStringList shownWithBox;
+        m_messages.m_whileShown = [&] { shownWithBox << list.Model().GetItemText(0, COL_NAME); };
         list.States().SetItemStates(0, STATE_SELECTED | STATE_FOCUSED);
         Dlg().OnRename();
         ASSERT_TRUE(list.Editor().IsEditing());
@@ -507,11 +523,33 @@ TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
         EXPECT_EQ(QFileInfo(m_files.filePath(strExpected)).size(),
                   QFileInfo(Fixture("short.m4a")).size());
         EXPECT_EQ(QFileInfo::exists(m_files.filePath(strOld)), !c.bRenamed);
-        EXPECT_EQ(m_messages.m_texts,
-                  c.bRenamed ? QStringList() : QStringList{QStringLiteral("Fail to Rename File!")});
+        EXPECT_EQ(m_messages.m_texts, c.messages);
+        EXPECT_EQ(shownWithBox, QStringList(c.messages.size(), strOld));
     }
     EXPECT_EQ(QFileInfo(paths[1]).size(), QFileInfo(Fixture("stereo44.m4a")).size());
     EXPECT_FALSE(QFileInfo::exists(m_files.filePath(QStringLiteral("sub/short.m4a"))));
+
+    // No to the question: nothing is renamed and the edit is open again on what was typed.
+    m_messages.m_texts.clear();
+    m_messages.m_whileShown = nullptr;
+    m_messages.m_answer = MsgResult::No;
+    const int nStereo = Names().indexOf(QStringLiteral("stereo44.m4a"));
+    list.States().SetItemStatesWhere(STATE_SELECTED, STATE_UNSELECTED);
+    list.States().SetItemStates(nStereo, STATE_SELECTED | STATE_FOCUSED);
+    Dlg().OnRename();
+    editor.m_strTyped = QStringLiteral("stereo44.mp3");
+    list.OnKey(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(m_messages.m_texts, QStringList{strAsk});
+    ASSERT_TRUE(Eventually([&] { return list.Editor().IsEditing(); }));
+    EXPECT_EQ(list.Editor().EditRow(), nStereo);
+    EXPECT_EQ(editor.EditorText(), QStringLiteral("stereo44.mp3"));
+    EXPECT_EQ(list.Model().GetItemText(nStereo, COL_NAME), QStringLiteral("stereo44.m4a"));
+    EXPECT_TRUE(QFileInfo::exists(paths[1]));
+    editor.m_strTyped = QStringLiteral("stereo.m4a");
+    list.OnKey(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(list.Model().GetItemText(nStereo, COL_NAME), QStringLiteral("stereo.m4a"));
+    EXPECT_TRUE(QFileInfo::exists(m_files.filePath(QStringLiteral("stereo.m4a"))));
+    EXPECT_EQ(m_messages.m_texts, QStringList{strAsk});
     list.SetView(nullptr);
 }
 
