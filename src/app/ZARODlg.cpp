@@ -174,7 +174,8 @@ void CZARODlg::ShowTotalText()
 void CZARODlg::RefreshTotals()
 {
     ShowTotalText();
-    m_list.Model().RecolourRows(false);
+    // The rows stay sorted by the primary key, so its column keeps its tint.
+    m_list.Model().RecolourRows(true);
     UpdateSelectionSummary();
 }
 

@@ -3,6 +3,7 @@
 #include "filelist/FakeReportView.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/ListStateCodec.h"
+#include "filelist/ReportColours.h"
 #include "filelist/StatusTexts.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
@@ -461,6 +462,12 @@ TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)
               TotalText(2, kept0.dSizeMB + kept2.dSizeMB, kept0.dDuration + kept2.dDuration));
     EXPECT_TRUE(m_view.m_bListRedraw);
     EXPECT_FALSE(Dlg().IsBusy());
+    // The rows alternate again, and the sorted column keeps its tint.
+    for (int nRow = 0; nRow < 2; ++nRow)
+        for (const int nColumn : {COL_NAME, COL_PATH})
+            EXPECT_EQ(model.index(nRow, nColumn).data(CReportModel::BackColourRole).toUInt(),
+                      RowBackground(nRow, false, nColumn == COL_NAME))
+                << nRow << "," << nColumn;
 
     Dlg().OnSelectAll();
     EXPECT_EQ(Pane(PANE_SELECTION),
