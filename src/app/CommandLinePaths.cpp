@@ -1,15 +1,14 @@
 #include "app/CommandLinePaths.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/PathStatus.h"
 
 QStringList CommandLinePaths(const QStringList &arguments)
 {
     QStringList paths;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QFileInfo info(arguments[i]);
-        if (!arguments[i].isEmpty() && info.exists())
-            paths << QDir::cleanPath(info.absoluteFilePath());
+        const QString strPath = AbsolutePath(arguments[i]);
+        if (!arguments[i].isEmpty() && PathExists(strPath))
+            paths << strPath;
     }
     return paths;
 }

@@ -1,5 +1,7 @@
 #include "app/HandOverMessage.h"
 
+#include "platform/PathBytes.h"
+
 #include <algorithm>
 
 namespace
@@ -28,7 +30,7 @@ constexpr char kSeparator = '\0';
 // The paths of an OpenFiles payload; false when it breaks a rule of the format.
 bool ParsePaths(QByteArrayView payload, QStringList &paths)
 {
-    if (payload.isEmpty() || !payload.isValidUtf8())
+    if (payload.isEmpty())
         return false;
     for (qsizetype nStart = 0;;) {
         qsizetype nEnd = payload.indexOf(kSeparator, nStart);
@@ -37,7 +39,7 @@ bool ParsePaths(QByteArrayView payload, QStringList &paths)
         const QByteArrayView path = payload.sliced(nStart, nEnd - nStart);
         if (!path.startsWith('/'))
             return false;
-        paths << QString::fromUtf8(path);
+        paths << PathFromBytes(path.toByteArray());
         if (nEnd == payload.size())
             return true;
         nStart = nEnd + 1;
@@ -51,7 +53,7 @@ qsizetype FitHandOverPaths(QStringList &paths)
     qsizetype nSize = 0;
     qsizetype nFit = 0;
     for (; nFit < paths.size(); ++nFit) {
-        nSize += (nFit > 0 ? 1 : 0) + paths[nFit].toUtf8().size();
+        nSize += (nFit > 0 ? 1 : 0) + PathToBytes(paths[nFit]).size();
         if (nSize > kHandOverMaxPayload)
             break;
     }
@@ -67,7 +69,7 @@ QByteArray EncodeHandOver(const HandOverRequest &request)
     message.append(char(request.kind));
     QByteArray payload;
     if (request.kind == HandOverKind::OpenFiles)
-        payload = request.paths.join(QLatin1Char(kSeparator)).toUtf8();
+        payload = PathToBytes(request.paths.join(QLatin1Char(kSeparator)));
     const auto nPayload = uint32_t(payload.size());
     for (const int nShift : {24, 16, 8, 0})
         message.append(char(nPayload >> nShift & 0xff));

@@ -14,9 +14,10 @@
 //          6  4 bytes  payload size, big-endian
 //         10           payload
 //
-// Activate carries nothing. OpenFiles carries absolute paths in UTF-8, separated by one zero
-// byte each: at least one, none empty, each beginning with "/", at most kHandOverMaxPayload
-// bytes in all. A receiver refuses what it does not know, whole.
+// Activate carries nothing. OpenFiles carries absolute paths as the file system's bytes (UTF-8
+// as a rule, but a name need not be), separated by one zero byte each: at least one, none empty,
+// each beginning with "/", at most kHandOverMaxPayload bytes in all. A receiver refuses what it
+// does not know, whole.
 enum class HandOverKind : uint8_t {
     Activate = 1,  // bring the main window and its active modal window to the front
     OpenFiles = 2, // load files and folders into the list as a drop does, then Activate
@@ -24,7 +25,7 @@ enum class HandOverKind : uint8_t {
 
 struct HandOverRequest {
     HandOverKind kind = HandOverKind::Activate;
-    QStringList paths; // OpenFiles only
+    QStringList paths; // OpenFiles only; carried losslessly (platform/PathBytes.h)
     bool operator==(const HandOverRequest &) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include "app/SvgIcon.h"
 #include "filelist/Processing.h"
 #include "filelist/ReportCtrl.h"
+#include "platform/PathBytes.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -283,7 +284,7 @@ void CMainWindow::ShowLoadingDialog(bool bShow)
 
 void CMainWindow::SetLoadingCaption(const QString &strCaption)
 {
-    m_pProcessing->setWindowTitle(strCaption);
+    m_pProcessing->setWindowTitle(DisplayPath(strCaption));
 }
 
 void CMainWindow::ShowRowPopup()

@@ -8,7 +8,9 @@
 #include "filelist/ListStateCodec.h"
 #include "filelist/StatusTexts.h"
 #include "platform/KnownFolders.h"
+#include "platform/LocalUrl.h"
 #include "platform/MessageBox.h"
+#include "platform/PathStatus.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
 
@@ -237,7 +239,7 @@ bool CZARODlg::OnDropUrls(const QList<QUrl> &urls)
     QStringList paths;
     for (const QUrl &url : urls)
         if (url.isLocalFile())
-            paths << url.toLocalFile();
+            paths << LocalPathOfUrl(url);
     return OnDropFiles(paths);
 }
 
@@ -473,7 +475,7 @@ void CZARODlg::OnOpen()
     if (nRow == -1)
         return;
     const QString strPath = RowPath(nRow);
-    if (!QFileInfo::exists(strPath)) {
+    if (!PathExists(strPath)) {
         OfferToRemoveMissing(QPersistentModelIndex(m_list.Model().index(nRow, COL_NAME)));
         return;
     }
@@ -501,7 +503,7 @@ void CZARODlg::OnProperties()
     if (nRow == -1)
         return;
     const QString strName = m_list.Model().GetItemText(nRow, COL_NAME);
-    if (!QFileInfo::exists(RowPath(nRow))) {
+    if (!PathExists(RowPath(nRow))) {
         OfferToRemoveMissing(QPersistentModelIndex(m_list.Model().index(nRow, COL_NAME)));
         return;
     }

@@ -11,6 +11,7 @@
 #include "app/WindowActivation.h"
 #include "batch/DialogConversion.h"
 #include "platform/ExecutableName.h"
+#include "platform/PathBytes.h"
 #include "platform/QtFileChooser.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtProcessExit.h"
@@ -37,19 +38,21 @@ private:
 
 int CZAROApp::InitInstance(int &argc, char **argv)
 {
-    const QString strFolder = InstanceFolder();
-    QString strReason;
-    switch (m_instanceLock.Take(strFolder, ExecutableBaseName(), strReason)) {
-    case CInstanceLock::State::HeldElsewhere:
-        return HandOver(argc, argv);
-    case CInstanceLock::State::Unavailable:
-        // Nothing tells whether another instance runs: this one starts on its own.
-        qCWarning(lcInstance).noquote()
-            << "cannot use" << strFolder << "for the single-instance lock:" << strReason;
-        break;
-    case CInstanceLock::State::Acquired:
-        break;
+    for (const QString &strFolder : InstanceFolders()) {
+        QString strReason;
+        switch (m_instanceLock.Take(strFolder, ExecutableBaseName(), strReason)) {
+        case CInstanceLock::State::HeldElsewhere:
+            return HandOver(argc, argv);
+        case CInstanceLock::State::Acquired:
+            return Run(argc, argv);
+        case CInstanceLock::State::Unavailable:
+            qCWarning(lcInstance).noquote() << "cannot use" << DisplayPath(strFolder)
+                                            << "for the single-instance lock:" << strReason;
+            break;
+        }
     }
+    // Nothing tells whether another instance runs: this one starts on its own.
+    qCWarning(lcInstance) << "running without the single-instance lock";
     return Run(argc, argv);
 }
 
@@ -58,7 +61,7 @@ int CZAROApp::HandOver(int &argc, char **argv)
     // No window and no display connection: this start only passes the request on.
     const QCoreApplication app(argc, argv);
     HandOverRequest request{HandOverKind::Activate, {}};
-    request.paths = CommandLinePaths(QCoreApplication::arguments());
+    request.paths = CommandLinePaths(ArgumentsFromBytes(argc, argv));
     if (!request.paths.isEmpty()) {
         request.kind = HandOverKind::OpenFiles;
         if (const qsizetype nLeftOut = FitHandOverPaths(request.paths))
@@ -98,7 +101,7 @@ int CZAROApp::Run(int &argc, char **argv)
                 << "second starts cannot reach this instance:" << strReason;
         window.show();
         // Files named on the command line or chosen with "Open with" in a file manager.
-        window.Logic().OnDropFiles(CommandLinePaths(QCoreApplication::arguments()));
+        window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
         nResult = QApplication::exec();
     }
     SetMessageBoxService(nullptr);

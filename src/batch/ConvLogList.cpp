@@ -1,6 +1,7 @@
 #include "batch/ConvLogList.h"
 
 #include "batch/ConvProg.h"
+#include "platform/PathBytes.h"
 
 #include <QHeaderView>
 
@@ -60,7 +61,9 @@ CConvLogList::CConvLogList(QWidget *pParent) : QTreeWidget(pParent)
 
 void CConvLogList::AppendRow(const LogRow &row)
 {
-    auto *pItem = new QTreeWidgetItem({QString(), row.strNumber, row.strTime, row.strText});
+    // Names in the text may hold bytes that are not UTF-8: shown escaped.
+    const QString strText = DisplayPath(row.strText);
+    auto *pItem = new QTreeWidgetItem({QString(), row.strNumber, row.strTime, strText});
     pItem->setData(COL_EMPTY, Qt::UserRole, row.nSeverity);
     const QBrush text(ColourOf(CConvProg::LogTextColour(row.nSeverity, RGB(0, 0, 0))));
     const QBrush background(ColourOf(CConvProg::RowBackground(topLevelItemCount())));
@@ -69,7 +72,7 @@ void CConvLogList::AppendRow(const LogRow &row)
         pItem->setForeground(nColumn, text);
         pItem->setBackground(nColumn, background);
     }
-    pItem->setToolTip(COL_TEXT, row.strText);
+    pItem->setToolTip(COL_TEXT, strText);
     addTopLevelItem(pItem);
     m_nLongest = qMax(m_nLongest, sizeHintForIndex(indexFromItem(pItem, COL_TEXT)).width());
     scrollToBottom();

@@ -194,7 +194,7 @@ void CConvProgDlg::SetControlText(int nControl, const QString &strText)
 {
     QWidget *pControl = GetDlgItem(*this, nControl);
     if (auto *pLabel = qobject_cast<QLabel *>(pControl))
-        pLabel->setText(strText);
+        pLabel->setText(DisplayPath(strText)); // the destination may name bytes that are not UTF-8
     else if (auto *pButton = qobject_cast<QPushButton *>(pControl))
         pButton->setText(strText);
 }

@@ -2,14 +2,23 @@
 
 #include "settings/EncoderSettings.h"
 
+#include <algorithm>
+
+QString Mp3FileName(const QString &strFileName)
+{
+    const qsizetype nDot = strFileName.lastIndexOf(QLatin1Char('.'));
+    const auto isExtension = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
+    if (nDot <= 0 || !std::all_of(strFileName.begin() + nDot + 1, strFileName.end(), isExtension))
+        return strFileName + QLatin1String(".mp3");
+    return strFileName.left(nDot) + QLatin1String(".mp3");
+}
+
 CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
                          const FileListEntry &entry)
 {
     CConversionTask task;
     task.m_strSource = strFolder + strFileName;
-    // The name up to and including its last ".", then "mp3"; a name without a dot gives "mp3".
-    const qsizetype nDot = strFileName.lastIndexOf(QLatin1Char('.'));
-    task.m_strDest = g_settings.strOutputFolder + strFileName.left(nDot + 1) + QLatin1String("mp3");
+    task.m_strDest = g_settings.strOutputFolder + Mp3FileName(strFileName);
     task.m_nSourceRate = entry.nSampleRate;
     task.m_nSourceChannels = entry.nChannels;
     task.m_nOutChannels = ResolveOutputChannels(entry.nChannels);

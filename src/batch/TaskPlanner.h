@@ -5,6 +5,11 @@
 
 #include <QString>
 
+// The MP3's file name for a source file name: its extension replaced by ".mp3", or ".mp3" added
+// when it has none. An extension is the last "." of the name and the letters and digits after it,
+// never the leading dot of a hidden name, so "Mr. Smith" keeps its whole name.
+QString Mp3FileName(const QString &strFileName);
+
 // Plans the conversion of one readable file under the settings: destination name in the output
 // folder, output rate and channels, bitrate and quality, and the expected number of samples.
 CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,

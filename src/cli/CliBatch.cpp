@@ -4,6 +4,7 @@
 #include "batch/ConvProg.h"
 #include "batch/ParallelBatch.h"
 #include "engine/Engine.h"
+#include "platform/PathStatus.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,8 +18,8 @@ constexpr int kInterruptCheckMs = 50;
 // A file a cancel left: the shorter MP3 when any audio of it was encoded.
 bool IsKeptFile(const QString &strPath)
 {
-    const QFileInfo kept(strPath);
-    return kept.isFile() && kept.size() > 0;
+    const PathStatus kept = StatPath(strPath);
+    return kept.bRegular && kept.nSize > 0;
 }
 
 // Calls onInterrupt once, the first time bInterrupted says yes, while it lives.

@@ -4,8 +4,8 @@
 #include "cli/CliMessage.h"
 #include "engine/DestinationPath.h"
 #include "filelist/FolderSearch.h"
+#include "platform/PathStatus.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 namespace
@@ -33,11 +33,11 @@ CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr)
     CliInputs result;
     QStringList files;
     for (const QString &strInput : inputs) {
-        const QFileInfo info(strInput);
-        if (info.isDir())
-            files << FilesOfFolder(info.absoluteFilePath(), pErr, result.bAllFound);
+        const QString strPath = AbsolutePath(strInput);
+        if (IsFolder(strPath))
+            files << FilesOfFolder(strPath, pErr, result.bAllFound);
         else
-            files << info.absoluteFilePath();
+            files << strPath;
     }
     for (const QString &strPath : files) {
         result.rows.push_back(ReadFileRow(strPath));

@@ -25,7 +25,7 @@ searched recursively, in name order. Existing files are never overwritten.
       --info            print each file's audio information and exit
       --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
                         with no FILE it only saves
-  -q, --quiet           print errors only
+  -q, --quiet           print errors only, and the files they leave unconverted
   -h, --help, --version
 )";
 

@@ -62,7 +62,8 @@ void CTerminalView::AppendLogRow(const LogRow &row)
 {
     if (row.strText == QLatin1String("Converting status: OK."))
         ++m_nTasksConverted;
-    if (m_bQuiet && row.nSeverity < 2)
+    // Quiet still names the files an error left unconverted, each once: nothing else would.
+    if (m_bQuiet && row.nSeverity < 2 && !row.strText.contains(QLatin1String("Not converted: ")))
         return;
     ClearProgress();
     const QByteArray line =

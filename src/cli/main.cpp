@@ -5,6 +5,8 @@
 #include "cli/CliMessage.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalView.h"
+#include "platform/PathBytes.h"
+#include "platform/PathStatus.h"
 #include "platform/TerminalText.h"
 #include "settings/EncoderSettings.h"
 
@@ -41,9 +43,7 @@ bool ApplySettings(const CliOptions &o)
     g_settings.strOutputFolder = DefaultOutputFolder();
     const bool bLoaded = LoadSettings() != 0;
     if (o.strOutputFolder)
-        g_settings.strOutputFolder =
-            QDir::cleanPath(QDir::current().absoluteFilePath(*o.strOutputFolder)) +
-            QLatin1Char('/');
+        g_settings.strOutputFolder = AbsolutePath(*o.strOutputFolder) + QLatin1Char('/');
     if (o.nBitrateIndex)
         g_settings.nBitrateIndex = *o.nBitrateIndex;
     if (o.nChannelMode)
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sonwick-cli"));
-    const CliParse parse = ParseCommandLine(QCoreApplication::arguments());
+    const CliParse parse = ParseCommandLine(ArgumentsFromBytes(argc, argv));
     if (parse.outcome == CliParse::Outcome::Exit) {
         Print(stdout, parse.strMessage);
         return ExitOk;

@@ -1,12 +1,12 @@
 #include "engine/ConversionContext.h"
+#include "platform/PathBytes.h"
 #include "platform/SystemError.h"
 
-#include <QFile>
 #include <cerrno>
 
 int32_t CConversionContext::CheckSource(const QString &strPath)
 {
-    std::FILE *pFile = std::fopen(QFile::encodeName(strPath).constData(), "rb");
+    std::FILE *pFile = std::fopen(PathToBytes(strPath).constData(), "rb");
     if (!pFile) {
         const int nError = errno;
         // The system's text for the failure, at most 1024 characters.

@@ -2,8 +2,8 @@
 #include "engine/ConversionContext.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/ConvEvents.h"
+#include "platform/PathBytes.h"
 
-#include <QFile>
 #include <chrono>
 #include <thread>
 
@@ -40,7 +40,7 @@ private:
 
 int32_t CConversionContext::Decode()
 {
-    const FileHandle file(std::fopen(QFile::encodeName(m_task.m_strSource).constData(), "rb"));
+    const FileHandle file(std::fopen(PathToBytes(m_task.m_strSource).constData(), "rb"));
     if (!file) {
         Fail(QStringLiteral("Error : could not open file : %1").arg(m_task.m_strSource));
         return 0;

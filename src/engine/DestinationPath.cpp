@@ -1,9 +1,8 @@
 #include "engine/DestinationPath.h"
 
 #include "engine/TestPoint.h"
+#include "platform/PathBytes.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -35,9 +34,9 @@ PathParts Split(const QString &strPath)
 
 qsizetype NameLimit(const QString &strFolder)
 {
-    const long nLimit = ::pathconf(
-        QFile::encodeName(strFolder.isEmpty() ? QStringLiteral(".") : strFolder).constData(),
-        _PC_NAME_MAX);
+    const long nLimit =
+        ::pathconf(PathToBytes(strFolder.isEmpty() ? QStringLiteral(".") : strFolder).constData(),
+                   _PC_NAME_MAX);
     return nLimit > 0 ? qsizetype(nLimit) : NAME_MAX;
 }
 
@@ -45,8 +44,8 @@ qsizetype NameLimit(const QString &strFolder)
 QString FitStem(const QString &strFolder, QString strStem, const QString &strSuffix)
 {
     const qsizetype nLimit = NameLimit(strFolder);
-    const qsizetype nSuffix = QFile::encodeName(strSuffix).size();
-    while (!strStem.isEmpty() && QFile::encodeName(strStem).size() + nSuffix > nLimit)
+    const qsizetype nSuffix = PathToBytes(strSuffix).size();
+    while (!strStem.isEmpty() && PathToBytes(strStem).size() + nSuffix > nLimit)
         strStem.chop(strStem.size() >= 2 && strStem.back().isLowSurrogate() &&
                              strStem.at(strStem.size() - 2).isHighSurrogate()
                          ? 2
@@ -80,8 +79,9 @@ QString PathWithSuffix(const QString &strPath, const QString &strSuffix)
 
 bool PathTaken(const QString &strPath)
 {
-    const QFileInfo info(strPath);
-    return info.exists() || info.isSymLink();
+    struct stat st {
+    };
+    return ::lstat(PathToBytes(strPath).constData(), &st) == 0;
 }
 
 int CreateFreeFile(QString &strPath)
@@ -92,8 +92,8 @@ int CreateFreeFile(QString &strPath)
             errno = nError;
             return -1;
         }
-        const int fd = ::open(QFile::encodeName(strPath).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(PathToBytes(strPath).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
         strPath = MakeUniquePath(strPlanned);
@@ -109,7 +109,7 @@ int32_t CreateFolderTree(const QString &strFolder, int *pnError)
             *pnError = nError;
         return 0;
     };
-    const QByteArray path = QFile::encodeName(strFolder);
+    const QByteArray path = PathToBytes(strFolder);
     if (path.isEmpty())
         return fail(ENOENT);
     // The platform's own limit on a path, not a fixed 260 characters.
@@ -140,7 +140,7 @@ bool ReserveDestination(QString &strPath, DestReservation &reservation)
     const int nError = errno;
     ::close(fd);
     if (!bKnown) {
-        ::unlink(QFile::encodeName(strPath).constData());
+        ::unlink(PathToBytes(strPath).constData());
         errno = nError;
         return false;
     }
@@ -152,7 +152,7 @@ bool IsReservation(const QString &strPath, const DestReservation &reservation)
 {
     struct stat st {
     };
-    return reservation.IsSet() && ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 &&
+    return reservation.IsSet() && ::lstat(PathToBytes(strPath).constData(), &st) == 0 &&
            S_ISREG(st.st_mode) && st.st_size == 0 && uint64_t(st.st_dev) == reservation.nDevice &&
            uint64_t(st.st_ino) == reservation.nInode;
 }
@@ -160,5 +160,5 @@ bool IsReservation(const QString &strPath, const DestReservation &reservation)
 void ReleaseDestination(const QString &strPath, const DestReservation &reservation)
 {
     if (IsReservation(strPath, reservation))
-        ::unlink(QFile::encodeName(strPath).constData());
+        ::unlink(PathToBytes(strPath).constData());
 }

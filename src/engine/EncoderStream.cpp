@@ -1,6 +1,6 @@
 #include "engine/EncoderStream.h"
 
-#include <QFile>
+#include "platform/PathBytes.h"
 
 CEncoderStream::~CEncoderStream()
 {
@@ -35,7 +35,7 @@ void CEncoderStream::Close()
 
 void CEncoderStream::WriteTag(const QString &strPath)
 {
-    Release(QFile::encodeName(strPath).constData());
+    Release(PathToBytes(strPath).constData());
 }
 
 void CEncoderStream::Release(const char *pszPath)

@@ -2,8 +2,8 @@
 
 #include "engine/TestPoint.h"
 #include "platform/FileIo.h"
+#include "platform/PathBytes.h"
 
-#include <QFile>
 #include <cerrno>
 #include <unistd.h>
 
@@ -18,7 +18,7 @@ CPartialFile::~CPartialFile()
 {
     Close();
     if (!m_bKeep && !m_strPath.isEmpty())
-        ::unlink(QFile::encodeName(m_strPath).constData());
+        ::unlink(PathToBytes(m_strPath).constData());
 }
 
 bool CPartialFile::Create(const QString &strFinal)
@@ -68,14 +68,14 @@ bool CPartialFile::Close()
 
 bool CPartialFile::Commit(QString &strFinal, const DestReservation &reservation)
 {
-    const QByteArray from = QFile::encodeName(m_strPath);
+    const QByteArray from = PathToBytes(m_strPath);
     // The reservation is the batch's own empty file; between its removal and the move, another
     // program may take the name, and the move then goes on to a free numbered name.
     if (IsReservation(strFinal, reservation))
-        ::unlink(QFile::encodeName(strFinal).constData());
+        ::unlink(PathToBytes(strFinal).constData());
     const QString strPlanned = strFinal;
     for (int nAttempt = 0; nAttempt < kMoveAttempts; ++nAttempt) {
-        if (MoveNoReplace(from, QFile::encodeName(strFinal)) == 0) {
+        if (MoveNoReplace(from, PathToBytes(strFinal)) == 0) {
             m_bKeep = true;
             return true;
         }

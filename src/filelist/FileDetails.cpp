@@ -2,19 +2,36 @@
 
 #include "filelist/AudioInfo.h"
 #include "filelist/ReportTexts.h"
+#include "platform/FileIo.h"
+#include "platform/PathStatus.h"
 #include "platform/TimeText.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+
+namespace
+{
+
+// As much of a file as Qt's own type detection reads.
+constexpr qsizetype kTypeProbeBytes = 16384;
+
+} // namespace
 
 std::vector<PropertyLine> FileDetails(const QString &strFolder, const QString &strName,
                                       const FileListEntry &entry)
 {
-    const QFileInfo info(strFolder + strName);
-    const QString strType = QMimeDatabase().mimeTypeForFile(info).comment();
-    const qint64 nBytes = info.size();
+    const QString strPath = strFolder + strName;
+    const PathStatus status = StatPath(strPath);
+    // The type by the name and the first bytes, read through the file's own name.
+    QByteArray head;
+    QString strReason;
+    if (const FileHandle file = OpenRegularFile(strPath, strReason)) {
+        head.resize(kTypeProbeBytes);
+        head.truncate(qsizetype(std::fread(head.data(), 1, size_t(head.size()), file.get())));
+    }
+    const QString strType = QMimeDatabase().mimeTypeForFileNameAndData(strName, head).comment();
+    const qint64 nBytes = status.nSize;
     std::vector<PropertyLine> lines = {
         {QStringLiteral("Name:"), strName},
         {QStringLiteral("Location:"), strFolder},
@@ -23,7 +40,7 @@ std::vector<PropertyLine> FileDetails(const QString &strFolder, const QString &s
                                       QStringLiteral(" MB (") + QLocale().toString(nBytes) +
                                       QStringLiteral(" bytes)")},
         {QStringLiteral("Modified:"),
-         info.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
+         status.modified.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))},
     };
     if (entry.bUnreadable) {
         lines.push_back({QStringLiteral("Audio:"), QStringLiteral("No readable AAC track")});

@@ -2,19 +2,19 @@
 
 #include "filelist/AudioInfo.h"
 #include "filelist/ReportTexts.h"
+#include "platform/PathStatus.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 
 FileListRow ReadFileRow(const QString &strPath)
 {
-    const QFileInfo info(strPath);
+    const PathStatus status = StatPath(strPath);
     FileListRow row;
-    row.strName = info.fileName();
     const qsizetype nSlash = strPath.lastIndexOf(QLatin1Char('/'));
+    row.strName = strPath.mid(nSlash + 1);
     row.strFolder = strPath.left(nSlash + 1);
-    row.entry.dSizeMB = double(uint64_t(info.size())) / 1048576.0;
-    const QDateTime modified = info.lastModified();
+    row.entry.dSizeMB = double(uint64_t(status.nSize)) / 1048576.0;
+    const QDateTime &modified = status.modified;
     const QString strModified =
         modified.isValid() ? modified.toLocalTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"))
                            : QString();

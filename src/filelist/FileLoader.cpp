@@ -2,8 +2,8 @@
 
 #include "filelist/FolderSearch.h"
 #include "platform/MessageTarget.h"
+#include "platform/PathStatus.h"
 
-#include <QFileInfo>
 #include <algorithm>
 
 const QEvent::Type WM_LIST_READING = QEvent::Type(QEvent::registerEventType());
@@ -18,7 +18,7 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
         if (!keepLoading())
             return false;
         // A name that has gone since it was chosen adds nothing.
-        if (QFileInfo::exists(strPath)) {
+        if (PathExists(strPath)) {
             PostMessage<ListReadingEvent>(pTarget, nLoad, strPath);
             PostMessage<ListAppendRowEvent>(pTarget, nLoad, readRow(strPath));
         }
@@ -29,7 +29,7 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
             // A folder, dropped or named on the command line, stands for its .m4a files and
             // those of its subfolders; the search runs here, off the UI thread.
             const QStringList files =
-                QFileInfo(strPath).isDir() ? FindM4aFiles(strPath).files : QStringList{strPath};
+                IsFolder(strPath) ? FindM4aFiles(strPath).files : QStringList{strPath};
             if (!std::all_of(files.begin(), files.end(), load))
                 break;
         }

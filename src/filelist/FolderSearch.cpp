@@ -1,8 +1,8 @@
 #include "filelist/FolderSearch.h"
 
 #include "platform/FileIo.h"
+#include "platform/PathBytes.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
@@ -22,12 +22,12 @@ bool IsRealFolder(const QString &strPath, unsigned char nType)
         return nType == DT_DIR;
     struct stat st {
     };
-    return ::lstat(QFile::encodeName(strPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::lstat(PathToBytes(strPath).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 void Search(const QString &strFolder, FolderSearch &result)
 {
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(strFolder).constData()));
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(PathToBytes(strFolder).constData()));
     if (!dir) {
         result.unreadable.push_back({strFolder, SystemErrorText(errno)});
         return;
@@ -42,7 +42,7 @@ void Search(const QString &strFolder, FolderSearch &result)
                 result.unreadable.push_back({strFolder, SystemErrorText(errno)});
             return;
         }
-        const QString strName = QFile::decodeName(pEntry->d_name);
+        const QString strName = PathFromBytes(QByteArray(pEntry->d_name));
         if (strName.startsWith(QLatin1Char('.')))
             continue;
         const QString strPath = strPrefix + strName;

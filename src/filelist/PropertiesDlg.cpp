@@ -1,6 +1,7 @@
 #include "filelist/PropertiesDlg.h"
 
 #include "app/DialogTemplate.h"
+#include "platform/PathBytes.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,13 +12,14 @@ CPropertiesDlg::CPropertiesDlg(const QString &strTitle, const std::vector<Proper
                                QWidget *pParent)
     : QDialog(pParent)
 {
-    setWindowTitle(strTitle);
+    // Names and folders may hold bytes that are not UTF-8: shown escaped.
+    setWindowTitle(DisplayPath(strTitle));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
     auto *pForm = new QFormLayout;
     pForm->setLabelAlignment(Qt::AlignRight);
     pForm->setHorizontalSpacing(12);
     for (const PropertyLine &line : lines) {
-        auto *pValue = new QLabel(line.strValue);
+        auto *pValue = new QLabel(DisplayPath(line.strValue));
         pValue->setTextFormat(Qt::PlainText);
         // Names and folders can be long; they may be copied from here.
         pValue->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -2,6 +2,7 @@
 
 #include "filelist/ReportColours.h"
 #include "filelist/RowComparer.h"
+#include "platform/PathBytes.h"
 
 #include <algorithm>
 #include <numeric>
@@ -26,7 +27,8 @@ QVariant CReportModel::data(const QModelIndex &index, int nRole) const
     const size_t nColumn = size_t(index.column());
     switch (nRole) {
     case Qt::DisplayRole:
-        return row.cells[qsizetype(nColumn)];
+        // A cell keeps a name's bytes for the file system; people see them escaped.
+        return DisplayPath(row.cells[qsizetype(nColumn)]);
     case Qt::TextAlignmentRole:
         return int(m_arrColumns[nColumn].alignment | Qt::AlignVCenter);
     case TextColourRole:

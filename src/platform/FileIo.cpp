@@ -1,5 +1,7 @@
 #include "platform/FileIo.h"
 
+#include "platform/PathBytes.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -56,8 +58,8 @@ FileHandle OpenRegularFile(const QString &strPath, QString &strReason)
 {
     // Non-blocking, so that opening a FIFO without a writer returns at once; no controlling
     // terminal is taken from a terminal device.
-    const int fd = ::open(QFile::encodeName(strPath).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(PathToBytes(strPath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         strReason = SystemErrorText(errno);
         return nullptr;

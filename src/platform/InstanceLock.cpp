@@ -1,10 +1,10 @@
 #include "platform/InstanceLock.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/PathBytes.h"
 #include "platform/SystemError.h"
 
 #include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -19,7 +19,9 @@ namespace
 // is ever trusted.
 int OpenPrivateFolder(const QString &strFolder, QString &strReason)
 {
-    const QByteArray path = QFile::encodeName(strFolder);
+    const QByteArray path = PathToBytes(strFolder);
+    for (qsizetype nEnd = path.indexOf('/', 1); nEnd > 0; nEnd = path.indexOf('/', nEnd + 1))
+        ::mkdir(path.left(nEnd).constData(), 0700);
     if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
         strReason = SystemErrorText(errno);
         return -1;
@@ -45,12 +47,13 @@ int OpenPrivateFolder(const QString &strFolder, QString &strReason)
 
 } // namespace
 
-QString InstanceFolder()
+QStringList InstanceFolders()
 {
     const QString strRuntime = XdgRuntimeDir();
-    if (!strRuntime.isEmpty())
-        return strRuntime + QLatin1String("/Sonwick");
-    return QDir::tempPath() + QLatin1String("/Sonwick-") + QString::number(::geteuid());
+    return {strRuntime.isEmpty()
+                ? QDir::tempPath() + QLatin1String("/Sonwick-") + QString::number(::geteuid())
+                : strRuntime + QLatin1String("/Sonwick"),
+            XdgCacheHome() + QLatin1String("/Sonwick")};
 }
 
 CInstanceLock::~CInstanceLock()
@@ -68,7 +71,7 @@ CInstanceLock::State CInstanceLock::Take(const QString &strFolder, const QString
     const int nFolderFd = OpenPrivateFolder(strFolder, strReason);
     if (nFolderFd < 0)
         return State::Unavailable;
-    const QByteArray lockName = QFile::encodeName(strName + QLatin1String(".lock"));
+    const QByteArray lockName = PathToBytes(strName + QLatin1String(".lock"));
     const int nFd =
         ::openat(nFolderFd, lockName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     const int nOpenError = errno;

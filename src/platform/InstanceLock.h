@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// The folder of the single-instance locks and hand-over sockets: $XDG_RUNTIME_DIR/Sonwick, or
-// <temporary folder>/Sonwick-<user id> where no runtime folder is set.
-QString InstanceFolder();
+// The folders for the single-instance locks and hand-over sockets, in the order they are tried:
+// $XDG_RUNTIME_DIR/Sonwick, or <temporary folder>/Sonwick-<user id> where no runtime folder is
+// set; then $XDG_CACHE_HOME/Sonwick, which is the user's own, for when somebody else has taken
+// the first name (anybody may create a folder in a shared temporary folder).
+QStringList InstanceFolders();
 
 // Marks the one running instance of a program name with an exclusive lock on
 // <folder>/<name>.lock. The kernel releases it when the process ends, however it ends, so a killed
@@ -24,8 +27,8 @@ public:
     CInstanceLock(const CInstanceLock &) = delete;
     CInstanceLock &operator=(const CInstanceLock &) = delete;
 
-    // Creates the folder with mode 0700 when it is missing; an existing folder must be one of
-    // this user's, not a link, and is made private. Then tries the lock without waiting. When
+    // Creates the folder, and its missing parents, with mode 0700; an existing folder must be one
+    // of this user's, not a link, and is made private. Then tries the lock without waiting. When
     // Unavailable, strReason says why.
     State Take(const QString &strFolder, const QString &strName, QString &strReason);
     bool IsHeld() const { return m_nLockFd >= 0; }

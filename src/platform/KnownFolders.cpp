@@ -39,6 +39,11 @@ QString XdgDataHome()
     return HomeFolder("XDG_DATA_HOME", "/.local/share");
 }
 
+QString XdgCacheHome()
+{
+    return HomeFolder("XDG_CACHE_HOME", "/.cache");
+}
+
 QString XdgRuntimeDir()
 {
     const QString strFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");

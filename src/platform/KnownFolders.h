@@ -8,6 +8,8 @@
 QString XdgUserDir(const QString &strName);
 // $XDG_CONFIG_HOME, or ~/.config when it is not set.
 QString XdgConfigHome();
+// $XDG_CACHE_HOME, or ~/.cache when it is not set.
+QString XdgCacheHome();
 // $XDG_RUNTIME_DIR, or an empty string when it is not set to an absolute path.
 QString XdgRuntimeDir();
 // $XDG_DATA_HOME, or ~/.local/share when it is not set.

@@ -112,6 +112,14 @@ QByteArray PathToBytes(const QString &strPath)
     return out;
 }
 
+QStringList ArgumentsFromBytes(int argc, const char *const *argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << PathFromBytes(QByteArray(argv[i]));
+    return arguments;
+}
+
 QString DisplayPath(const QString &strPath)
 {
     if (!HasUndecodableBytes(strPath))

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // File names on Linux are bytes and need not be UTF-8 (old collections are full of Latin-1
 // names). A path is carried in a QString without loss: UTF-8 sequences become their characters,
@@ -11,6 +12,11 @@
 // so paths that came from the system go to the system through these two only.
 QString PathFromBytes(const QByteArray &bytes);
 QByteArray PathToBytes(const QString &strPath);
+
+// A program's arguments, each read as PathFromBytes reads a path: a file named on the command line
+// stays the file the shell named. QCoreApplication::arguments() decodes them lossily. Call it
+// with argc and argv after the application object has taken its own options out of them.
+QStringList ArgumentsFromBytes(int argc, const char *const *argv);
 
 // A path for people to read: each byte that is not UTF-8 written as "\xfc". Never opened.
 QString DisplayPath(const QString &strPath);

@@ -1,6 +1,7 @@
 #include "platform/ProcessLauncher.h"
 
-#include <QFile>
+#include "platform/PathBytes.h"
+
 #include <QStandardPaths>
 #include <cerrno>
 #include <fcntl.h>
@@ -28,9 +29,9 @@ int CDetachedProcessLauncher::StartDetached(const QString &strProgram, const QSt
         return ENOENT;
     // Everything the children use is made here: after a fork in a threaded program only
     // async-signal-safe calls are allowed until exec.
-    std::vector<QByteArray> args{QFile::encodeName(strPath)};
+    std::vector<QByteArray> args{PathToBytes(strPath)};
     for (const QString &strArgument : arguments)
-        args.push_back(strArgument.toLocal8Bit());
+        args.push_back(PathToBytes(strArgument));
     std::vector<char *> argv;
     for (QByteArray &arg : args)
         argv.push_back(arg.data());

@@ -1,5 +1,7 @@
 #include "platform/QtMessageBox.h"
 
+#include "platform/PathBytes.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -11,7 +13,7 @@ MsgResult ShowHere(const QString &strText, MsgIcon icon, MsgButtons buttons)
 {
     // Over the modal window in use, the progress window say, rather than hidden behind it.
     const std::unique_ptr<QMessageBox> pBox =
-        CreateMessageBox(strText, icon, buttons, QApplication::activeModalWidget());
+        CreateMessageBox(DisplayPath(strText), icon, buttons, QApplication::activeModalWidget());
     const int nAnswer = pBox->exec();
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;

@@ -1,6 +1,7 @@
 #include "platform/QtShellService.h"
 
 #include "filelist/PropertiesDlg.h"
+#include "platform/LocalUrl.h"
 #include "platform/MimeApps.h"
 
 #include <QApplication>
@@ -28,15 +29,15 @@ bool CQtShellService::OpenFolder(const QString &strFolder)
 {
     if (!HasApplicationFor(QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory"))))
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(strFolder));
+    return QDesktopServices::openUrl(UrlOfLocalPath(strFolder));
 }
 
 OpenFileResult CQtShellService::OpenFile(const QString &strPath)
 {
     if (!HasApplicationFor(QMimeDatabase().mimeTypeForFile(strPath)))
         return OpenFileResult::NoApplication;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(strPath)) ? OpenFileResult::Opened
-                                                                   : OpenFileResult::Failed;
+    return QDesktopServices::openUrl(UrlOfLocalPath(strPath)) ? OpenFileResult::Opened
+                                                              : OpenFileResult::Failed;
 }
 
 void CQtShellService::ShowProperties(const QString &strTitle,

@@ -1,7 +1,11 @@
 #include "platform/TerminalText.h"
 
+#include "platform/PathBytes.h"
+
 QString EscapeControlChars(const QString &strText)
 {
+    if (HasUndecodableBytes(strText))
+        return EscapeControlChars(DisplayPath(strText));
     QString strOut;
     strOut.reserve(strText.size());
     for (const QChar c : strText) {

@@ -1,6 +1,7 @@
 #include "tags/Mp4TagReader.h"
 
-#include <QFile>
+#include "platform/PathBytes.h"
+
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 #include <taglib/tbytevectorstream.h>
@@ -48,7 +49,7 @@ QString MimeTypeOf(const TagLib::ByteVector &data)
 
 std::optional<TrackTags> CMp4TagReader::ReadFile(const QString &strPath) const
 {
-    TagLib::FileStream stream(QFile::encodeName(strPath).constData(), true);
+    TagLib::FileStream stream(PathToBytes(strPath).constData(), true);
     if (!stream.isOpen())
         return std::nullopt;
     return Read(stream);

@@ -1,4 +1,5 @@
 #include "app/HandOverMessage.h"
+#include "platform/PathBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +23,14 @@ TEST(HandOverMessage, ActivateIsTheHeaderAlone)
     EXPECT_LE(message.size(), kHandOverMaxSize);
 }
 
+// A name that is not UTF-8 travels as the bytes the file system gave.
 TEST(HandOverMessage, OpenFilesCarriesPathsSeparatedByZeroBytes)
 {
-    const HandOverRequest request{HandOverKind::OpenFiles,
-                                  {QStringLiteral("/a"), QStringLiteral("/Ä")}};
+    const HandOverRequest request{
+        HandOverKind::OpenFiles,
+        {QStringLiteral("/a"), QStringLiteral("/Ä"), PathFromBytes("/M\xfc")}};
     const QByteArray message = EncodeHandOver(request);
-    EXPECT_EQ(message, Bytes("534e574b 01 02 00000006 2f61 00 2fc384"));
+    EXPECT_EQ(message, Bytes("534e574b 01 02 0000000a 2f61 00 2fc384 00 2f4dfc"));
     const HandOverParse parse = ParseHandOver(message);
     EXPECT_EQ(parse.status, Status::Complete);
     EXPECT_EQ(parse.request, request);
@@ -73,7 +76,6 @@ TEST(HandOverMessage, AnythingElseIsRefused)
              "534e574b 01 02 00000001 61",          // a relative path
              "534e574b 01 02 00000003 2f61 00",     // an empty last path
              "534e574b 01 02 00000004 2f 00 00 2f", // an empty path between
-             "534e574b 01 02 00000002 2fff",        // not UTF-8
              "534e574b 01 02 00100001",             // more than a receiver holds
          })
         EXPECT_EQ(ParseHandOver(Bytes(pszHex)).status, Status::Invalid) << pszHex;

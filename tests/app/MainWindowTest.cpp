@@ -10,7 +10,9 @@
 #include "filelist/ReportColours.h"
 #include "filelist/ReportCtrl.h"
 #include "filelist/StatusTexts.h"
+#include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteNames.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -30,8 +32,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace
 {
@@ -380,6 +384,49 @@ TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
     EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
 
     ExpectSameAsCli(g_settings.strOutputFolder);
+}
+
+// Names that are not UTF-8, in a folder dropped from a file manager, are listed with those bytes
+// escaped and convert under their own bytes into an output folder whose name is not UTF-8 either.
+TEST_F(MainWindowTest, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
+{
+    const QByteArray folder = PathToBytes(m_files.path()) + "/Caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), folder + "/M\xfcller.m4a"));
+    ASSERT_TRUE(CopyToBytes(Fixture("mono8.m4a"), folder + "/\xff.m4a"));
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"),
+                 "file://" + folder.toPercentEncoding("/") + "\r\n");
+    ASSERT_TRUE(Drop(mime.urls()).bDropAccepted);
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    QStringList shown;
+    for (int nRow = 0; nRow < Model().rowCount(); ++nRow)
+        shown << Model().index(nRow, COL_NAME).data().toString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("M\\xfcller.m4a"), QStringLiteral("\\xff.m4a")}));
+
+    QTemporaryDir outParent;
+    const QByteArray out = PathToBytes(outParent.path()) + "/out-\xfc";
+    g_settings.strOutputFolder = PathFromBytes(out) + QLatin1Char('/');
+    m_runner.m_pTarget = &m_dialogConversion;
+    QStringList log;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
+            return false;
+        const auto *pLog = static_cast<QTreeWidget *>(GetDlgItem(dlg, IDC_LOG));
+        for (int nRow = 0; nRow < pLog->topLevelItemCount(); ++nRow)
+            log << pLog->topLevelItem(nRow)->text(3);
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Key(Qt::Key_F3);
+    ASSERT_FALSE(finish.m_bTimedOut);
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+    EXPECT_EQ(EntryBytes(out), (QList<QByteArray>{"M\xfcller.mp3", "\xff.mp3"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Finished converting, all done")))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("/out-\\xfc/M\\xfcller.mp3")))
+        << log.join(QLatin1Char('\n')).toStdString();
 }
 
 // Shift+F3 converts the selected row only; Cancel in the middle of it, confirmed, leaves a valid

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -151,6 +153,42 @@ TEST_F(SingleInstance, AKilledInstanceDoesNotStopTheNextStart)
     Instance &second = Launch();
     ExpectHandOver(second, "handed over to the running instance");
     EXPECT_TRUE(next.WaitFor(kBroughtToFront));
+}
+
+// Without a runtime folder the lock goes into the shared temporary folder, where anybody may have
+// made a folder of that name first; the instances then meet in the user's cache folder instead.
+TEST_F(SingleInstance, AFolderPlantedInTheTemporaryFolderLeavesTheLockInTheCache)
+{
+    QTemporaryDir temporary, cache;
+    const QString strPlanted =
+        temporary.path() + QStringLiteral("/Sonwick-") + QString::number(::geteuid());
+    const QString strElsewhere = temporary.path() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(QDir().mkdir(strElsewhere));
+    std::vector<std::function<bool()>> plants{
+        [&] { return QFile::link(strElsewhere, strPlanted); }};
+    if (::geteuid() == 0)
+        plants.emplace_back([&] {
+            return QDir().mkdir(strPlanted) &&
+                   ::chown(QFile::encodeName(strPlanted).constData(), 65534, 65534) == 0;
+        });
+    m_environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    m_environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache.path());
+    for (const auto &plant : plants) {
+        QFile::remove(strPlanted);
+        QDir().rmdir(strPlanted);
+        ASSERT_TRUE(plant());
+        Instance &first = Launch();
+        ASSERT_TRUE(first.WaitFor(kListening)) << first.log.toStdString();
+        EXPECT_TRUE(first.log.contains(cache.path().toUtf8() + "/Sonwick/sonwick.socket"))
+            << first.log.toStdString();
+        Instance &second = Launch();
+        ExpectHandOver(second, "handed over to the running instance");
+        EXPECT_TRUE(first.WaitFor(kBroughtToFront)) << first.log.toStdString();
+        EXPECT_TRUE(QDir(strElsewhere).isEmpty());
+        first.process->kill();
+        first.process->waitForFinished();
+    }
 }
 
 // Here the test holds the lock, as an instance does that has no main window yet.

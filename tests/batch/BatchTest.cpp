@@ -2,6 +2,7 @@
 #include "batch/BatchSupport.h"
 #include "batch/ConvProg.h"
 #include "batch/FakeView.h"
+#include "batch/TaskPlanner.h"
 #include "engine/DestinationPath.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
@@ -137,7 +138,7 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     // Ratio 1 and 1001 samples over two channels: 1000, a multiple of the channel count.
     EXPECT_EQ(ta.m_nTotalSamples, 1000u);
     const CConversionTask &tb = prog.m_arrTasks[1];
-    EXPECT_EQ(tb.m_strDest, g_settings.strOutputFolder + QStringLiteral("mp3"));
+    EXPECT_EQ(tb.m_strDest, g_settings.strOutputFolder + QStringLiteral("song.mp3"));
     EXPECT_EQ(tb.m_nOutRate, 44100u);
     EXPECT_EQ(tb.m_nOutChannels, 2u);
     EXPECT_EQ(tb.m_nTotalSamples, 182u); // 600 * (44100 * 2) / (48000 * 6) = 183.75, even: 182
@@ -151,6 +152,22 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     CConvProg none;
     EXPECT_FALSE(BuildBatch({a, unreadable}, true, none));
     EXPECT_FALSE(BuildBatch({}, false, none));
+}
+
+TEST(TaskPlanner, TheMp3TakesTheNameWithoutItsExtension)
+{
+    for (const auto &[pszSource, pszMp3] : {
+             std::pair{"a.m4a", "a.mp3"},
+             std::pair{"Live.At.Home.M4A", "Live.At.Home.mp3"},
+             std::pair{"song", "song.mp3"},
+             std::pair{"Mr. Smith", "Mr. Smith.mp3"},
+             std::pair{"Mr. Smith.m4a", "Mr. Smith.mp3"},
+             std::pair{"version 1.0-final", "version 1.0-final.mp3"},
+             std::pair{".hidden", ".hidden.mp3"},
+             std::pair{"song.", "song.mp3"},
+         })
+        EXPECT_EQ(Mp3FileName(QString::fromUtf8(pszSource)), QString::fromUtf8(pszMp3))
+            << pszSource;
 }
 
 // Feeds progress messages to a window whose batch is marked running, without a batch thread.

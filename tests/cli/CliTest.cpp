@@ -1,7 +1,9 @@
 #include "cli/CliBatch.h"
 #include "cli/TerminalView.h"
 #include "filelist/FileListRow.h"
+#include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteNames.h"
 #include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -238,6 +241,18 @@ TEST_F(Cli, TheSummaryCountsAFailedTask)
                           Fixture("short.m4a"), Fixture("not_mp4.m4a"), Fixture("mono8.m4a")});
     EXPECT_EQ(r.nExit, 1);
     EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 0 converted, 2 failed, 1 not started"));
+
+    // Quiet, the errors and the files they left unconverted are all that is said, one line each.
+    for (const QString &strJobs : {QStringLiteral("1"), QStringLiteral("2")}) {
+        const Result quiet = Run({QStringLiteral("-q"), QStringLiteral("-j"), strJobs,
+                                  QStringLiteral("-o"), m_dir.filePath(QStringLiteral("file/sub")),
+                                  Fixture("short.m4a"), Fixture("mono8.m4a")});
+        EXPECT_EQ(quiet.nExit, 1);
+        for (const char *pszName : {"short.m4a", "mono8.m4a"})
+            EXPECT_EQ(quiet.strErr.count(QStringLiteral("Not converted: ") + Fixture(pszName)), 1)
+                << strJobs.toStdString() << quiet.strErr.toStdString();
+        EXPECT_FALSE(quiet.strErr.contains(QStringLiteral("not started")));
+    }
 }
 
 TEST_F(Cli, InfoPrintsTheListColumns)
@@ -410,6 +425,58 @@ TEST_F(Cli, ControlCharactersInNamesAreEscaped)
     const QStringList cells = lines[1].split(QLatin1Char('\t'));
     ASSERT_EQ(cells.size(), 8) << lines[1].toStdString();
     EXPECT_EQ(cells[0], QStringLiteral("tab\\there\\x1b[2J %1 z.m4a"));
+}
+
+// File names are bytes: Latin-1 names and bytes that are not UTF-8 at all convert, found in a
+// folder and named on the command line, into an output folder whose name is not UTF-8 either. Each
+// MP3 takes its source's bytes; the terminal shows them escaped.
+TEST_F(Cli, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
+{
+    const QByteArray dir = PathToBytes(m_dir.path());
+    const QByteArray in = dir + "/in-\xe9";
+    ASSERT_EQ(::mkdir(in.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((in + "/Caf\xe9").constData(), 0755), 0);
+    ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), in + "/M\xfcller.m4a"));
+    ASSERT_TRUE(CopyToBytes(Fixture("mono8.m4a"), in + "/Caf\xe9/\xff\xfe.m4a"));
+    const QByteArray named = dir + "/lone \xc3(";
+    ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), named));
+    const QList<QByteArray> mp3s{"M\xfcller.mp3", "lone \xc3(.mp3", "\xff\xfe.mp3"};
+
+    for (const QByteArray jobs : {"1", "2"}) {
+        const QByteArray out = dir + "/out-\xfc" + jobs;
+        QByteArray err;
+        EXPECT_EQ(RunWithByteArguments(QStringLiteral(SONWICK_CLI),
+                                       {"-j", jobs, "-o", out, in, named}, Environment(), &err),
+                  0)
+            << err.toStdString();
+        EXPECT_EQ(EntryBytes(out), mp3s) << jobs.constData();
+        EXPECT_TRUE(err.contains(dir + "/in-\\xe9/M\\xfcller.m4a")) << err.toStdString();
+        EXPECT_TRUE(err.contains("sonwick-cli: 3 converted, 0 failed, 0 not started"))
+            << err.toStdString();
+        EXPECT_FALSE(err.contains('\xfc'));
+        // Each is a whole MP3, as a reference reader sees it under a plain name.
+        for (const QByteArray &mp3 : mp3s) {
+            const QByteArray plain = PathToBytes(m_dir.filePath(QStringLiteral("plain.mp3")));
+            ::unlink(plain.constData());
+            ASSERT_EQ(::symlink((out + '/' + mp3).constData(), plain.constData()), 0);
+            EXPECT_GT(ProbeMp3(PathFromBytes(plain)).nSamplesPerChannel, 0u)
+                << mp3.toHex().constData();
+        }
+    }
+
+    // Their MP3s are found again under those bytes.
+    QByteArray err;
+    EXPECT_EQ(RunWithByteArguments(QStringLiteral(SONWICK_CLI),
+                                   {"--skip-existing", "-o",
+                                    dir + "/out-\xfc"
+                                          "1",
+                                    in, named},
+                                   Environment(), &err),
+              0);
+    EXPECT_EQ(err.count("skipped "), 3) << err.toStdString();
+    EXPECT_EQ(EntryBytes(dir + "/out-\xfc"
+                               "1"),
+              mp3s);
 }
 
 // Config.ini as written by hand: a folder without its trailing "/" is that folder, and a bitrate

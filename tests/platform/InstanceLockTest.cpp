@@ -86,14 +86,26 @@ TEST_F(InstanceLock, FoldersOthersCouldReachAreNotUsed)
     EXPECT_EQ(m_strReason, QStringLiteral("the folder belongs to another user"));
 }
 
-TEST_F(InstanceLock, FolderIsInTheRuntimeFolder)
+TEST_F(InstanceLock, FolderIsInTheRuntimeFolderThenInTheCache)
 {
     ScopedEnvironment environment;
     environment.Set("XDG_RUNTIME_DIR", m_runtime.path());
-    EXPECT_EQ(InstanceFolder(), Folder());
+    environment.Set("XDG_CACHE_HOME", QStringLiteral("/cache"));
+    EXPECT_EQ(InstanceFolders(), (QStringList{Folder(), QStringLiteral("/cache/Sonwick")}));
     environment.Unset("XDG_RUNTIME_DIR");
-    EXPECT_EQ(InstanceFolder(),
-              QDir::tempPath() + QStringLiteral("/Sonwick-") + QString::number(::geteuid()));
+    EXPECT_EQ(InstanceFolders(), (QStringList{QDir::tempPath() + QStringLiteral("/Sonwick-") +
+                                                  QString::number(::geteuid()),
+                                              QStringLiteral("/cache/Sonwick")}));
+}
+
+TEST_F(InstanceLock, MissingParentsAreMadePrivate)
+{
+    CInstanceLock lock;
+    EXPECT_EQ(lock.Take(m_runtime.path() + QStringLiteral("/cache/Sonwick"),
+                        QStringLiteral("sonwick"), m_strReason),
+              CInstanceLock::State::Acquired)
+        << m_strReason.toStdString();
+    EXPECT_EQ(ModeOf(m_runtime.path() + QStringLiteral("/cache")), mode_t(0700));
 }
 
 } // namespace
