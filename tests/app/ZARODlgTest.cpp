@@ -5,8 +5,10 @@
 #include "filelist/ListStateCodec.h"
 #include "filelist/ReportColours.h"
 #include "filelist/StatusTexts.h"
+#include "platform/PathBytes.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteNames.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -295,6 +297,15 @@ TEST_F(MainDlgTest, AFileAlreadyListedIsNotAddedAgain)
     Dlg().OnRemoveSelected();
     Load({strLink});
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("link.m4a"), QStringLiteral("mono22.m4a")}));
+
+    // Names that are not UTF-8 are told apart by their bytes, and each is listed once.
+    const QString strBytes = m_files.filePath(QStringLiteral("bytes"));
+    ASSERT_TRUE(QDir().mkdir(strBytes));
+    for (const char *pszName : {"/caf\xe9.m4a", "/caf\xe8.m4a"})
+        ASSERT_TRUE(CopyToBytes(paths[1], PathToBytes(strBytes) + pszName));
+    Load({strBytes, strBytes + QStringLiteral("/"), strBytes});
+    EXPECT_EQ(Dlg().FileCount(), 4);
+    EXPECT_EQ(Dlg().List().Model().rowCount(), 4);
 }
 
 TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
