@@ -124,10 +124,7 @@ void CMainWindow::CreateToolBar()
         {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", Qt::Key_F3, nullptr},
         {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
          Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions},
-        {ID_ABOUT,
-         SvgIcon(QStringLiteral(":/toolbar/about.svg")),
-         "About Sonwick",
-         {},
+        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick", QKeySequence(),
          &CZARODlg::OnAbout},
     };
     for (const Button &button : buttons) {

@@ -19,8 +19,8 @@ public:
     void Rename(const QString &strOldRowPath, const QString &strNewRowPath);
 
 private:
-    // The row's path as it was canonical when the row came, which stays valid for the row even
-    // when the file has gone since.
+    // Each row's path with its file's canonical path as it was when the row came, which stays
+    // the row's even when the file has gone since.
     QHash<QString, QByteArray> m_mapCanonicalByRow;
     QSet<QByteArray> m_canonical;
 };
