@@ -117,21 +117,26 @@ void CMainWindow::CreateToolBar()
         int nId;
         QIcon icon;
         const char *pszTip;
+        QKeySequence key;
         void (CZARODlg::*pCommand)();
     };
     const Button buttons[] = {
         {ID_FILE_ADD, SvgIcon(QStringLiteral(":/toolbar/add-files.svg")),
-         "Add audio files to the current file list", &CZARODlg::OnAddFiles},
-        {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", nullptr},
+         "Add audio files to the current file list", Qt::Key_F6, &CZARODlg::OnAddFiles},
+        {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", Qt::Key_F3, nullptr},
         {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
-         &CZARODlg::OnOptions},
-        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick",
+         Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions},
+        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick", QKeySequence(),
          &CZARODlg::OnAbout},
     };
     for (const Button &button : buttons) {
         QAction *pAction = m_pToolBar->addAction(button.icon, QString::fromLatin1(button.pszTip));
         pAction->setObjectName(QString::number(button.nId));
-        pAction->setToolTip(QString::fromLatin1(button.pszTip));
+        // The tip names the button's key, where it has one, so that the keys can be found.
+        QString strTip = QString::fromLatin1(button.pszTip);
+        if (!button.key.isEmpty())
+            strTip += QStringLiteral(" (%1)").arg(button.key.toString(QKeySequence::NativeText));
+        pAction->setToolTip(strTip);
         if (button.pCommand)
             connect(pAction, &QAction::triggered, this,
                     [this, button] { (m_logic.*button.pCommand)(); });
@@ -180,6 +185,17 @@ void CMainWindow::CreateRowPopup()
         ->setObjectName(QString::number(ID_OPEN));
     m_pRowPopup->addAction(QStringLiteral("Properties"), this, [this] { m_logic.OnProperties(); })
         ->setObjectName(QString::number(ID_PROPERTIES));
+    // The commands that only keys reach otherwise, named with their keys so that they can be
+    // found.
+    m_pRowPopup->addSeparator();
+    m_pRowPopup->addAction(QStringLiteral("Rename\tF2"), this, [this] { m_logic.OnRename(); })
+        ->setObjectName(QString::number(ID_RENAME));
+    m_pRowPopup
+        ->addAction(QStringLiteral("Remove\tDel"), this, [this] { m_logic.OnRemoveSelected(); })
+        ->setObjectName(QString::number(ID_REMOVE_SELECTED));
+    m_pRowPopup
+        ->addAction(QStringLiteral("Select All\tCtrl+A"), this, [this] { m_logic.OnSelectAll(); })
+        ->setObjectName(QString::number(ID_SELECT_ALL));
 }
 
 void CMainWindow::OnInitDialog()

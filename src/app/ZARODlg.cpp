@@ -176,7 +176,8 @@ void CZARODlg::ShowTotalText()
 void CZARODlg::RefreshTotals()
 {
     ShowTotalText();
-    m_list.Model().RecolourRows(false);
+    // The rows stay sorted by the primary key, so its column keeps its tint.
+    m_list.Model().RecolourRows(true);
     UpdateSelectionSummary();
 }
 
@@ -330,6 +331,12 @@ void CZARODlg::OnLoadingCancel()
 
 void CZARODlg::AppendRow(const FileListRow &row)
 {
+    // However a file comes again (Add Files, a drop, a folder twice, a second start), it keeps
+    // its one row.
+    if (!m_listedPaths.Add(row.strFolder + row.strName)) {
+        qCInfo(lcList) << "already in the list:" << row.strFolder + row.strName;
+        return;
+    }
     const int32_t nImage = m_view.ImageForFile(row.strFolder + row.strName);
     m_list.InsertItem(m_list.Model().rowCount(), row, nImage);
     ++m_nFileCount;
@@ -387,6 +394,7 @@ void CZARODlg::RemoveRow(int nRow)
     --m_nFileCount;
     m_dTotalSizeMB -= entry.dSizeMB;
     m_dTotalDuration -= entry.dDuration;
+    m_listedPaths.Remove(RowPath(nRow));
     m_list.DeleteItem(nRow, false);
 }
 
@@ -432,13 +440,33 @@ void CZARODlg::OnRenameCommit(int nRow, int nColumn)
     if (nColumn != COL_NAME)
         return;
     const QString strOldName = m_list.Editor().GetTextBeforeEdit();
-    if (RenameListedFile(RowFolder(nRow), strOldName, m_list.Model().GetItemText(nRow, COL_NAME)))
-        return;
-    // The row may move while the message waits for the user (a load may end and sort).
+    const QString strNewName = m_list.Model().GetItemText(nRow, COL_NAME);
+    const QString strFolder = RowFolder(nRow);
+    // The row names the file as it is on disk, also while a box waits for the user; the row may
+    // move meanwhile (a load may end and sort).
+    m_list.Model().SetItemText(nRow, COL_NAME, strOldName);
     const QPersistentModelIndex row(m_list.Model().index(nRow, COL_NAME));
-    ShowMessageBox(QStringLiteral("Fail to Rename File!"));
-    if (row.isValid())
-        m_list.SetItemText(row.row(), COL_NAME, strOldName);
+    // An empty name is refused below without a question.
+    if (!strNewName.isEmpty() && DropsM4aExtension(strOldName, strNewName) &&
+        ShowMessageBox(QStringLiteral("The new name has no .m4a extension. Rename it anyway?"),
+                       MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
+        // Given back once whatever ended the edit is over: a move to another row opens that
+        // row's edit first.
+        QTimer::singleShot(0, this, [this, row, strNewName] {
+            if (row.isValid())
+                m_list.Editor().StartEdit(row.row(), COL_NAME, strNewName);
+        });
+        return;
+    }
+    if (!row.isValid())
+        return;
+    QString strReason;
+    if (RenameListedFile(strFolder, strOldName, strNewName, strReason)) {
+        m_list.Model().SetItemText(row.row(), COL_NAME, strNewName);
+        m_listedPaths.Rename(strFolder + strOldName, strFolder + strNewName);
+        return;
+    }
+    ShowMessageBox(QStringLiteral("Fail to Rename File!\n") + strReason);
 }
 
 void CZARODlg::OnOpen()

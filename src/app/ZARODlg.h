@@ -5,6 +5,7 @@
 #include "batch/ConversionRunner.h"
 #include "engine/RingBuffer.h"
 #include "filelist/FileLoader.h"
+#include "filelist/ListedPaths.h"
 #include "filelist/ReportList.h"
 #include "platform/FileChooser.h"
 #include "platform/MessageTarget.h"
@@ -147,6 +148,8 @@ private:
     double m_dTotalSizeMB = 0;
     double m_dTotalDuration = 0;
     CReportList m_list;
+    // The files of the rows, so that none is listed twice.
+    CListedPaths m_listedPaths;
     std::unique_ptr<SampleRing> m_pRingDecoded;
     std::unique_ptr<SampleRing> m_pRingProcessed;
     // Shows the loading dialog once a load has run for a while.

@@ -238,7 +238,11 @@ bool CConvProgDlg::AskYesNo(const QString &strQuestion)
 
 void CConvProgDlg::OpenFolder(const QString &strFolder)
 {
-    m_shell.OpenFolder(strFolder);
+    if (!m_shell.OpenFolder(strFolder))
+        ShowMessageBox(QStringLiteral("Unable to open folder:\n\n%1\n\nNo file manager is "
+                                      "installed, or it could not be started.")
+                           .arg(DisplayPath(strFolder)),
+                       MsgIcon::Warning);
 }
 
 void CConvProgDlg::Repaint()

@@ -18,6 +18,10 @@ public:
     // Where the cell's text goes, right of its image: the in-place editor lies over it.
     QRect TextRect(QStyleOptionViewItem option, const QModelIndex &index) const;
 
+    // A text cut short with "..." shows whole as the cell's tip.
+    bool helpEvent(QHelpEvent *pEvent, QAbstractItemView *pView, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
 protected:
     void initStyleOption(QStyleOptionViewItem *pOption, const QModelIndex &index) const override;
 

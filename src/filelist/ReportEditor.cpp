@@ -77,6 +77,16 @@ bool CReportEditor::IsEditing() const
 
 bool CReportEditor::StartEdit(int nRow, int nColumn)
 {
+    return BeginEdit(nRow, nColumn, std::nullopt);
+}
+
+bool CReportEditor::StartEdit(int nRow, int nColumn, const QString &strText)
+{
+    return BeginEdit(nRow, nColumn, strText);
+}
+
+bool CReportEditor::BeginEdit(int nRow, int nColumn, const std::optional<QString> &text)
+{
     if (!IsValidCell(nRow, nColumn) || !m_pOverlay)
         return false;
     if (IsEditing() && nRow == m_nEditRow && nColumn == m_nEditColumn)
@@ -90,9 +100,10 @@ bool CReportEditor::StartEdit(int nRow, int nColumn)
     m_states.SetItemStatesWhere(STATE_SELECTED, STATE_UNSELECTED);
     m_states.SetItemStates(nRow, STATE_SELECTED | STATE_FOCUSED);
 
-    const QString strText = m_model.GetItemText(nRow, nColumn);
+    const QString strCell = m_model.GetItemText(nRow, nColumn);
     if (nColumn == 0)
-        m_strTextBeforeEdit = strText;
+        m_strTextBeforeEdit = strCell;
+    const QString strText = text.value_or(strCell);
     const qsizetype nDot = strText.lastIndexOf(QLatin1Char('.'));
     const int nSelectLength = int(nDot < 0 ? strText.size() : nDot);
     m_pOverlay->ShowEditor(

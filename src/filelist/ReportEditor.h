@@ -5,6 +5,7 @@
 #include <Qt>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CItemStates;
@@ -68,6 +69,9 @@ public:
     // Commits an open edit on another cell, selects and focuses the row alone, and shows the
     // editor. False when the cell is out of range or there is no overlay.
     bool StartEdit(int nRow, int nColumn);
+    // The same with strText in the editor in place of the cell's text: an edit given back to the
+    // user after its commit was turned down.
+    bool StartEdit(int nRow, int nColumn, const QString &strText);
     // Hides the editor. With bCommit, a text that differs from the cell's is written to it and
     // edited is emitted, after the edit has ended. True when the cell changed.
     bool EndEdit(bool bCommit);
@@ -92,6 +96,8 @@ Q_SIGNALS:
 
 private:
     bool IsValidCell(int nRow, int nColumn) const;
+    // The editor shows text, or the cell's text when there is none.
+    bool BeginEdit(int nRow, int nColumn, const std::optional<QString> &text);
     bool IsSecondClick(const ListPress &press) const;
     void MoveToColumn(bool bBackward);
     void MoveToRow(bool bUp);

@@ -17,6 +17,9 @@ namespace
 
 // The header images are small icons, as on the rows.
 constexpr int kImageSize = 16;
+constexpr double kSecondaryOpacity = 0.45;
+// The bottom of the sort arrows in their 16 x 16 drawings.
+constexpr int kPlaceBaseline = 12;
 
 } // namespace
 
@@ -29,24 +32,64 @@ CReportHeader::CReportHeader(QWidget *pParent) : QHeaderView(Qt::Horizontal, pPa
         m_arrImages[i] = new QSvgRenderer(QString::fromLatin1(files[i]), this);
 }
 
-QSvgRenderer *CReportHeader::HeaderImage(int nLogical) const
+QSvgRenderer *CReportHeader::Image(int nLogical, int nRole) const
 {
     if (!model())
         return nullptr;
-    const QVariant image =
-        model()->headerData(nLogical, orientation(), CReportModel::HeaderImageRole);
     bool bOk = false;
-    const int nImage = image.toInt(&bOk);
+    const int nImage = model()->headerData(nLogical, orientation(), nRole).toInt(&bOk);
     if (!bOk || nImage < 0 || size_t(nImage) >= m_arrImages.size())
         return nullptr;
     return m_arrImages[size_t(nImage)];
 }
 
-int CReportHeader::ImageSpace(int nLogical) const
+CReportHeader::SortMark CReportHeader::MarkOf(int nLogical) const
 {
-    if (!HeaderImage(nLogical))
+    if (!model())
+        return {};
+    const int nPlace =
+        model()->headerData(nLogical, orientation(), CReportModel::SortPlaceRole).toInt();
+    QSvgRenderer *pPlaceImage = Image(nLogical, CReportModel::SortPlaceImageRole);
+    if (nPlace >= 2 && pPlaceImage)
+        return {pPlaceImage, nPlace};
+    return {Image(nLogical, CReportModel::HeaderImageRole), 0};
+}
+
+QFont CReportHeader::PlaceFont() const
+{
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, font().pointSizeF() * 0.75));
+    return small;
+}
+
+int CReportHeader::MarkSpace(const SortMark &mark) const
+{
+    if (!mark.pImage)
         return 0;
-    return kImageSize + style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int nPlaceWidth =
+        mark.nPlace ? QFontMetrics(PlaceFont()).horizontalAdvance(QString::number(mark.nPlace)) : 0;
+    return kImageSize + nPlaceWidth + style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+}
+
+void CReportHeader::PaintMark(QPainter *pPainter, const QRect &rcMark, const SortMark &mark) const
+{
+    const QRect rcImage(rcMark.left(), rcMark.top() + (rcMark.height() - kImageSize) / 2,
+                        kImageSize, kImageSize);
+    pPainter->save();
+    if (mark.nPlace) {
+        // Lighter than the primary key's arrow, so that the order of the keys reads at a glance.
+        pPainter->setOpacity(kSecondaryOpacity);
+        mark.pImage->render(pPainter, QRectF(rcImage));
+        pPainter->setOpacity(1.0);
+        pPainter->setFont(PlaceFont());
+        pPainter->setPen(palette().color(QPalette::ButtonText));
+        // On the line the arrows stand on, inside the room of the image.
+        pPainter->drawText(QPoint(rcImage.right() + 1, rcImage.top() + kPlaceBaseline),
+                           QString::number(mark.nPlace));
+    } else {
+        mark.pImage->render(pPainter, QRectF(rcImage));
+    }
+    pPainter->restore();
 }
 
 void CReportHeader::paintSection(QPainter *pPainter, const QRect &rc, int nLogical) const
@@ -68,12 +111,13 @@ void CReportHeader::paintSection(QPainter *pPainter, const QRect &rc, int nLogic
     pPainter->restore();
 
     const QRect rcLabel = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
-    const int nImageSpace = ImageSpace(nLogical);
+    const SortMark mark = MarkOf(nLogical);
+    const int nMarkSpace = MarkSpace(mark);
     const QFontMetrics &metrics = option.fontMetrics;
     const QString strShown =
-        metrics.elidedText(strHeading, Qt::ElideRight, std::max(0, rcLabel.width() - nImageSpace));
+        metrics.elidedText(strHeading, Qt::ElideRight, std::max(0, rcLabel.width() - nMarkSpace));
     const int nTextWidth = metrics.horizontalAdvance(strShown);
-    const int nBlock = nTextWidth + nImageSpace;
+    const int nBlock = nTextWidth + nMarkSpace;
     int nLeft = rcLabel.left();
     if (alignment & Qt::AlignRight)
         nLeft = rcLabel.right() + 1 - nBlock;
@@ -84,13 +128,14 @@ void CReportHeader::paintSection(QPainter *pPainter, const QRect &rc, int nLogic
     const QRect rcText(nLeft, rcLabel.top(), nTextWidth, rcLabel.height());
     style()->drawItemText(pPainter, rcText, Qt::AlignLeft | Qt::AlignVCenter, option.palette,
                           isEnabled(), strShown, QPalette::ButtonText);
-    if (QSvgRenderer *pImage = HeaderImage(nLogical)) {
-        const QRect rcImage(rcText.right() + 1 + nImageSpace - kImageSize,
-                            rcLabel.top() + (rcLabel.height() - kImageSize) / 2, kImageSize,
-                            kImageSize);
+    if (mark.pImage) {
+        const int nMarkWidth =
+            nMarkSpace - style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        const QRect rcMark(rcText.right() + 1 + nMarkSpace - nMarkWidth, rcLabel.top(), nMarkWidth,
+                           rcLabel.height());
         pPainter->save();
         pPainter->setClipRect(rcLabel.intersected(rc));
-        pImage->render(pPainter, QRectF(rcImage));
+        PaintMark(pPainter, rcMark, mark);
         pPainter->restore();
     }
 }
@@ -98,7 +143,7 @@ void CReportHeader::paintSection(QPainter *pPainter, const QRect &rc, int nLogic
 QSize CReportHeader::sectionSizeFromContents(int nLogical) const
 {
     QSize size = QHeaderView::sectionSizeFromContents(nLogical);
-    size.rwidth() += ImageSpace(nLogical);
+    size.rwidth() += MarkSpace(MarkOf(nLogical));
     return size;
 }
 

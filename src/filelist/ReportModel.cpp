@@ -65,6 +65,14 @@ QVariant CReportModel::headerData(int nSection, Qt::Orientation orientation, int
         if (column.nHeaderImage >= 0)
             return column.nHeaderImage;
         return {};
+    case SortPlaceRole:
+        if (column.nSortPlace >= 2)
+            return column.nSortPlace;
+        return {};
+    case SortPlaceImageRole:
+        if (column.nSortPlace >= 2)
+            return column.nSortPlaceImage;
+        return {};
     default:
         return {};
     }
@@ -116,10 +124,22 @@ void CReportModel::SetHeaderImage(int nColumn, int32_t nImage)
 
 void CReportModel::ShowSortImages(int nSortedColumn, bool bAscending)
 {
-    for (int nColumn = 0; nColumn < columnCount(); ++nColumn) {
-        const int32_t nSortedImage = bAscending ? HEADER_IMAGE_ASCENDING : HEADER_IMAGE_DESCENDING;
-        SetHeaderImage(nColumn, nColumn == nSortedColumn ? nSortedImage : HEADER_IMAGE_NEUTRAL);
+    const int32_t nSortedImage = bAscending ? HEADER_IMAGE_ASCENDING : HEADER_IMAGE_DESCENDING;
+    for (Column &column : m_arrColumns)
+        column.nSortPlace = 0;
+    // A stored key list may name a column twice or one that is not there: each column counts
+    // once, where it comes first.
+    int32_t nPlace = 1;
+    for (const ColumnSortInfo &key : m_arrSortKeys) {
+        if (!IsValidColumn(key.nColumn) || key.nColumn == nSortedColumn ||
+            m_arrColumns[size_t(key.nColumn)].nSortPlace != 0)
+            continue;
+        Column &column = m_arrColumns[size_t(key.nColumn)];
+        column.nSortPlace = ++nPlace;
+        column.nSortPlaceImage = nSortedImage;
     }
+    for (int nColumn = 0; nColumn < columnCount(); ++nColumn)
+        SetHeaderImage(nColumn, nColumn == nSortedColumn ? nSortedImage : HEADER_IMAGE_NEUTRAL);
 }
 
 int CReportModel::InsertItem(int nRow, const QStringList &cells, const FileListEntry &entry,

@@ -34,6 +34,11 @@ public:
         BackColourRole,
         ImageRole,
         HeaderImageRole, // header data: a HeaderImage
+        // Header data of a secondary sort key, shown after a sort: its place among the keys (2,
+        // 3, ...), and the arrow of the direction its rows run in (the primary key's, which
+        // orders the whole comparison). Nothing for the primary key and the other columns.
+        SortPlaceRole,
+        SortPlaceImageRole,
     };
 
     using QAbstractTableModel::QAbstractTableModel;
@@ -50,7 +55,8 @@ public:
     QStringList Headings() const;
     Qt::Alignment ColumnAlignment(int nColumn) const;
     void SetHeaderImage(int nColumn, int32_t nImage);
-    // The arrows after a sort: the sorted column shows its direction, every other one neutral.
+    // The arrows after a sort: the sorted column shows its direction, every other one neutral;
+    // the secondary keys show their places too.
     void ShowSortImages(int nSortedColumn, bool bAscending);
 
     // Rows. Cells beyond the column count are dropped, missing ones are empty; every colour is
@@ -92,6 +98,8 @@ private:
         QString strHeading;
         Qt::Alignment alignment;
         int32_t nHeaderImage = HEADER_IMAGE_NONE;
+        int32_t nSortPlace = 0; // 2 or more for a secondary sort key
+        int32_t nSortPlaceImage = HEADER_IMAGE_NONE;
     };
 
     bool IsValidRow(int nRow) const { return nRow >= 0 && size_t(nRow) < m_arrRows.size(); }

@@ -23,7 +23,8 @@ class IShellService
 {
 public:
     virtual ~IShellService() = default;
-    // Shows a folder in the desktop's file manager; whether it could be handed over.
+    // Shows a folder in the desktop's file manager; false when there is none, or it could not be
+    // started.
     virtual bool OpenFolder(const QString &strFolder) = 0;
     // Opens an existing file with the application the desktop associates with its type.
     virtual OpenFileResult OpenFile(const QString &strPath) = 0;

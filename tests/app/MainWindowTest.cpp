@@ -189,9 +189,9 @@ TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
 TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
 {
     const std::pair<int, const char *> buttons[] = {
-        {ID_FILE_ADD, "Add audio files to the current file list"},
-        {ID_CONVERT_ALL, "Convert the files in the list"},
-        {ID_OPTIONS, "Open the option dialog"},
+        {ID_FILE_ADD, "Add audio files to the current file list (F6)"},
+        {ID_CONVERT_ALL, "Convert the files in the list (F3)"},
+        {ID_OPTIONS, "Open the option dialog (Ctrl+O)"},
         {ID_ABOUT, "About Sonwick"},
     };
     int nLeft = -1;
@@ -277,7 +277,9 @@ TEST_F(MainWindowTest, RenameByF2AndBySlowClickRenamesTheFile)
     ASSERT_TRUE(EditBox().isVisible());
     QTest::keyClicks(&EditBox(), QStringLiteral("zweiundzwanzig"));
     Key(Qt::Key_Return);
-    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Fail to Rename File!")});
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("Fail to Rename File!\nA file or folder named "
+                                         "\"zweiundzwanzig.m4a\" exists already.")});
     EXPECT_EQ(Model().GetItemText(1, COL_NAME), QStringLiteral("short.m4a"));
     EXPECT_EQ(QFileInfo(m_files.filePath(QStringLiteral("zweiundzwanzig.m4a"))).size(),
               QFileInfo(Fixture("mono22.m4a")).size());
@@ -285,7 +287,7 @@ TEST_F(MainWindowTest, RenameByF2AndBySlowClickRenamesTheFile)
 
 TEST_F(MainWindowTest, RowPopupOnRowsOnlyWithConvertSelectedInBold)
 {
-    AddWithF6(Copies({"mono22.m4a", "short.m4a"}));
+    AddWithF6(Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"}));
     QWindow *pWindow = m_window.windowHandle();
     auto rightClick = [&](const QPoint &ptInViewport) {
         QTest::mouseClick(pWindow, Qt::RightButton, {},
@@ -294,20 +296,47 @@ TEST_F(MainWindowTest, RowPopupOnRowsOnlyWithConvertSelectedInBold)
     rightClick(QPoint(20, List().viewport()->height() - 5));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
+    // Opens the popup on a row and chooses the entry with this text.
+    auto choose = [&](int nRow, const QString &strEntry) {
+        rightClick(Cell(nRow, COL_PATH));
+        QMenu *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(pMenu, &m_window.RowPopup());
+        for (QAction *pAction : pMenu->actions())
+            if (pAction->text() == strEntry)
+                QTest::mouseClick(pMenu, Qt::LeftButton, {},
+                                  pMenu->actionGeometry(pAction).center());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << strEntry.toStdString();
+    };
+
     rightClick(Cell(1, COL_PATH));
     QMenu *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_EQ(pMenu, &m_window.RowPopup());
     QStringList texts;
     for (const QAction *pAction : pMenu->actions())
-        texts << pAction->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Convert Selected\tShift+F3"),
-                                  QStringLiteral("Open"), QStringLiteral("Properties")}));
+        texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("Convert Selected\tShift+F3"), QStringLiteral("Open"),
+                           QStringLiteral("Properties"), QStringLiteral("-"),
+                           QStringLiteral("Rename\tF2"), QStringLiteral("Remove\tDel"),
+                           QStringLiteral("Select All\tCtrl+A")}));
     EXPECT_EQ(pMenu->defaultAction(), pMenu->actions().first()) << "the default entry is bold";
-    QTest::mouseClick(pMenu, Qt::LeftButton, {},
-                      pMenu->actionGeometry(pMenu->actions().first()).center());
+    pMenu->close();
+    choose(1, QStringLiteral("Convert Selected\tShift+F3"));
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
     EXPECT_TRUE(m_fakes.conversion.m_runs[0].bSelectedOnly);
     EXPECT_TRUE(m_fakes.conversion.m_runs[0].rows[1].bSelected);
+
+    // The entries below the separator do what their keys do.
+    choose(2, QStringLiteral("Rename\tF2"));
+    ASSERT_TRUE(EditBox().isVisible());
+    EXPECT_EQ(m_window.Logic().List().Editor().EditRow(), 2);
+    Key(Qt::Key_Escape);
+    choose(0, QStringLiteral("Select All\tCtrl+A"));
+    EXPECT_EQ(m_window.Logic().List().States().CountItems(STATE_SELECTED), 3);
+    Click(0, COL_SIZE);
+    choose(0, QStringLiteral("Remove\tDel"));
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("short.m4a"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("2 file(s)")));
 }
 
 TEST_F(MainWindowTest, ConvertKeysAndDoubleClickHandTheRowsOver)
@@ -479,6 +508,15 @@ TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)
     EXPECT_EQ(names, (QStringList{QStringLiteral("a.M4A"), QStringLiteral("b.m4a"),
                                   QStringLiteral("c.m4b"), QStringLiteral("stereo44.m4a")}));
     EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("4 file(s)")));
+
+    // The same folder dropped or handed over again adds no row twice.
+    EXPECT_TRUE(
+        Drop({QUrl::fromLocalFile(strFolder), QUrl::fromLocalFile(single[0])}).bDropAccepted);
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    m_window.Logic().OnOpenFiles({strFolder, strFolder});
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)")));
 
     EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.com/remote.m4a"))}).bDropAccepted);
     EXPECT_FALSE(m_window.Logic().IsLoading());

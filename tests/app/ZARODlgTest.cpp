@@ -3,10 +3,12 @@
 #include "filelist/FakeReportView.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/ListStateCodec.h"
+#include "filelist/ReportColours.h"
 #include "filelist/StatusTexts.h"
 #include "platform/PathBytes.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteNames.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -348,6 +350,45 @@ TEST_F(MainDlgTest, FileGoneSinceItWasChosenAddsNoRow)
     EXPECT_EQ(Dlg().FileCount(), 1);
 }
 
+// However a file comes again (in the same load spelt otherwise, through a link, in its folder, in a
+// later load or handed over), it keeps its one row and counts once in the totals; once its row is
+// removed it can come back.
+TEST_F(MainDlgTest, AFileAlreadyListedIsNotAddedAgain)
+{
+    const QStringList paths = Copies({"short.m4a", "mono22.m4a"});
+    const QString strLink = m_files.filePath(QStringLiteral("link.m4a"));
+    ASSERT_TRUE(QFile::link(paths[0], strLink));
+    ASSERT_TRUE(QDir(m_files.path()).mkdir(QStringLiteral("sub")));
+    const QStringList expected{QStringLiteral("mono22.m4a"), QStringLiteral("short.m4a")};
+    const double dSizeMB =
+        ReadFileRow(paths[0]).entry.dSizeMB + ReadFileRow(paths[1]).entry.dSizeMB;
+
+    Load({paths[0], m_files.path() + QStringLiteral("/sub/../short.m4a"),
+          m_files.path() + QStringLiteral("/./short.m4a"), m_files.path()});
+    EXPECT_EQ(Names(), expected);
+    Load({m_files.path(), strLink});
+    Dlg().OnOpenFiles({m_files.path(), m_files.path()});
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(Dlg().FileCount(), 2);
+    EXPECT_DOUBLE_EQ(Dlg().TotalSizeMB(), dSizeMB);
+    EXPECT_EQ(Pane(PANE_TOTALS).left(10), QStringLiteral("2 file(s) "));
+
+    Select({int(expected.indexOf(QStringLiteral("short.m4a")))});
+    Dlg().OnRemoveSelected();
+    Load({strLink});
+    EXPECT_EQ(Names(), (QStringList{QStringLiteral("link.m4a"), QStringLiteral("mono22.m4a")}));
+
+    // Names that are not UTF-8 are told apart by their bytes, and each is listed once.
+    const QString strBytes = m_files.filePath(QStringLiteral("bytes"));
+    ASSERT_TRUE(QDir().mkdir(strBytes));
+    for (const char *pszName : {"/caf\xe9.m4a", "/caf\xe8.m4a"})
+        ASSERT_TRUE(CopyToBytes(paths[1], PathToBytes(strBytes) + pszName));
+    Load({strBytes, strBytes + QStringLiteral("/"), strBytes});
+    EXPECT_EQ(Dlg().FileCount(), 4);
+    EXPECT_EQ(Dlg().List().Model().rowCount(), 4);
+}
+
 TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
 {
     HoldFilesNamed(QStringLiteral("mono22"));
@@ -513,6 +554,12 @@ TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)
               TotalText(2, kept0.dSizeMB + kept2.dSizeMB, kept0.dDuration + kept2.dDuration));
     EXPECT_TRUE(m_view.m_bListRedraw);
     EXPECT_FALSE(Dlg().IsBusy());
+    // The rows alternate again, and the sorted column keeps its tint.
+    for (int nRow = 0; nRow < 2; ++nRow)
+        for (const int nColumn : {COL_NAME, COL_PATH})
+            EXPECT_EQ(model.index(nRow, nColumn).data(CReportModel::BackColourRole).toUInt(),
+                      RowBackground(nRow, false, nColumn == COL_NAME))
+                << nRow << "," << nColumn;
 
     Dlg().OnSelectAll();
     EXPECT_EQ(Pane(PANE_SELECTION),
@@ -523,6 +570,8 @@ TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)
     EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("No file selected"));
 }
 
+// A refused rename says why on a second line, and the row keeps the old name while the box is
+// open; taking the .m4a extension off is asked first, and No gives the edit back as typed.
 TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
 {
     CFakeReportView editor;
@@ -535,19 +584,33 @@ TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
     Dlg().OnRename();
     EXPECT_FALSE(list.Editor().IsEditing()) << "nothing is selected";
 
+    const QString strFail = QStringLiteral("Fail to Rename File!\n");
+    const QString strAsk = QStringLiteral("The new name has no .m4a extension. Rename it anyway?");
     struct Case {
         QString strNew;
         bool bRenamed;
+        QStringList messages;
     };
     const Case cases[] = {
-        {QStringLiteral("stereo44.m4a"), false}, // taken: never replaced
-        {QStringLiteral("sub/short.m4a"), false},
-        {QStringLiteral("kurz \u00e9\u65e5\u672c.mp3"), true},
+        {QStringLiteral("stereo44.m4a"),
+         false, // taken: never replaced
+         {strFail + QStringLiteral("A file or folder named \"stereo44.m4a\" exists already.")}},
+        {QStringLiteral("sub/short.m4a"),
+         false,
+         {strFail + QStringLiteral("\"/\" is not allowed in a name.")}},
+        {QString(300, QLatin1Char('k')) + QStringLiteral(".m4a"),
+         false,
+         {strFail + QStringLiteral("File name too long")}},
+        {QString(), false, {strFail + QStringLiteral("A name cannot be empty.")}},
+        {QStringLiteral("kurz \u00e9\u65e5\u672c.mp3"), true, {strAsk}},
     };
+    m_messages.m_answer = MsgResult::Yes;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.strNew.toStdString());
         m_messages.m_texts.clear();
         const QString strOld = list.Model().GetItemText(0, COL_NAME);
+        QStringList shownWithBox;
+        m_messages.m_whileShown = [&] { shownWithBox << list.Model().GetItemText(0, COL_NAME); };
         list.States().SetItemStates(0, STATE_SELECTED | STATE_FOCUSED);
         Dlg().OnRename();
         ASSERT_TRUE(list.Editor().IsEditing());
@@ -559,11 +622,33 @@ TEST_F(MainDlgTest, RenameChangesTheFileOnDiskOrPutsTheOldNameBack)
         EXPECT_EQ(QFileInfo(m_files.filePath(strExpected)).size(),
                   QFileInfo(Fixture("short.m4a")).size());
         EXPECT_EQ(QFileInfo::exists(m_files.filePath(strOld)), !c.bRenamed);
-        EXPECT_EQ(m_messages.m_texts,
-                  c.bRenamed ? QStringList() : QStringList{QStringLiteral("Fail to Rename File!")});
+        EXPECT_EQ(m_messages.m_texts, c.messages);
+        EXPECT_EQ(shownWithBox, QStringList(c.messages.size(), strOld));
     }
     EXPECT_EQ(QFileInfo(paths[1]).size(), QFileInfo(Fixture("stereo44.m4a")).size());
     EXPECT_FALSE(QFileInfo::exists(m_files.filePath(QStringLiteral("sub/short.m4a"))));
+
+    // No to the question: nothing is renamed and the edit is open again on what was typed.
+    m_messages.m_texts.clear();
+    m_messages.m_whileShown = nullptr;
+    m_messages.m_answer = MsgResult::No;
+    const int nStereo = Names().indexOf(QStringLiteral("stereo44.m4a"));
+    list.States().SetItemStatesWhere(STATE_SELECTED, STATE_UNSELECTED);
+    list.States().SetItemStates(nStereo, STATE_SELECTED | STATE_FOCUSED);
+    Dlg().OnRename();
+    editor.m_strTyped = QStringLiteral("stereo44.mp3");
+    list.OnKey(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(m_messages.m_texts, QStringList{strAsk});
+    ASSERT_TRUE(Eventually([&] { return list.Editor().IsEditing(); }));
+    EXPECT_EQ(list.Editor().EditRow(), nStereo);
+    EXPECT_EQ(editor.EditorText(), QStringLiteral("stereo44.mp3"));
+    EXPECT_EQ(list.Model().GetItemText(nStereo, COL_NAME), QStringLiteral("stereo44.m4a"));
+    EXPECT_TRUE(QFileInfo::exists(paths[1]));
+    editor.m_strTyped = QStringLiteral("stereo.m4a");
+    list.OnKey(Qt::Key_Return, Qt::NoModifier);
+    EXPECT_EQ(list.Model().GetItemText(nStereo, COL_NAME), QStringLiteral("stereo.m4a"));
+    EXPECT_TRUE(QFileInfo::exists(m_files.filePath(QStringLiteral("stereo.m4a"))));
+    EXPECT_EQ(m_messages.m_texts, QStringList{strAsk});
     list.SetView(nullptr);
 }
 

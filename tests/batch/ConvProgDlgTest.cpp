@@ -44,11 +44,12 @@ public:
     bool OpenFolder(const QString &strFolder) override
     {
         m_opened << strFolder;
-        return true;
+        return m_bOpens;
     }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
     void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     QStringList m_opened;
+    bool m_bOpens = true; // false: no file manager
 };
 
 QPushButton *Button(const QWidget &dlg, int nId)
@@ -208,6 +209,19 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 
     ExpectSameAsCli(Out(QString()));
+}
+
+// Open Dir without a file manager says so, as opening a file does.
+TEST_F(ProgressDialog, OpenDirWithoutAFileManagerSaysSo)
+{
+    CConvProgDlg dlg(m_shell);
+    m_shell.m_bOpens = false;
+    dlg.OpenFolder(g_settings.strOutputFolder);
+    EXPECT_EQ(m_shell.m_opened, QStringList{g_settings.strOutputFolder});
+    EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Unable to open folder:\n\n") +
+                                              g_settings.strOutputFolder +
+                                              QStringLiteral("\n\nNo file manager is installed, "
+                                                             "or it could not be started.")});
 }
 
 // Cancel in the middle of a file, confirmed: the window closes and the part encoded stays as a

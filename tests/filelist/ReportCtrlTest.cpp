@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <functional>
@@ -260,6 +261,27 @@ TEST_F(ReportCtrlTest, HeaderClicksSortByTwoKeysKeepingSelectionAndFocus)
     selected.sort();
     EXPECT_EQ(selected, (QStringList{"c", "d"}));
     EXPECT_EQ(Model().GetItemText(m_pCtrl->currentIndex().row(), COL_NAME), QStringLiteral("a"));
+}
+
+// A cell whose text is cut short with "..." shows it whole as a tip; one that fits shows none.
+TEST_F(ReportCtrlTest, TextCutShortShowsWholeAsATip)
+{
+    const QString strLong =
+        QStringLiteral("a rather long name of a song, longer than its cell.m4a");
+    AddRows({strLong, QStringLiteral("b.m4a")});
+    Header().resizeSection(COL_NAME, 80);
+    const auto tipAt = [&](int nRow, int nColumn) {
+        const QPoint pt = Cell(nRow, nColumn);
+        QHelpEvent help(QEvent::ToolTip, pt, m_pCtrl->viewport()->mapToGlobal(pt));
+        QApplication::sendEvent(m_pCtrl->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tipAt(1, COL_NAME), QString());
+    EXPECT_EQ(tipAt(0, COL_PATH), QString());
+    EXPECT_EQ(tipAt(0, COL_NAME), strLong);
+    Header().resizeSection(COL_NAME, 600);
+    tipAt(0, COL_NAME);
+    EXPECT_TRUE(Eventually([] { return !QToolTip::isVisible(); }));
 }
 
 TEST_F(ReportCtrlTest, QtsOwnKeysAndEditingAreOff)

@@ -3,6 +3,7 @@
 #include "filelist/ReportColours.h"
 
 #include <QSignalSpy>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace
@@ -175,6 +176,49 @@ TEST_F(ReportSort, HeaderClickSortsAndHeaderImagesFollow)
     EXPECT_EQ(image(COL_NAME), HEADER_IMAGE_NEUTRAL);
     m_list.OnHeaderClicked(FILELIST_COLUMN_COUNT);
     EXPECT_EQ(m_list.Model().SortKeys().size(), 2u);
+}
+
+// After a sort each secondary key shows its place, with the arrow of the direction the whole
+// comparison runs in; a stored key list naming a column twice, or one that is not there, counts
+// each column once.
+TEST_F(ReportSort, SecondaryKeysShowTheirPlaces)
+{
+    AddRow(QStringLiteral("a"));
+    QObject::connect(&m_list.Model(), &CReportModel::sorted, &m_list.Model(),
+                     &CReportModel::ShowSortImages);
+    const auto marks = [this] {
+        std::vector<std::array<int, 3>> shown; // column, place, place image
+        for (int c = 0; c < FILELIST_COLUMN_COUNT; ++c) {
+            const QVariant place =
+                m_list.Model().headerData(c, Qt::Horizontal, CReportModel::SortPlaceRole);
+            const QVariant image =
+                m_list.Model().headerData(c, Qt::Horizontal, CReportModel::SortPlaceImageRole);
+            if (place.isValid() || image.isValid())
+                shown.push_back({c, place.toInt(), image.toInt()});
+        }
+        return shown;
+    };
+    const auto image = [this](int c) {
+        return m_list.Model().headerData(c, Qt::Horizontal, CReportModel::HeaderImageRole).toInt();
+    };
+
+    m_list.Model().SortKeys() = {{COL_NAME, 1}};
+    for (const int nColumn : {COL_FREQUENCY, COL_SIZE})
+        m_list.OnHeaderClicked(nColumn);
+    EXPECT_EQ(marks(),
+              (std::vector<std::array<int, 3>>{{COL_NAME, 3, HEADER_IMAGE_ASCENDING},
+                                               {COL_FREQUENCY, 2, HEADER_IMAGE_ASCENDING}}));
+    EXPECT_EQ(image(COL_SIZE), HEADER_IMAGE_ASCENDING);
+    EXPECT_EQ(image(COL_FREQUENCY), HEADER_IMAGE_NEUTRAL);
+    m_list.OnHeaderClicked(COL_SIZE);
+    EXPECT_EQ(marks(),
+              (std::vector<std::array<int, 3>>{{COL_NAME, 3, HEADER_IMAGE_DESCENDING},
+                                               {COL_FREQUENCY, 2, HEADER_IMAGE_DESCENDING}}));
+
+    SortBy({{COL_SIZE, 1}, {COL_SIZE, 0}, {FILELIST_COLUMN_COUNT + 3, 1}, {COL_CHANNEL, 0}});
+    EXPECT_EQ(marks(), (std::vector<std::array<int, 3>>{{COL_CHANNEL, 2, HEADER_IMAGE_ASCENDING}}));
+    SortBy({{COL_PATH, 0}});
+    EXPECT_TRUE(marks().empty());
 }
 
 } // namespace

@@ -131,6 +131,14 @@ const std::vector<ScreenshotState> &ScreenshotStates()
         // pink with a red Type), a hidden column, the header's popup, the in-place editor on a
         // name, the rows under a dark desktop palette, and the empty list's hint.
         {QStringLiteral("report-list-sorted"), [] { return SortedList(); }},
+        // Three keys: Size primary, then Frequency and Name, each with its place beside a lighter
+        // arrow.
+        {QStringLiteral("report-list-three-keys"),
+         [] {
+             auto pDemo = SortedList();
+             pDemo->List().OnHeaderClicked(COL_SIZE);
+             return pDemo;
+         }},
         {QStringLiteral("report-list-hidden-column"),
          [] {
              auto pDemo = SortedList();
@@ -172,8 +180,9 @@ const std::vector<ScreenshotState> &ScreenshotStates()
          }},
         // The main window: at first start (maximised, hints, the settings summary), with the
         // fixtures loaded and two rows selected around the unreadable one (the totals and the
-        // selection in the status panes), the row popup with its default entry in bold, a load
-        // that takes long enough for the loading dialog, and the properties of a file.
+        // selection in the status panes), the row popup with its default entry in bold and the
+        // commands of keys below a separator, a load that takes long enough for the loading
+        // dialog, and the properties of a file.
         {QStringLiteral("main-window-first-start"), [] { return MainWindow(); }},
         {QStringLiteral("main-window-files"),
          [] {
@@ -191,6 +200,14 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              const QRect rcCell = list.visualRect(list.model()->index(4, COL_PATH));
              pWindow->RowPopup().popup(list.viewport()->mapToGlobal(rcCell.center()));
              return pWindow;
+         }},
+        // A rename refused: the row keeps its old name, and the reason is on the second line.
+        {QStringLiteral("main-window-rename-refused"),
+         [] {
+             return WithMessageBox(MainWindowWithFiles(),
+                                   QStringLiteral("Fail to Rename File!\nA file or folder named "
+                                                  "\"short.m4a\" exists already."),
+                                   MsgIcon::Error, MsgButtons::Ok);
          }},
         {QStringLiteral("main-window-loading"),
          [] {

@@ -121,10 +121,14 @@ public:
     MsgResult Show(const QString &strText, MsgIcon, MsgButtons) override
     {
         m_texts << strText;
+        if (m_whileShown)
+            m_whileShown();
         return m_answer;
     }
     QStringList m_texts;
     MsgResult m_answer = MsgResult::Ok;
+    // What the test looks at while the box would be open.
+    std::function<void()> m_whileShown;
 };
 
 // Points $XDG_CONFIG_HOME at a fresh temporary folder while it lives, so nothing a test saves
