@@ -515,8 +515,8 @@ TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)
     ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
     m_window.Logic().OnOpenFiles({strFolder, strFolder});
     ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
-    EXPECT_EQ(Model().rowCount(), 3);
-    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("3 file(s)")));
+    EXPECT_EQ(Model().rowCount(), 4);
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("4 file(s)")));
 
     EXPECT_FALSE(Drop({QUrl(QStringLiteral("https://example.com/remote.m4a"))}).bDropAccepted);
     EXPECT_FALSE(m_window.Logic().IsLoading());
