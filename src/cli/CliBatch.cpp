@@ -2,8 +2,8 @@
 
 #include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
+#include "batch/LabelledLog.h"
 #include "batch/ParallelBatch.h"
-#include "engine/Engine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -45,9 +45,6 @@ CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView
                              const std::function<bool()> &bInterrupted)
 {
     CliBatchResult result;
-    SampleRing decoded(kRingCapacity), processed(kRingCapacity);
-    g_ringDecoded = &decoded;
-    g_ringProcessed = &processed;
     bool bCancelled = false;
     {
         CConvProg prog(&view);
@@ -66,7 +63,6 @@ CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
     } // the window's end waits for every thread of the batch
-    g_ringDecoded = g_ringProcessed = nullptr;
 
     result.nConverted = view.TasksConverted();
     const bool bStoppedInTask = view.TasksBegun() > result.nConverted;
@@ -90,16 +86,20 @@ CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &vi
     if (tasks.empty())
         return result;
     bool bCancelled = false;
-    CParallelBatch batch(view, std::move(tasks), uint32_t(nJobs));
+    BatchState state;
+    for (const CConversionTask &task : tasks)
+        state.nOverallTotal += task.m_nTotalSamples;
+    CLabelledLog log(view, tasks);
+    CParallelBatch batch(log, std::move(tasks), state.Share(), {uint32_t(nJobs)});
     const CInterruptWatch watch(bInterrupted, [&] {
-        bCancelled = batch.IsRunning();
-        batch.Cancel();
+        bCancelled = state.bRunning.load() != 0;
+        state.bRunning = 0;
     });
     batch.Start();
     while (!batch.HasEnded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    using Outcome = CParallelBatch::Outcome;
+    using Outcome = TaskOutcome;
     for (const CParallelBatch::TaskResult &task : batch.Results()) {
         result.nConverted += task.outcome == Outcome::Converted;
         result.nFailed += task.outcome == Outcome::Failed;

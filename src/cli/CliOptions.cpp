@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
-#include <unistd.h>
 
 namespace
 {
@@ -44,9 +43,6 @@ QString Choices(const QStringList &choices)
 {
     return choices.join(QLatin1Char(' '));
 }
-
-// Every job holds two sample buffers of 4 MiB; more jobs than this would only take memory.
-constexpr int kMaxJobs = 64;
 
 } // namespace
 
@@ -129,11 +125,11 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                              "12000 16000 22050 24000 32000 44100)")
                                   .arg(parser.value(rate)));
     }
-    o.nJobs = std::clamp(int(::sysconf(_SC_NPROCESSORS_ONLN)), 1, kMaxJobs);
+    o.nJobs = int(ResolveJobs(0));
     if (parser.isSet(jobs)) {
         bool bOk = false;
         o.nJobs = parser.value(jobs).toInt(&bOk);
-        if (!bOk || o.nJobs < 1 || o.nJobs > kMaxJobs)
+        if (!bOk || o.nJobs < 1 || o.nJobs > int(kMaxJobs))
             return usageError(QStringLiteral("invalid number of jobs '%1' for --jobs (1 to %2)")
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }

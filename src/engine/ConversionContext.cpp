@@ -27,12 +27,6 @@ void CConversionContext::OwnRings(uint32_t nCapacity)
     m_pProcessed = m_ownProcessed.get();
 }
 
-void CConversionContext::UseRings(SampleRing &decoded, SampleRing &processed)
-{
-    m_pDecoded = &decoded;
-    m_pProcessed = &processed;
-}
-
 void CConversionContext::Begin(const CConversionTask &task)
 {
     m_task = task;

@@ -38,10 +38,8 @@ public:
     CConversionContext(const CConversionContext &) = delete;
     CConversionContext &operator=(const CConversionContext &) = delete;
 
-    // Buffers of the context's own, or a pair lent by the owner (the window's g_ringDecoded and
-    // g_ringProcessed), which must outlive every job run with them.
+    // The two buffers of the context's own, kept for every file it runs.
     void OwnRings(uint32_t nCapacity);
-    void UseRings(SampleRing &decoded, SampleRing &processed);
     // Takes the next file: copies its task, empties the buffers, clears the file's counters, its
     // failure mark and thread records, and starts its time. Only while no stage thread runs.
     void Begin(const CConversionTask &task);

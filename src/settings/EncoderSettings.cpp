@@ -5,8 +5,10 @@
 #include "platform/ProfileFile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <unistd.h>
 
 EncoderSettings g_settings;
 const std::array<uint32_t, 9> g_freqTable = {0,     8000,  11025, 12000, 16000,
@@ -29,9 +31,10 @@ QString WithSlash(const QString &strFolder)
 
 // A stored number of the [MP3] section; none when the key is missing or its value is not a
 // whole decimal number.
-std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey)
+std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey,
+                                const char *pszSection = "MP3")
 {
-    const auto value = file.Value(QStringLiteral("MP3"), QLatin1String(pszKey));
+    const auto value = file.Value(QLatin1String(pszSection), QLatin1String(pszKey));
     bool bOk = false;
     const int nValue = value ? value->toInt(&bOk) : 0;
     return bOk ? std::optional<int>(nValue) : std::nullopt;
@@ -123,6 +126,13 @@ QString SettingsSummary()
     return QStringLiteral("  ") + strText;
 }
 
+uint32_t ResolveJobs(uint32_t nJobs)
+{
+    if (nJobs == 0)
+        nJobs = uint32_t(std::max(::sysconf(_SC_NPROCESSORS_ONLN), 1L));
+    return std::min(nJobs, kMaxJobs);
+}
+
 QString SettingsFilePath()
 {
     return g_strSettingsDir + QLatin1String("/Config.ini");
@@ -143,6 +153,8 @@ int32_t LoadSettings()
                 IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
             // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
             g_settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
+            const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
+            g_settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
             g_settings.strOutputFolder =
                 OutputFolderFrom(file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
                                              QString(), kMaxFolderChars),

@@ -1,5 +1,4 @@
 #include "MainDlgFakes.h"
-#include "engine/Engine.h"
 #include "filelist/FakeReportView.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/ListStateCodec.h"
@@ -155,8 +154,6 @@ TEST_F(MainDlgTest, FirstStartShowsDefaultsAndCreatesTheSettingsFile)
     }
     EXPECT_EQ(Dlg().List().Model().SortKeys(), (std::vector<ColumnSortInfo>{{COL_NAME, 1}}));
     EXPECT_TRUE(Dlg().List().ShowsHint());
-    EXPECT_NE(g_ringDecoded, nullptr);
-    EXPECT_NE(g_ringProcessed, nullptr);
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }
 
@@ -188,7 +185,6 @@ TEST_F(MainDlgTest, CloseStoresEverythingAndTheNextStartRestoresIt)
     ASSERT_TRUE(Dlg().OnClose());
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
     EXPECT_EQ(m_view.m_nPlacementSaves, 1);
-    EXPECT_EQ(g_ringDecoded, nullptr);
     EXPECT_FALSE(Dlg().OnClose()) << "a second close request is ignored";
     EXPECT_EQ(m_fakes.exit.m_exitCodes.size(), 1u);
     m_fakes.conversion.m_runs.clear();

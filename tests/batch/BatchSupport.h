@@ -22,8 +22,7 @@ void AlignProgressMessages(int nBefore);
 
 extern const QString kSeparator;
 
-// A batch writing into out/ of a temporary folder, with the engine's ring buffers; no test hook
-// outlives a test.
+// A batch writing into out/ of a temporary folder; no test hook outlives a test.
 class Batch : public ::testing::Test
 {
 protected:
@@ -34,5 +33,4 @@ protected:
     QString Out(const QString &strName) const { return g_settings.strOutputFolder + strName; }
 
     QTemporaryDir m_dir;
-    EngineRings m_rings;
 };

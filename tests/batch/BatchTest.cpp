@@ -99,7 +99,7 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
               (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
                            QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a"))}));
     EXPECT_FALSE(prog.IsFinished());
-    EXPECT_EQ(prog.m_nCurTask, 2);
+    EXPECT_EQ(prog.m_nCurTask, 1);
     EXPECT_EQ(view.m_captions.back(), QStringLiteral("Converting 2/3"));
     EXPECT_EQ(FolderEntries(g_settings.strOutputFolder), QStringList{QStringLiteral("short.mp3")});
     // Stopped: the first button still reads Pause but opens the folder; Cancel closes at once.
@@ -222,7 +222,6 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
 // from whatever the tick counter held before.
 TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
 {
-    EngineRings rings;
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nStartDelayMs = 0;
@@ -323,28 +322,37 @@ TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
 
 // Yes stops the batch and closes the window within about three seconds, even while a stage
 // does not stop; the stage is still waited for before the window's data goes away.
-TEST_F(ProgressLogic, CancelThenYesClosesDespiteAStuckStage)
+TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
 {
     // Outlives the test body: the window's end waits for the stuck stage after the body returns.
     auto pRelease = std::make_shared<std::atomic<bool>>(false);
-    auto pStuck = std::make_shared<CWorkerThread>([pRelease] {
-        while (!*pRelease)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    m_prog.m_pEncoderThread.Record(pStuck);
-    pStuck->Resume();
-    m_view.m_bAnswerYes = true;
+    auto pStuck = std::make_shared<std::atomic<bool>>(false);
+    g_testHook = [pRelease, pStuck](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk) {
+            *pStuck = true;
+            while (!*pRelease)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    };
+    CFakeView view;
+    CConvProg prog(&view);
+    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
+    prog.m_nStartDelayMs = 0;
+    prog.Start();
+    ASSERT_TRUE(Eventually([&] { return pStuck->load(); }));
+    view.m_bAnswerYes = true;
     QElapsedTimer timer;
     timer.start();
-    m_prog.OnCancel();
+    prog.OnCancel();
     const qint64 nMs = timer.elapsed();
-    EXPECT_EQ(m_prog.m_bPaused, 1); // set while the question was open
+    EXPECT_EQ(prog.m_bPaused, 1); // set while the question was open
     EXPECT_LT(nMs, 4000);
-    EXPECT_EQ(m_prog.m_bRunning, 0);
-    EXPECT_EQ(m_view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
-    EXPECT_FALSE(m_view.m_enabled[IDC_PAUSE]);
-    EXPECT_FALSE(m_view.m_enabled[IDCANCEL]);
-    EXPECT_TRUE(m_view.m_bEnded);
+    EXPECT_EQ(prog.m_bRunning, 0);
+    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
+    EXPECT_FALSE(view.m_enabled[IDC_PAUSE]);
+    EXPECT_FALSE(view.m_enabled[IDCANCEL]);
+    EXPECT_TRUE(view.m_bEnded);
     *pRelease = true;
 }
 

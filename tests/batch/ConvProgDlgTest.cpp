@@ -104,7 +104,6 @@ protected:
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
-    EngineRings m_rings;
     FakeShell m_shell;
     RecordingMessageBox m_messages;
 };

@@ -1,6 +1,7 @@
 #include "batch/ParallelBatch.h"
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
+#include "batch/LabelledLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,30 @@ public:
     bool m_bEnded = false;
 };
 
-using Outcome = CParallelBatch::Outcome;
+using Outcome = TaskOutcome;
+
+// A batch on the runner with the labelled log of a terminal.
+class LabelledBatch
+{
+public:
+    LabelledBatch(const std::vector<CConversionTask> &tasks, uint32_t nJobs)
+        : m_log(m_view, tasks), m_batch(m_log, tasks, Share(tasks), {nJobs})
+    {
+    }
+    BatchShare Share(const std::vector<CConversionTask> &tasks)
+    {
+        for (const CConversionTask &task : tasks)
+            m_state.nOverallTotal += task.m_nTotalSamples;
+        return m_state.Share();
+    }
+    void Cancel() { m_state.bRunning = 0; }
+    bool IsRunning() const { return m_state.bRunning.load() != 0; }
+
+    CFakeBatchView m_view;
+    BatchState m_state;
+    CLabelledLog m_log;
+    CParallelBatch m_batch;
+};
 
 // A source's rate, channels and length in frames as ffmpeg reads and decodes it.
 struct SourceFacts {
@@ -85,13 +109,13 @@ protected:
         return strPath;
     }
     // Delivers events until the batch has ended.
-    static bool PumpUntilEnded(const CParallelBatch &batch, int nMilliseconds = 300000)
+    static bool PumpUntilEnded(const LabelledBatch &run, int nMilliseconds = 300000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!batch.HasEnded() && timer.elapsed() < nMilliseconds)
+        while (!run.m_batch.HasEnded() && timer.elapsed() < nMilliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return batch.HasEnded();
+        return run.m_batch.HasEnded();
     }
     static std::vector<Outcome> Outcomes(const CParallelBatch &batch)
     {
@@ -123,10 +147,11 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
     };
     const std::vector<CConversionTask> tasks = PlanBatch(Rows(sources), false);
     ASSERT_EQ(tasks.size(), 12u);
-    CFakeBatchView view;
-    CParallelBatch batch(view, tasks, 3);
-    batch.Start();
-    ASSERT_TRUE(PumpUntilEnded(batch));
+    LabelledBatch run(tasks, 3);
+    const CFakeBatchView &view = run.m_view;
+    const CParallelBatch &batch = run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(run));
 
     EXPECT_EQ(Outcomes(batch), std::vector<Outcome>(12, Outcome::Converted))
         << view.LogTexts().join(QLatin1Char('\n')).toStdString();
@@ -162,7 +187,7 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
     ASSERT_FALSE(view.m_progress.isEmpty());
     EXPECT_TRUE(view.m_progress.back().startsWith(QLatin1String("12/12 files  ")))
         << view.m_progress.back().toStdString();
-    EXPECT_FALSE(batch.IsRunning());
+    EXPECT_FALSE(run.IsRunning());
 }
 
 // A cancel finishes every file in flight validly, as far as it was encoded, and starts no other:
@@ -173,9 +198,10 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     for (int i = 0; i < 6; ++i)
         sources.push_back(Source(QStringLiteral("in"), "long60.m4a",
                                  QStringLiteral("%1.m4a").arg(QString::number(i))));
-    CFakeBatchView view;
-    CParallelBatch batch(view, PlanBatch(Rows(sources), false), 3);
-    batch.Start();
+    LabelledBatch run(PlanBatch(Rows(sources), false), 3);
+    const CFakeBatchView &view = run.m_view;
+    const CParallelBatch &batch = run.m_batch;
+    run.m_batch.Start();
     // Each of the three files in flight has encoded audio into its partial file.
     const auto encoding = [&] {
         int nParts = 0;
@@ -187,8 +213,8 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     timer.start();
     while (encoding() < 3 && timer.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    batch.Cancel();
-    ASSERT_TRUE(PumpUntilEnded(batch));
+    run.Cancel();
+    ASSERT_TRUE(PumpUntilEnded(run));
 
     EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Cancelled, Outcome::Cancelled,
                                                      Outcome::Cancelled, Outcome::NotStarted,
@@ -217,10 +243,11 @@ TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
     // The second file disappears after it was listed.
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');
     rows[1].strName = QStringLiteral("gone.m4a");
-    CFakeBatchView view;
-    CParallelBatch batch(view, PlanBatch(rows, false), 2);
-    batch.Start();
-    ASSERT_TRUE(PumpUntilEnded(batch));
+    LabelledBatch run(PlanBatch(rows, false), 2);
+    const CFakeBatchView &view = run.m_view;
+    const CParallelBatch &batch = run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(run));
 
     EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Converted, Outcome::Failed,
                                                      Outcome::NotStarted, Outcome::NotStarted}));

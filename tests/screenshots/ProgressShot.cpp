@@ -2,7 +2,6 @@
 
 #include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
-#include "engine/Engine.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
@@ -39,12 +38,8 @@ std::atomic<bool> g_bHeld{false};
 
 } // namespace
 
-CProgressShot::CProgressShot(const std::vector<QString> &names)
-    : CConvProgDlg(g_noShell), m_pDecoded(std::make_unique<SampleRing>(kRingCapacity)),
-      m_pProcessed(std::make_unique<SampleRing>(kRingCapacity))
+CProgressShot::CProgressShot(const std::vector<QString> &names) : CConvProgDlg(g_noShell)
 {
-    g_ringDecoded = m_pDecoded.get();
-    g_ringProcessed = m_pProcessed.get();
     g_settings = EncoderSettings{};
     g_settings.strOutputFolder = m_out.filePath(QStringLiteral("Music")) + QLatin1Char('/');
     m_pProg = std::make_unique<CConvProg>(this);
@@ -71,7 +66,6 @@ CProgressShot::~CProgressShot()
     m_pProg.reset();
     g_testHook = nullptr;
     g_bHeld = false;
-    g_ringDecoded = g_ringProcessed = nullptr;
 }
 
 void CProgressShot::Open()
@@ -84,7 +78,7 @@ void CProgressShot::RunToTheEnd()
 {
     Open();
     // A stopped batch posts its last lines just before its thread ends.
-    PumpUntil([this] { return m_pProg->IsFinished() || m_pProg->m_pBatchThread.Join(0); });
+    PumpUntil([this] { return m_pProg->Batch() && m_pProg->Batch()->HasEnded(); });
     QCoreApplication::sendPostedEvents();
 }
 

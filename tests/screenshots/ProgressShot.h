@@ -1,7 +1,6 @@
 #pragma once
 
 #include "batch/ConvProgDlg.h"
-#include "engine/RingBuffer.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +9,8 @@
 
 class CConvProg;
 
-// The progress window converting media fixtures into a folder of its own, with the engine's
-// buffers; its batch ends when it goes.
+// The progress window converting media fixtures into a folder of its own; its batch ends when it
+// goes.
 class CProgressShot : public CConvProgDlg
 {
 public:
@@ -29,7 +28,5 @@ private:
     void Open();
 
     QTemporaryDir m_out;
-    std::unique_ptr<SampleRing> m_pDecoded;
-    std::unique_ptr<SampleRing> m_pProcessed;
     std::unique_ptr<CConvProg> m_pProg;
 };
