@@ -100,14 +100,6 @@ SourceFacts ProbeSource(const QString &strPath)
 class ParallelBatch : public Batch
 {
 protected:
-    // Copies a fixture into a folder of the temporary folder under a name of its own.
-    QString Source(const QString &strFolder, const std::string &fixture, const QString &strName)
-    {
-        const QString strPath = m_dir.filePath(strFolder + QLatin1Char('/') + strName);
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).path()));
-        EXPECT_TRUE(QFile::copy(Fixture(fixture), strPath));
-        return strPath;
-    }
     // Delivers events until the batch has ended.
     static bool PumpUntilEnded(const LabelledBatch &run, int nMilliseconds = 300000)
     {
@@ -203,16 +195,7 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     const CParallelBatch &batch = run.m_batch;
     run.m_batch.Start();
     // Each of the three files in flight has encoded audio into its partial file.
-    const auto encoding = [&] {
-        int nParts = 0;
-        for (const QFileInfo &info : QDir(Out(QString())).entryInfoList(QDir::Files))
-            nParts += info.fileName().endsWith(QLatin1String(".part")) && info.size() > 0;
-        return nParts;
-    };
-    QElapsedTimer timer;
-    timer.start();
-    while (encoding() < 3 && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(PumpUntilEncoding(3));
     run.Cancel();
     ASSERT_TRUE(PumpUntilEnded(run));
 
