@@ -5,6 +5,8 @@
 #include <cstdint>
 
 enum class TaskOutcome { NotStarted, Converted, Failed, Cancelled };
+// How a batch ended: it ran to its end, an error stopped it, or the user cancelled it.
+enum class BatchEnd { Finished, Stopped, Cancelled };
 
 // A file's progress as its encoder last reported it.
 struct TaskFigures {
@@ -37,6 +39,6 @@ public:
     // The whole batch's progress line, about ten times a second while the batch runs.
     virtual void ShowBatchProgress(const QString &) {}
     // Every file is converted, failed, stopped or not started, and the batch's last lines are
-    // reported. bFinished: the batch ran to its end, neither stopped by an error nor cancelled.
-    virtual void BatchEnded(bool bFinished) = 0;
+    // reported.
+    virtual void BatchEnded(BatchEnd end) = 0;
 };

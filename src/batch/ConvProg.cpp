@@ -170,6 +170,15 @@ void CConvProg::OnConvDone()
     AppendLogRow(QStringLiteral("Finished converting, all done"), 0);
 }
 
+void CConvProg::OnConvStopped()
+{
+    // The bars and figures keep what the batch reached; Finish closes without a question.
+    m_pView->EnableControl(IDC_PAUSE, true);
+    m_pView->SetControlText(IDC_PAUSE, QStringLiteral("Open Dir"));
+    m_pView->SetControlText(IDCANCEL, QStringLiteral("Finish"));
+    m_pView->SetCaption(QStringLiteral("Conversion Stopped"));
+}
+
 void CConvProg::OnPauseOrOpen()
 {
     if (m_bRunning) {
@@ -310,10 +319,12 @@ void CConvProg::BatchLog(const QString &strText, int nSeverity, int)
     AppendLogRow(strText, nSeverity);
 }
 
-void CConvProg::BatchEnded(bool bFinished)
+void CConvProg::BatchEnded(BatchEnd end)
 {
-    if (bFinished)
+    if (end == BatchEnd::Finished)
         OnConvDone();
+    else if (end == BatchEnd::Stopped)
+        OnConvStopped();
     m_pView->BatchEnded();
 }
 

@@ -78,10 +78,12 @@ private:
     void TaskProgress(size_t nTask, const TaskFigures &figures) override;
     void TaskEnded(size_t nTask, TaskOutcome outcome) override;
     void BatchLog(const QString &strText, int nSeverity, int nTask) override;
-    void BatchEnded(bool bFinished) override;
+    void BatchEnded(BatchEnd end) override;
 
     void OnConvProgress(float c, float b);
     void OnConvDone();
+    // An error has stopped the batch and no file is in flight any more.
+    void OnConvStopped();
     void AppendLogRow(const QString &strText, int nSeverity);
     void Abort();
     // Shows the blocks of the log that are due: each task's lines once every earlier task has

@@ -29,9 +29,9 @@ void CLabelledLog::ShowBatchProgress(const QString &strLine)
     m_view.ShowBatchProgress(strLine);
 }
 
-void CLabelledLog::BatchEnded(bool bFinished)
+void CLabelledLog::BatchEnded(BatchEnd end)
 {
-    if (bFinished)
+    if (end == BatchEnd::Finished)
         Append(QStringLiteral("Finished converting, all done"), LogInfo);
     m_view.BatchEnded();
 }

@@ -222,8 +222,10 @@ void CParallelBatch::End()
 {
     m_progressTimer.stop();
     m_report.ShowBatchProgress(ProgressText());
-    const bool bFinished = m_share.bRunning && !m_bStopTaking;
-    if (bFinished) {
+    const BatchEnd end = m_bStopTaking      ? BatchEnd::Stopped
+                         : m_share.bRunning ? BatchEnd::Finished
+                                            : BatchEnd::Cancelled;
+    if (end == BatchEnd::Finished) {
         if (m_tasks.size() > 1) {
             m_report.BatchLog(QString(99, QLatin1Char('-')), LogInfo, -1);
             const float fTotal = SecondsSince(m_dwBatchStart);
@@ -232,15 +234,23 @@ void CParallelBatch::End()
                                   double(fTotal), double(m_share.fOverallSeconds / fTotal)),
                 LogInfo, -1);
         }
-    } else if (m_bStopTaking) {
+    } else if (end == BatchEnd::Stopped) {
         // What the error left unconverted: the failed files and those never started.
-        for (size_t i = 0; i < m_tasks.size(); ++i)
-            if (m_results[i].outcome == TaskOutcome::Failed ||
-                m_results[i].outcome == TaskOutcome::NotStarted)
+        int nConverted = 0, nFailed = 0;
+        for (size_t i = 0; i < m_tasks.size(); ++i) {
+            const TaskOutcome outcome = m_results[i].outcome;
+            nConverted += outcome == TaskOutcome::Converted;
+            nFailed += outcome == TaskOutcome::Failed;
+            if (outcome == TaskOutcome::Failed || outcome == TaskOutcome::NotStarted)
                 m_report.BatchLog(QStringLiteral("Not converted: %1.").arg(m_tasks[i].m_strSource),
                                   LogWarning, int(i));
+        }
+        m_report.BatchLog(
+            QString::asprintf("Stopped: %d file(s) converted, %d failed, %d not converted.",
+                              nConverted, nFailed, int(m_tasks.size()) - nConverted - nFailed),
+            LogError, -1);
     }
     m_share.bRunning = 0;
     m_bEnded = true;
-    m_report.BatchEnded(bFinished);
+    m_report.BatchEnded(end);
 }

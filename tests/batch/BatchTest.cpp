@@ -72,7 +72,8 @@ TEST_F(Batch, TwoTasksLogInOrder)
     EXPECT_TRUE(view.m_bEnded);
 }
 
-// A failing task ends the batch: nothing after it starts, no total line, no end message.
+// A failing task ends the batch: nothing after it starts, no total line, no end message. The
+// window says that the batch has stopped and what it left unconverted.
 TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
 {
     CFakeView view;
@@ -87,24 +88,37 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 14) << texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(texts.size(), 15) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
     EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(strGone));
     EXPECT_EQ(texts[10], QStringLiteral("File Error: No such file or directory"));
     EXPECT_EQ(view.m_rows[10].nSeverity, 2);
     EXPECT_EQ(texts[11], QStringLiteral("Converting status: ERROR."));
     EXPECT_EQ(view.m_rows[11].nSeverity, 2);
-    // The log ends with what the error left unconverted.
-    EXPECT_EQ(texts.mid(12),
-              (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
-                           QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a"))}));
+    // The log ends with what the error left unconverted, and the count of each.
+    EXPECT_EQ(
+        texts.mid(12),
+        (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
+                     QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a")),
+                     QStringLiteral("Stopped: 1 file(s) converted, 1 failed, 1 not converted.")}));
+    EXPECT_EQ(view.m_rows[12].nSeverity, 1);
+    EXPECT_EQ(view.m_rows[14].nSeverity, 2);
     EXPECT_FALSE(prog.IsFinished());
     EXPECT_EQ(prog.m_nCurTask, 1);
-    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Converting 2/3"));
+    EXPECT_EQ(
+        view.m_captions.mid(view.m_captions.size() - 2),
+        (QStringList{QStringLiteral("Converting 2/3"), QStringLiteral("Conversion Stopped")}));
+    EXPECT_EQ(view.m_texts[IDC_PAUSE], QStringLiteral("Open Dir"));
+    EXPECT_TRUE(view.m_enabled[IDC_PAUSE]);
+    EXPECT_EQ(view.m_texts[IDCANCEL], QStringLiteral("Finish"));
+    // The bars keep what the batch reached.
+    EXPECT_GT(view.m_bars[IDC_CURRENT_BAR], 0);
+    EXPECT_GT(view.m_bars[IDC_OVERALL_BAR], 0);
+    EXPECT_LT(view.m_bars[IDC_OVERALL_BAR], 100);
     EXPECT_EQ(FolderEntries(g_settings.strOutputFolder), QStringList{QStringLiteral("short.mp3")});
-    // Stopped: the first button still reads Pause but opens the folder; Cancel closes at once.
+    // Open Dir opens the output folder; Finish closes at once.
     prog.OnPauseOrOpen();
-    EXPECT_EQ(view.m_opened.size(), 1);
+    EXPECT_EQ(view.m_opened, QStringList{g_settings.strOutputFolder});
     prog.OnCancel();
     EXPECT_TRUE(view.m_questions.isEmpty());
     EXPECT_TRUE(view.m_bEnded);

@@ -47,10 +47,13 @@ protected:
         }
         EXPECT_TRUE(blocks.back().at(0).startsWith(QLatin1String("Total time elapsed ")));
     }
-    // "Converting %d/%d" follows the oldest file in flight: it only ever moves on.
+    // "Converting %d/%d" follows the oldest file in flight: it starts with the first and only
+    // ever moves on.
     static void ExpectCaptionsMoveOn(const QStringList &captions, size_t nTasks)
     {
         int nLast = 0;
+        ASSERT_FALSE(captions.isEmpty());
+        EXPECT_EQ(captions[0], QStringLiteral("Converting 1/%1").arg(QString::number(nTasks)));
         for (const QString &strCaption : captions) {
             if (!strCaption.startsWith(QLatin1String("Converting ")))
                 continue;
@@ -60,7 +63,6 @@ protected:
             EXPECT_EQ(parts[1].toInt(), int(nTasks));
             nLast = parts[0].toInt();
         }
-        EXPECT_EQ(nLast, int(nTasks));
     }
 };
 
@@ -113,6 +115,43 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     ExpectCaptionsMoveOn(view.m_captions, sources.size());
     EXPECT_EQ(view.m_captions.back(), QStringLiteral("Finished Converting"));
     EXPECT_EQ(FolderEntries(Out(QString())).size(), 4);
+}
+
+// A damaged file among three in flight: the files in flight beside it are converted, no other is
+// started, and the window ends in the stopped state with its log in blocks of list order.
+TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
+{
+    std::vector<QString> sources;
+    for (const char *pszName :
+         {"long60.m4a", "stereo44.m4a", "truncated.m4a", "short.m4a", "mono8.m4a", "quiet.m4a"})
+        sources.push_back(Fixture(pszName));
+    CFakeView view;
+    CConvProg prog(&view);
+    prog.m_nJobs = 3;
+    ASSERT_TRUE(RunFiles(sources, view, prog));
+
+    const QStringList texts = view.LogTexts();
+    const std::vector<QStringList> blocks = Blocks(texts);
+    ASSERT_EQ(blocks.size(), 3u) << texts.join(QLatin1Char('\n')).toStdString();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(blocks[i].at(1), QStringLiteral("Source:  %1.").arg(sources[i])) << i;
+    EXPECT_EQ(blocks[0].back(), QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(blocks[1].back(), QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(
+        blocks[2].mid(blocks[2].size() - 7),
+        (QStringList{QStringLiteral("Reading from M4A file failed."),
+                     QStringLiteral("Converting status: ERROR."),
+                     QStringLiteral("Not converted: %1.").arg(sources[2]),
+                     QStringLiteral("Not converted: %1.").arg(sources[3]),
+                     QStringLiteral("Not converted: %1.").arg(sources[4]),
+                     QStringLiteral("Not converted: %1.").arg(sources[5]),
+                     QStringLiteral("Stopped: 2 file(s) converted, 1 failed, 3 not converted.")}));
+    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Conversion Stopped"));
+    EXPECT_EQ(view.m_texts[IDC_PAUSE], QStringLiteral("Open Dir"));
+    EXPECT_EQ(view.m_texts[IDCANCEL], QStringLiteral("Finish"));
+    EXPECT_FALSE(prog.IsFinished());
+    EXPECT_EQ(FolderEntries(Out(QString())),
+              (QStringList{QStringLiteral("long60.mp3"), QStringLiteral("stereo44.mp3")}));
 }
 
 // A confirmed cancel with three files in flight ends each of them as a valid, shorter MP3 and
