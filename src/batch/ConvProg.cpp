@@ -93,7 +93,7 @@ void CConvProg::Start()
     m_pBatch = std::make_unique<CParallelBatch>(
         report, m_arrTasks,
         BatchShare{m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds},
-        CParallelBatch::Settings{m_nJobs, m_nStartDelayMs, m_nStallLimitMs});
+        CParallelBatch::Settings{m_nJobs, m_nStartDelayMs, m_nStallLimitMs, m_bKeepGoing});
     m_pBatch->Start();
 }
 

@@ -64,6 +64,8 @@ public:
     uint32_t m_nStartDelayMs = 500;
     // How long a stage may neither move nor be paused before the runner gives it up.
     uint32_t m_nStallLimitMs = 10000;
+    // Whether the batch goes on with the next file when one fails.
+    bool m_bKeepGoing = false;
 
 protected:
     bool event(QEvent *pEvent) override;

@@ -12,6 +12,7 @@ void RunConversionDialog(QWidget *pParent, const std::vector<FileListRow> &rows,
     // Goes before its view: its end waits for the batch's threads, which may still call the view.
     CConvProg prog(&dlg);
     prog.m_nJobs = ResolveJobs(g_settings.nJobs);
+    prog.m_bKeepGoing = g_settings.bKeepGoing;
     if (!BuildBatch(rows, bSelectedOnly, prog))
         return;
     dlg.Attach(prog);

@@ -144,9 +144,10 @@ void CParallelBatch::FinalProgress(const CConversionContext &job)
         [&job] { return job.IsRunning(); });
 }
 
-void CParallelBatch::Failed(const CConversionContext &)
+void CParallelBatch::Failed(const CConversionContext &job)
 {
-    m_bStopTaking = 1;
+    if (!m_settings.bKeepGoing || job.m_bFailsEveryFile.load())
+        m_bStopTaking = 1;
 }
 
 void CParallelBatch::Schedule()
@@ -233,6 +234,15 @@ void CParallelBatch::End()
                 QString::asprintf("Total time elapsed %.2f secs, overall speed %.2fx.",
                                   double(fTotal), double(m_share.fOverallSeconds / fTotal)),
                 LogInfo, -1);
+        }
+        if (m_settings.bKeepGoing) {
+            const int nFailed =
+                int(std::count_if(m_results.begin(), m_results.end(), [](const TaskResult &result) {
+                    return result.outcome == TaskOutcome::Failed;
+                }));
+            m_report.BatchLog(QString::asprintf("Converted %d of %d file(s); %d failed.",
+                                                m_nConverted.load(), int(m_tasks.size()), nFailed),
+                              nFailed ? LogWarning : LogInfo, -1);
         }
     } else if (end == BatchEnd::Stopped) {
         // What the error left unconverted: the failed files and those never started.

@@ -27,7 +27,8 @@ struct BatchState {
 // conversion context of its own, taking the tasks in order as contexts come free, and reports to
 // its IBatchReport. A destination is reserved when its task is taken, in task order, so that files
 // of the same name never share one and the earlier file gets the name without a number. An error
-// stops the batch from taking further tasks while the files in flight are finished; a cancel
+// stops the batch from taking further tasks (unless it goes on after a failed file, as it may be
+// set to) while the files in flight are finished; a cancel
 // (clearing the shared run flag) stops those too, each finished validly as far as it was encoded.
 class CParallelBatch : public CMessageTarget, private IJobHost
 {
@@ -38,6 +39,8 @@ public:
         uint32_t nStartDelayMs = 0;
         // How long a stage may neither move nor be paused before its file is given up.
         uint32_t nStallLimitMs = 10000;
+        // A failed file does not stop the batch, unless its error would fail every later file.
+        bool bKeepGoing = false;
     };
     struct TaskResult {
         TaskOutcome outcome = TaskOutcome::NotStarted;

@@ -54,13 +54,15 @@ bool PrepareDestination(CConversionContext &job)
     int nError = 0;
     if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder, &nError)) {
         job.Fail(QStringLiteral("Fail to create folder %1 ! (%2)")
-                     .arg(strFolder, SystemErrorText(nError)));
+                     .arg(strFolder, SystemErrorText(nError)),
+                 FailReach::EveryFile);
         return false;
     }
     if (!ReserveDestination(t.m_strDest, t.m_destReservation)) {
         nError = errno;
-        job.Fail(QStringLiteral("Error creating file %1 (%2)")
-                     .arg(t.m_strDest, SystemErrorText(nError)));
+        job.Fail(
+            QStringLiteral("Error creating file %1 (%2)").arg(t.m_strDest, SystemErrorText(nError)),
+            ReachOfError(nError));
         return false;
     }
     return true;

@@ -18,6 +18,8 @@ searched recursively, in name order. Existing files are never overwritten.
   -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
   -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
                         CPUs); each log line then names its file
+  -k, --keep-going      go on with the next file when one fails (this run only); an error
+                        that every later file would meet, a full disk say, still stops
       --skip-existing   skip a file whose MP3 name is taken in the output folder already
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
@@ -61,6 +63,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("HZ"));
     const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, {},
                                   QStringLiteral("N"));
+    const QCommandLineOption keepGoing(
+        QStringList{QStringLiteral("k"), QStringLiteral("keep-going")});
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption info(QStringLiteral("info"));
@@ -68,8 +72,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, skipExisting, noTags, info, save,
-                       quiet, help, version});
+    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, skipExisting, noTags, info,
+                       save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -133,6 +137,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("invalid number of jobs '%1' for --jobs (1 to %2)")
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }
+    o.bKeepGoing = parser.isSet(keepGoing);
     o.bSkipExisting = parser.isSet(skipExisting);
     o.bNoTags = parser.isSet(noTags);
     o.bInfo = parser.isSet(info);

@@ -3,6 +3,8 @@
 #include "platform/ConvEvents.h"
 #include "platform/TickCount.h"
 
+#include <cerrno>
+
 namespace
 {
 
@@ -13,6 +15,12 @@ float Percent(uint64_t nDone, uint64_t nTotal)
 }
 
 } // namespace
+
+FailReach ReachOfError(int nError)
+{
+    return nError == ENOSPC || nError == EDQUOT || nError == EROFS ? FailReach::EveryFile
+                                                                   : FailReach::File;
+}
 
 CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch)
     : m_host(host), m_batch(batch)
@@ -33,6 +41,7 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_pDecoded->Reset();
     m_pProcessed->Reset();
     m_bFailed = 0;
+    m_bFailsEveryFile = 0;
     m_nFileDone = 0;
     m_fTaskSeconds = 0;
     m_dwTaskStart = GetTickCount();
@@ -45,9 +54,11 @@ void CConversionContext::Log(const QString &strText, int nSeverity) const
     m_host.Log(*this, strText, nSeverity);
 }
 
-void CConversionContext::Fail(const QString &strText)
+void CConversionContext::Fail(const QString &strText, FailReach reach)
 {
     m_host.Log(*this, strText, LogError);
+    if (reach == FailReach::EveryFile)
+        m_bFailsEveryFile = 1;
     m_bFailed = 1;
     m_host.Failed(*this);
 }

@@ -155,6 +155,7 @@ int32_t LoadSettings()
             g_settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
             const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
             g_settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
+            g_settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
             g_settings.strOutputFolder =
                 OutputFolderFrom(file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"),
                                              QString(), kMaxFolderChars),
@@ -187,6 +188,8 @@ int32_t SaveSettings()
                           QString::number(g_settings.nFreqIndex));
             file.SetValue(QStringLiteral("MP3"), QStringLiteral("CopyTags"),
                           QString::number(g_settings.bCopyTags ? 1 : 0));
+            file.SetValue(QStringLiteral("Batch"), QStringLiteral("KeepGoing"),
+                          QString::number(g_settings.bKeepGoing ? 1 : 0));
             if (file.Save(strPath, strReason))
                 return 1;
         }

@@ -13,6 +13,7 @@ struct EncoderSettings {
     int16_t nEncoderQuality = 9; // fixed; never shown or stored
     bool bCopyTags = true;       // the source's metadata goes into each MP3 as an ID3v2 tag
     uint32_t nJobs = 0;          // files the window converts at once; 0 the online CPUs
+    bool bKeepGoing = false;     // a failed file does not stop the batch
 };
 
 extern EncoderSettings g_settings;

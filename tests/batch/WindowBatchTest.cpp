@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace
@@ -152,6 +153,71 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
     EXPECT_FALSE(prog.IsFinished());
     EXPECT_EQ(FolderEntries(Out(QString())),
               (QStringList{QStringLiteral("long60.mp3"), QStringLiteral("stereo44.mp3")}));
+}
+
+// Going on after a failed file: the damaged file is logged as it always is, every other file is
+// converted, and the window ends finished with the count of what failed.
+TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
+{
+    std::vector<QString> sources;
+    for (const char *pszName :
+         {"long60.m4a", "stereo44.m4a", "truncated.m4a", "short.m4a", "mono8.m4a", "quiet.m4a"})
+        sources.push_back(Fixture(pszName));
+    CFakeView view;
+    CConvProg prog(&view);
+    prog.m_nJobs = 3;
+    prog.m_bKeepGoing = true;
+    ASSERT_TRUE(RunFiles(sources, view, prog));
+
+    EXPECT_TRUE(prog.IsFinished());
+    const QStringList texts = view.LogTexts();
+    const std::vector<QStringList> blocks = Blocks(texts);
+    ASSERT_EQ(blocks.size(), 7u) << texts.join(QLatin1Char('\n')).toStdString();
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(blocks[i].at(1), QStringLiteral("Source:  %1.").arg(sources[i])) << i;
+        EXPECT_EQ(blocks[i].back(), i == 2 ? QStringLiteral("Converting status: ERROR.")
+                                           : QStringLiteral("Converting status: OK."))
+            << i;
+    }
+    ASSERT_EQ(blocks[6].size(), 3);
+    EXPECT_TRUE(blocks[6][0].startsWith(QLatin1String("Total time elapsed ")));
+    EXPECT_EQ(blocks[6].mid(1), (QStringList{QStringLiteral("Converted 5 of 6 file(s); 1 failed."),
+                                             QStringLiteral("Finished converting, all done")}));
+    EXPECT_EQ(view.m_rows[view.m_rows.size() - 2].nSeverity, 1);
+    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Finished Converting"));
+    EXPECT_EQ(FolderEntries(Out(QString())).size(), 5);
+}
+
+// An error that every later file would meet stops the batch even when it goes on after failed
+// files: an output folder that cannot be made, a full disk.
+TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
+{
+    Touch(m_dir.filePath(QStringLiteral("file")));
+    const struct {
+        const char *pszCase;
+        QString strOut;
+        int nWriteError;
+    } cases[] = {
+        {"folder", m_dir.filePath(QStringLiteral("file/sub/")), 0},
+        {"disk full", Out(QString()), ENOSPC},
+    };
+    for (const auto &c : cases) {
+        g_settings.strOutputFolder = c.strOut;
+        g_testHook = [&c](TestPoint point, const QString &) {
+            return point == TestPoint::WritingOutput ? c.nWriteError : 0;
+        };
+        CFakeView view;
+        CConvProg prog(&view);
+        prog.m_bKeepGoing = true;
+        ASSERT_TRUE(RunFiles({Fixture("short.m4a"), Fixture("mono8.m4a"), Fixture("quiet.m4a")},
+                             view, prog));
+        EXPECT_FALSE(prog.IsFinished()) << c.pszCase;
+        EXPECT_EQ(view.LogTexts().back(),
+                  QStringLiteral("Stopped: 0 file(s) converted, 1 failed, 2 not converted."))
+            << c.pszCase;
+        EXPECT_EQ(view.m_captions.back(), QStringLiteral("Conversion Stopped")) << c.pszCase;
+        g_testHook = nullptr;
+    }
 }
 
 // A confirmed cancel with three files in flight ends each of them as a valid, shorter MP3 and

@@ -81,6 +81,18 @@ TEST_F(SettingsFile, CopyTagsIsOnUnlessStoredOff)
 }
 
 // [Batch] Jobs: 0, absent or unreadable stands for the online CPUs, and no more than 64 are used.
+TEST_F(SettingsFile, KeepGoingIsOffUnlessStoredOn)
+{
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_FALSE(g_settings.bKeepGoing);
+    g_settings.bKeepGoing = true;
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(ReadConfig().contains("[Batch]\nKeepGoing=1\n"));
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_TRUE(g_settings.bKeepGoing);
+}
+
 TEST_F(SettingsFile, JobsFromTheBatchSection)
 {
     const long nCpus = ::sysconf(_SC_NPROCESSORS_ONLN);
