@@ -36,12 +36,15 @@ public:
         m_selected[nControl] = nIndex < m_lists[nControl].size() ? nIndex : -1;
     }
     int SelectedListIndex(int nControl) const override { return m_selected.at(nControl); }
+    void SetCheck(int nControl, bool bChecked) override { m_checked[nControl] = bChecked; }
+    bool IsChecked(int nControl) const override { return m_checked.at(nControl); }
     void EndDialog(int nResult) override { m_ended.push_back(nResult); }
 
     std::map<int, QString> m_texts;
     std::map<int, bool> m_enabled, m_shown;
     std::map<int, QStringList> m_lists;
     std::map<int, int> m_selected;
+    std::map<int, bool> m_checked;
     std::vector<int> m_ended;
 };
 
@@ -164,6 +167,19 @@ TEST_F(Option, OkWithAnEmptyFolderIsRefusedAndStoresNothing)
     m_option.OnCancel();
     EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_CANCEL});
     ExpectSettings(kStored);
+}
+
+// The box shows the setting; only OK stores what it then says.
+TEST_F(Option, KeepGoingIsStoredOnOkOnly)
+{
+    EXPECT_FALSE(m_view.IsChecked(IDC_KEEP_GOING));
+    m_view.SetCheck(IDC_KEEP_GOING, true);
+    m_option.OnCancel();
+    EXPECT_FALSE(g_settings.bKeepGoing);
+    m_option.OnOK();
+    EXPECT_TRUE(g_settings.bKeepGoing);
+    m_option.OnInitDialog();
+    EXPECT_TRUE(m_view.IsChecked(IDC_KEEP_GOING));
 }
 
 TEST_F(Option, CancelStoresNothing)
