@@ -82,6 +82,30 @@ void CProgressShot::RunToTheEnd()
     QCoreApplication::sendPostedEvents();
 }
 
+void CProgressShot::HoldInFlight(uint32_t nJobs, int nPercent)
+{
+    m_pProg->m_nJobs = nJobs;
+    const uint64_t nHoldAt = m_pProg->m_nOverallTotal * uint64_t(nPercent) / 100;
+    g_testHook = [nHoldAt](TestPoint point, const QString &) {
+        const CConvProg &prog = *g_pConvProg;
+        if (point != TestPoint::EncodingChunk)
+            return 0;
+        // Slowed, so that the files in flight move at about the same pace.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (prog.m_nOverallDone >= nHoldAt) {
+            g_bHeld = true;
+            while (prog.m_bRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    };
+    Open();
+    PumpUntil([] { return g_bHeld.load(); });
+    QElapsedTimer timer;
+    timer.start();
+    PumpUntil([&timer] { return timer.elapsed() > 1200; });
+}
+
 void CProgressShot::HoldInLastFile(int nPercent)
 {
     const size_t nLast = m_pProg->m_arrTasks.size() - 1;

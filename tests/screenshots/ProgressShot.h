@@ -23,6 +23,9 @@ public:
     // Opens the window and delivers events until the batch is at the given percentage of its last
     // file, where it is held for as long as the window lives.
     void HoldInLastFile(int nPercent);
+    // Opens the window converting nJobs files at once, and holds every file in flight once the
+    // batch is at the given percentage, for as long as the window lives.
+    void HoldInFlight(uint32_t nJobs, int nPercent);
 
 private:
     void Open();
