@@ -189,22 +189,24 @@ TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
 }
 
 // An error that every later file would meet stops the batch even when it goes on after failed
-// files: an output folder that cannot be made, a full disk.
+// files: an output folder that cannot be made, a full disk, a folder that may not be written.
 TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
 {
     Touch(m_dir.filePath(QStringLiteral("file")));
     const struct {
         const char *pszCase;
         QString strOut;
-        int nWriteError;
+        TestPoint failingPoint;
+        int nError;
     } cases[] = {
-        {"folder", m_dir.filePath(QStringLiteral("file/sub/")), 0},
-        {"disk full", Out(QString()), ENOSPC},
+        {"folder", m_dir.filePath(QStringLiteral("file/sub/")), TestPoint::WritingOutput, 0},
+        {"disk full", Out(QString()), TestPoint::WritingOutput, ENOSPC},
+        {"not writable", Out(QString()), TestPoint::CreatingFile, EACCES},
     };
     for (const auto &c : cases) {
         g_settings.strOutputFolder = c.strOut;
         g_testHook = [&c](TestPoint point, const QString &) {
-            return point == TestPoint::WritingOutput ? c.nWriteError : 0;
+            return point == c.failingPoint ? c.nError : 0;
         };
         CFakeView view;
         CConvProg prog(&view);
