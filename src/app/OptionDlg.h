@@ -29,6 +29,8 @@ private:
     void FillList(int nControl, const QStringList &texts) override;
     void SelectListIndex(int nControl, int nIndex) override;
     int SelectedListIndex(int nControl) const override;
+    void SetCheck(int nControl, bool bChecked) override;
+    bool IsChecked(int nControl) const override;
     void EndDialog(int nResult) override;
 
     COption m_option;

@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
-#include <unistd.h>
 
 namespace
 {
@@ -20,6 +19,8 @@ overwritten.
   -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
   -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
                         CPUs); each log line then names its file
+  -k, --keep-going      go on with the next file when one fails (this run only); an error
+                        that every later file would meet, a full disk say, still stops
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
@@ -46,9 +47,6 @@ QString Choices(const QStringList &choices)
     return choices.join(QLatin1Char(' '));
 }
 
-// Every job holds two sample buffers of 4 MiB; more jobs than this would only take memory.
-constexpr int kMaxJobs = 64;
-
 } // namespace
 
 CliParse ParseCommandLine(const QStringList &arguments)
@@ -66,6 +64,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("HZ"));
     const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, {},
                                   QStringLiteral("N"));
+    const QCommandLineOption keepGoing(
+        QStringList{QStringLiteral("k"), QStringLiteral("keep-going")});
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption info(QStringLiteral("info"));
@@ -73,8 +73,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, skipExisting, noTags, info, save,
-                       quiet, help, version});
+    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, skipExisting, noTags, info,
+                       save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -130,14 +130,15 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                              "12000 16000 22050 24000 32000 44100)")
                                   .arg(parser.value(rate)));
     }
-    o.nJobs = std::clamp(int(::sysconf(_SC_NPROCESSORS_ONLN)), 1, kMaxJobs);
+    o.nJobs = int(ResolveJobs(0));
     if (parser.isSet(jobs)) {
         bool bOk = false;
         o.nJobs = parser.value(jobs).toInt(&bOk);
-        if (!bOk || o.nJobs < 1 || o.nJobs > kMaxJobs)
+        if (!bOk || o.nJobs < 1 || o.nJobs > int(kMaxJobs))
             return usageError(QStringLiteral("invalid number of jobs '%1' for --jobs (1 to %2)")
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }
+    o.bKeepGoing = parser.isSet(keepGoing);
     o.bSkipExisting = parser.isSet(skipExisting);
     o.bNoTags = parser.isSet(noTags);
     o.bInfo = parser.isSet(info);

@@ -11,6 +11,7 @@ struct CliOptions {
     std::optional<int16_t> nChannelMode;
     std::optional<int16_t> nFreqIndex;
     int nJobs = 1;              // files converted at once
+    bool bKeepGoing = false;    // go on with the next file when one fails
     bool bSkipExisting = false; // skip a file whose MP3 name is taken already
     bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
     bool bInfo = false;

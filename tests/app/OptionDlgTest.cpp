@@ -5,7 +5,9 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +68,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 166)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 182)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -88,6 +90,15 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     EXPECT_TRUE(pNote->isVisible());
     EXPECT_EQ(pNote->text(),
               QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."));
+    // Below the encoder settings group and above the buttons.
+    auto *pKeepGoing = Item<QCheckBox>(dlg, 1093);
+    ASSERT_TRUE(pKeepGoing);
+    EXPECT_EQ(pKeepGoing->text(), QStringLiteral("Go on with the next file when one fails"));
+    EXPECT_FALSE(pKeepGoing->isChecked());
+    const QWidget *pGroup = dlg.findChild<QGroupBox *>();
+    ASSERT_TRUE(pGroup);
+    EXPECT_GT(pKeepGoing->y(), pGroup->geometry().bottom());
+    EXPECT_LT(pKeepGoing->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
 
     // Each label names the list beside it, top to bottom.
     const struct {
@@ -160,12 +171,14 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     Item<QComboBox>(dlg, 1088)->setCurrentIndex(5);
     Item<QComboBox>(dlg, 1089)->setCurrentIndex(2);
     Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
+    Item<QCheckBox>(dlg, 1093)->click();
     QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
     EXPECT_EQ(g_settings.nFreqIndex, 5);
     EXPECT_EQ(g_settings.nChannelMode, 2);
     EXPECT_EQ(g_settings.nBitrateIndex, 16);
+    EXPECT_TRUE(g_settings.bKeepGoing);
 }
 
 TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)

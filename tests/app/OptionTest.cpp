@@ -36,12 +36,15 @@ public:
         m_selected[nControl] = nIndex < m_lists[nControl].size() ? nIndex : -1;
     }
     int SelectedListIndex(int nControl) const override { return m_selected.at(nControl); }
+    void SetCheck(int nControl, bool bChecked) override { m_checked[nControl] = bChecked; }
+    bool IsChecked(int nControl) const override { return m_checked.at(nControl); }
     void EndDialog(int nResult) override { m_ended.push_back(nResult); }
 
     std::map<int, QString> m_texts;
     std::map<int, bool> m_enabled, m_shown;
     std::map<int, QStringList> m_lists;
     std::map<int, int> m_selected;
+    std::map<int, bool> m_checked;
     std::vector<int> m_ended;
 };
 
@@ -170,6 +173,19 @@ TEST_F(Option, OkWithAnEmptyFolderIsRefusedAndStoresNothing)
     ExpectSettings(kStored);
 }
 
+// The box shows the setting; only OK stores what it then says.
+TEST_F(Option, KeepGoingIsStoredOnOkOnly)
+{
+    EXPECT_FALSE(m_view.IsChecked(IDC_KEEP_GOING));
+    m_view.SetCheck(IDC_KEEP_GOING, true);
+    m_option.OnCancel();
+    EXPECT_FALSE(g_settings.bKeepGoing);
+    m_option.OnOK();
+    EXPECT_TRUE(g_settings.bKeepGoing);
+    m_option.OnInitDialog();
+    EXPECT_TRUE(m_view.IsChecked(IDC_KEEP_GOING));
+}
+
 TEST_F(Option, CancelStoresNothing)
 {
     m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/mp3");
@@ -219,7 +235,7 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     EXPECT_TRUE(m_view.m_ended.empty());
     const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
                               "[OUTPUT]\nDesDir=" +
-                              defaults.strOutputFolder.toUtf8() + "\n";
+                              defaults.strOutputFolder.toUtf8() + "\n[Batch]\nKeepGoing=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.
