@@ -1,5 +1,7 @@
 #include "app/ZaroApp.h"
 
+#include "app/SignalShutdown.h"
+
 #include "app/AppIcon.h"
 #include "app/CommandLinePaths.h"
 #include "app/HandOverClient.h"
@@ -93,6 +95,8 @@ int CZAROApp::Run(int &argc, char **argv)
         CMainWindow window({chooser, shell, conversion, dialogs, exit});
         conversion.SetOwner(&window);
         dialogs.SetOwner(&window);
+        // A logout or kill ends conversions and saves the settings as closing the window does.
+        CSignalShutdown shutdown(window);
         CMainWindowFront front(window);
         CHandOverServer handOverServer(front);
         QString strReason;

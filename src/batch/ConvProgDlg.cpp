@@ -182,6 +182,12 @@ void CConvProgDlg::OnInitDialog()
         m_pProg->Start();
 }
 
+void CConvProgDlg::CancelNow()
+{
+    if (m_pProg)
+        m_pProg->CancelNow();
+}
+
 void CConvProgDlg::closeEvent(QCloseEvent *pEvent)
 {
     // The close box is Cancel: the window goes only when the logic ends it.

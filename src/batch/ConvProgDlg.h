@@ -25,6 +25,8 @@ public:
     // The logic this window shows; its batch starts when the window first shows. The logic is
     // created after the window and goes before it, since its end may still call its view.
     void Attach(CConvProg &prog);
+    // Cancels without the question, as when the program is told to end.
+    void CancelNow();
 
     void SetControlText(int nControl, const QString &strText) override;
     void SetBarPosition(int nControl, int nPosition) override;

@@ -2,6 +2,7 @@
 #include "app/DialogTemplate.h"
 #include "app/MainDlgFakes.h"
 #include "app/MainStatusBar.h"
+#include "app/SignalShutdown.h"
 #include "app/WindowPlacement.h"
 #include "batch/DialogConversion.h"
 #include "batch/ProgressDialogDriver.h"
@@ -34,10 +35,12 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -388,6 +391,43 @@ TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
     EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
 
     ExpectSameAsCli(g_settings.strOutputFolder);
+}
+
+// Told to end (a logout sends SIGTERM), the program cancels the running conversion without the
+// question, so that the file in flight ends as a valid shorter MP3, and closes the window as the
+// user closes it: the settings and the window state are stored.
+TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
+{
+    AddWithF6(Copies({"long60.m4a"}));
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    m_runner.m_pTarget = &m_dialogConversion;
+    const CSignalShutdown shutdown(m_window);
+    bool bSignalled = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!bSignalled &&
+            UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), out.path(), 100000) > 0) {
+            bSignalled = true;
+            ::raise(SIGTERM);
+        }
+    });
+    poll.start(10);
+    Key(Qt::Key_F3);
+    ASSERT_TRUE(bSignalled);
+    ASSERT_TRUE(Eventually([&] { return !m_window.isVisible(); }));
+
+    EXPECT_TRUE(m_messages.m_texts.isEmpty())
+        << m_messages.m_texts.join(QLatin1Char('\n')).toStdString();
+    const QString strMp3 = out.filePath(QStringLiteral("long60.mp3"));
+    EXPECT_TRUE(DecodesCleanly(strMp3));
+    const Mp3Facts mp3 = ProbeMp3(strMp3);
+    EXPECT_GT(mp3.nSamplesPerChannel, 0u);
+    EXPECT_LT(mp3.nSamplesPerChannel, 60u * mp3.nRate);
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("long60.mp3")});
+    EXPECT_TRUE(QFile::exists(SettingsFilePath()));
+    EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
 }
 
 // Names that are not UTF-8, in a folder dropped from a file manager, are listed with those bytes
