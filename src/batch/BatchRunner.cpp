@@ -54,6 +54,8 @@ void CConvProg::RunBatch()
         }
         if (!RunPreparedTask(m_job, m_nStallLimitMs, showFiles))
             nFirstNotConverted = m_nCurTask;
+        else
+            ++m_nConverted;
         ++m_nCurTask;
     }
 

@@ -90,6 +90,8 @@ void CConvProg::Start()
     m_nFileDone = 0;
     m_nOverallDone = 0;
     m_bFailed = 0;
+    m_nConverted = 0;
+    m_desktop.Started();
     // Times shown before the runner's first task count from now, not from the counter's zero.
     const uint32_t nNow = GetTickCount();
     m_dwBatchStart = nNow;
@@ -98,7 +100,11 @@ void CConvProg::Start()
     m_bRunning = 1;
     auto pThread = std::make_shared<CWorkerThread>([this] {
         RunBatch();
-        PostCall(this, [this] { m_pView->BatchEnded(); });
+        PostCall(this, [this] {
+            m_desktop.Ended(m_nConverted, m_bFailed ? 1 : 0, int(m_arrTasks.size()),
+                            m_pView->IsActive());
+            m_pView->BatchEnded();
+        });
     });
     m_pBatchThread.Record(pThread);
     pThread->Resume();
@@ -137,6 +143,7 @@ void CConvProg::OnConvProgress(float c, float b)
     m_pView->SetControlText(IDC_OVERALL_DONE, Percent(b));
     m_pView->SetBarPosition(IDC_OVERALL_BAR, int(b));
     m_pView->SetBarPosition(IDC_CURRENT_BAR, int(c));
+    m_desktop.Progress(b);
     // Times and speeds change about once a second, on every tenth message.
     if (nCount % 10 != 0)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchSignals.h"
 #include "batch/ConvProgView.h"
 #include "batch/WindowJobHost.h"
 #include "engine/ConversionContext.h"
@@ -44,6 +45,7 @@ public:
     std::atomic<int32_t> m_bPaused{0};
     // Set together with clearing m_bRunning when an error stops the batch, and never by a cancel.
     std::atomic<int32_t> m_bFailed{0};
+    std::atomic<int32_t> m_nConverted{0};
     std::atomic<uint64_t> m_nOverallDone{0};
     std::atomic<uint64_t> m_nOverallTotal{0};
     std::atomic<float> m_fOverallSeconds{0};
@@ -86,6 +88,7 @@ private:
     void CallOnWindow(std::function<void()> fn);
 
     IConvProgView *m_pView;
+    CBatchSignals m_desktop;
     int m_nTimerId = 0;
     bool m_bFinished = false;
 };
