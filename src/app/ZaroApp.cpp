@@ -10,6 +10,7 @@
 #include "app/QtAppDialogs.h"
 #include "app/WindowActivation.h"
 #include "batch/DialogConversion.h"
+#include "platform/DBusDesktopSignals.h"
 #include "platform/ExecutableName.h"
 #include "platform/PathBytes.h"
 #include "platform/QtFileChooser.h"
@@ -83,6 +84,8 @@ int CZAROApp::Run(int &argc, char **argv)
     QApplication::setWindowIcon(AppIcon());
     CQtMessageBox messageBox;
     SetMessageBoxService(&messageBox);
+    CDBusDesktopSignals desktopSignals;
+    SetDesktopSignals(&desktopSignals);
     int nResult = 0;
     {
         CQtFileChooser chooser;
@@ -104,6 +107,7 @@ int CZAROApp::Run(int &argc, char **argv)
         window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
         nResult = QApplication::exec();
     }
+    SetDesktopSignals(nullptr);
     SetMessageBoxService(nullptr);
     return nResult;
 }
