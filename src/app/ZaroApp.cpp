@@ -12,6 +12,7 @@
 #include "app/QtAppDialogs.h"
 #include "app/WindowActivation.h"
 #include "batch/DialogConversion.h"
+#include "platform/DBusDesktopSignals.h"
 #include "platform/ExecutableName.h"
 #include "platform/PathBytes.h"
 #include "platform/QtFileChooser.h"
@@ -85,6 +86,8 @@ int CZAROApp::Run(int &argc, char **argv)
     QApplication::setWindowIcon(AppIcon());
     CQtMessageBox messageBox;
     SetMessageBoxService(&messageBox);
+    CDBusDesktopSignals desktopSignals;
+    SetDesktopSignals(&desktopSignals);
     int nResult = 0;
     {
         CQtFileChooser chooser;
@@ -108,6 +111,7 @@ int CZAROApp::Run(int &argc, char **argv)
         window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
         nResult = QApplication::exec();
     }
+    SetDesktopSignals(nullptr);
     SetMessageBoxService(nullptr);
     return nResult;
 }

@@ -81,6 +81,9 @@ void CConvProg::Start()
     m_fOverallSeconds = 0;
     m_nFileDone = 0;
     m_nOverallDone = 0;
+    m_nConverted = 0;
+    m_nFailed = 0;
+    m_desktop.Started();
     // Times shown before the runner's first task count from now, not from the counter's zero.
     const uint32_t nNow = GetTickCount();
     m_dwBatchStart = nNow;
@@ -130,6 +133,7 @@ void CConvProg::OnConvProgress(float c, float b)
     m_pView->SetControlText(IDC_OVERALL_DONE, Percent(b));
     m_pView->SetBarPosition(IDC_OVERALL_BAR, int(b));
     m_pView->SetBarPosition(IDC_CURRENT_BAR, int(c));
+    m_desktop.Progress(b);
     // Times and speeds change about once a second, on every tenth message.
     if (nCount % 10 != 0)
         return;
@@ -306,8 +310,10 @@ void CConvProg::TaskProgress(size_t nTask, const TaskFigures &figures)
     OnConvProgress(m_fCurrentPercent, figures.fBatchPercent);
 }
 
-void CConvProg::TaskEnded(size_t nTask, TaskOutcome)
+void CConvProg::TaskEnded(size_t nTask, TaskOutcome outcome)
 {
+    m_nConverted += outcome == TaskOutcome::Converted;
+    m_nFailed += outcome == TaskOutcome::Failed;
     m_shown[nTask].bEnded = true;
     m_inFlight.erase(nTask);
     FlushBlocks();
@@ -325,6 +331,7 @@ void CConvProg::BatchEnded(BatchEnd end)
         OnConvDone();
     else if (end == BatchEnd::Stopped)
         OnConvStopped();
+    m_desktop.Ended(m_nConverted, m_nFailed, int(m_arrTasks.size()), m_pView->IsActive());
     m_pView->BatchEnded();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchReport.h"
+#include "batch/BatchSignals.h"
 #include "batch/ConvProgView.h"
 #include "batch/ParallelBatch.h"
 #include "engine/ConversionTask.h"
@@ -110,6 +111,10 @@ private:
     std::set<size_t> m_inFlight;
     size_t m_nCurrent = SIZE_MAX; // the task shown as current, none at first
     float m_fCurrentPercent = 0;
+    // What the desktop learns of the batch, and the counts its end notice gives.
+    CBatchSignals m_desktop;
+    int m_nConverted = 0;
+    int m_nFailed = 0;
     int m_nTimerId = 0;
     bool m_bFinished = false;
 };

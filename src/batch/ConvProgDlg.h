@@ -39,6 +39,7 @@ public:
     void OpenFolder(const QString &strFolder) override;
     void Repaint() override;
     void EndDialog(int nResult) override;
+    bool IsActive() override { return isActiveWindow(); }
 
 protected:
     void OnInitDialog() override;

@@ -50,6 +50,8 @@ public:
     virtual void Repaint() {}
     // The window closes (the modal loop ends).
     virtual void EndDialog(int nResult) = 0;
+    // Whether the user is in this window; a terminal counts as always watched.
+    virtual bool IsActive() { return true; }
     // The batch worker thread has ended, after the batch finished or stopped.
     virtual void BatchEnded() {}
 };

@@ -28,6 +28,7 @@ public:
     void OpenFolder(const QString &strFolder) override { m_opened << strFolder; }
     void EndDialog(int) override { m_bEnded = true; }
     void BatchEnded() override { m_bBatchEnded = true; }
+    bool IsActive() override { return m_bActive; }
 
     QStringList LogTexts() const
     {
@@ -48,4 +49,5 @@ public:
     QStringList m_opened;
     bool m_bEnded = false;
     bool m_bBatchEnded = false;
+    bool m_bActive = true; // false: the user is in another window
 };

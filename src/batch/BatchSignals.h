@@ -1,0 +1,27 @@
+#pragma once
+
+// What the desktop learns of a batch run in a window: the overall progress on the program's
+// launcher entry while it runs, sent only when the whole percentage changes, and a notice of the
+// outcome when the batch ends while the user is in another window. Goes through the desktop
+// signals service in use.
+class CBatchSignals
+{
+public:
+    CBatchSignals() = default;
+    // A batch whose end never came (its window went first) leaves no progress on the entry.
+    ~CBatchSignals();
+    CBatchSignals(const CBatchSignals &) = delete;
+    CBatchSignals &operator=(const CBatchSignals &) = delete;
+
+    void Started();
+    // fPercent of the whole batch, 0 to 100.
+    void Progress(float fPercent);
+    // nConverted and nFailed of nTasks files; the others were not converted, as the batch stopped.
+    void Ended(int nConverted, int nFailed, int nTasks, bool bWindowActive);
+
+private:
+    void Publish(bool bVisible);
+
+    bool m_bRunning = false;
+    int m_nPercent = 0;
+};

@@ -1,0 +1,232 @@
+#include "platform/DBusDesktopSignals.h"
+#include "app/DialogTemplate.h"
+#include "batch/ConvProgDlg.h"
+#include "batch/ConversionDialog.h"
+#include "batch/ProgressDialogDriver.h"
+#include "filelist/FileListRow.h"
+#include "platform/ShellService.h"
+#include "settings/EncoderSettings.h"
+#include "support/SessionBus.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QMutex>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
+
+class NoShell : public IShellService
+{
+public:
+    bool OpenFolder(const QString &) override { return false; }
+    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
+    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
+};
+
+// The desktop's notification server, as far as the program sees it: it takes every notice.
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QList<QVariantList> m_calls;
+public Q_SLOTS:
+    uint Notify(const QString &strApp, uint nReplaces, const QString &strIcon,
+                const QString &strSummary, const QString &strBody, const QStringList &actions,
+                const QVariantMap &hints, int nTimeout)
+    {
+        m_calls << QVariantList{strApp,  nReplaces, strIcon, strSummary,
+                                strBody, actions,   hints,   nTimeout};
+        return uint(m_calls.size());
+    }
+};
+
+// A task manager: it hears every launcher entry update on the bus.
+class LauncherListener : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QVariantList> m_updates;
+public Q_SLOTS:
+    void OnUpdate(const QDBusMessage &message) { m_updates << message.arguments(); }
+};
+
+// The properties of a launcher entry update, as a dictionary.
+QVariantMap Properties(const QVariantList &update)
+{
+    return qdbus_cast<QVariantMap>(update.value(1));
+}
+
+// Counts what the program hands to the service under test, and passes it on.
+class CountingSignals : public IDesktopSignals
+{
+public:
+    explicit CountingSignals(IDesktopSignals &inner) : m_inner(inner) { SetDesktopSignals(this); }
+    ~CountingSignals() override { SetDesktopSignals(nullptr); }
+    void ShowNotice(const QString &strSummary, const QString &strBody) override
+    {
+        ++m_nNotices;
+        m_inner.ShowNotice(strSummary, strBody);
+    }
+    void ShowLauncherProgress(double fProgress, bool bVisible) override
+    {
+        m_inner.ShowLauncherProgress(fProgress, bVisible);
+    }
+    int m_nNotices = 0;
+
+private:
+    IDesktopSignals &m_inner;
+};
+
+class DesktopSignalsOnTheBus : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_settings = EncoderSettings{};
+        g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+    }
+    void TearDown() override { g_settings = EncoderSettings{}; }
+
+    // Converts two short files in the progress window while the user is in another program,
+    // and closes the window with Finish once fnSeen says the desktop has had the batch's end.
+    void ConvertElsewhere(const std::function<bool()> &fnSeen)
+    {
+        bool bLeft = false;
+        WhileModal run([&](CConvProgDlg &dlg) {
+            // The window opens active; then the user goes to another program.
+            if (!bLeft) {
+                if (!dlg.isActiveWindow())
+                    return false;
+                QApplication::setActiveWindow(nullptr);
+                bLeft = true;
+            }
+            if (dlg.windowTitle() != QStringLiteral("Finished Converting") || !fnSeen())
+                return false;
+            QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)),
+                              Qt::LeftButton);
+            return true;
+        });
+        NoShell shell;
+        RunConversionDialog(nullptr,
+                            {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
+                            false, shell);
+        EXPECT_FALSE(run.m_bTimedOut);
+        for (const char *pszName : {"short.mp3", "mono8.mp3"})
+            EXPECT_TRUE(QFileInfo::exists(g_settings.strOutputFolder + QLatin1String(pszName)));
+    }
+
+    TempConfigHome m_config;
+    QTemporaryDir m_dir;
+    EngineRings m_rings;
+    RecordingMessageBox m_messages;
+};
+
+// A real batch, watched by a notification server and a task manager on a bus of the test's own.
+TEST_F(DesktopSignalsOnTheBus, ABatchShowsItsProgressAndItsEndOnTheDesktop)
+{
+    const PrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    QDBusConnection program = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("app"));
+    QDBusConnection desktop =
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("desktop"));
+    const auto disconnect = qScopeGuard([] {
+        QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
+    });
+    ASSERT_TRUE(program.isConnected() && desktop.isConnected());
+    FakeNotificationServer server;
+    ASSERT_TRUE(desktop.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &server,
+                                       QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(desktop.registerService(kNotifications));
+    LauncherListener listener;
+    ASSERT_TRUE(desktop.connect(QString(), QString(),
+                                QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), &listener, SLOT(OnUpdate(QDBusMessage))));
+    CDBusDesktopSignals service(program);
+    CountingSignals counting(service);
+
+    const auto cleared = [&] {
+        return !listener.m_updates.isEmpty() && !listener.m_updates.back()
+                                                     .value(1)
+                                                     .toMap()
+                                                     .value(QStringLiteral("progress-visible"))
+                                                     .toBool();
+    };
+    ConvertElsewhere([&] { return !server.m_calls.isEmpty() && cleared(); });
+
+    ASSERT_EQ(server.m_calls.size(), 1);
+    const QVariantList notify = server.m_calls.front();
+    ASSERT_EQ(notify.size(), 8);
+    EXPECT_EQ(notify[0].toString(), QStringLiteral("Sonwick"));
+    EXPECT_EQ(notify[1].toUInt(), 0u);
+    EXPECT_EQ(notify[2].toString(), QStringLiteral("sonwick"));
+    EXPECT_EQ(notify[3].toString(), QStringLiteral("Sonwick: converted 2 files"));
+    EXPECT_EQ(notify[4].toString(), QString());
+    EXPECT_EQ(notify[6].toMap().value(QStringLiteral("desktop-entry")), QStringLiteral("sonwick"));
+    EXPECT_EQ(notify[7].toInt(), -1);
+
+    // From 0 upwards, each step a new whole percent, then taken off the entry.
+    ASSERT_GE(listener.m_updates.size(), 3);
+    double fLast = -1;
+    for (qsizetype i = 0; i < listener.m_updates.size(); ++i) {
+        const QVariantList &update = listener.m_updates[i];
+        ASSERT_EQ(update.size(), 2);
+        EXPECT_EQ(update[0].toString(), QStringLiteral("application://sonwick.desktop"));
+        const QVariantMap properties = Properties(update);
+        const double fProgress = properties.value(QStringLiteral("progress")).toDouble();
+        const bool bLast = i + 1 == listener.m_updates.size();
+        EXPECT_EQ(properties.value(QStringLiteral("progress-visible")).toBool(), !bLast) << i;
+        if (i == 0) {
+            EXPECT_EQ(fProgress, 0.0);
+        }
+        if (!bLast) {
+            EXPECT_GT(fProgress, fLast) << i;
+        }
+        EXPECT_LE(fProgress, 1.0);
+        fLast = fProgress;
+    }
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+QMutex g_logMutex;
+QStringList g_logged;
+
+// No session bus at all: the batch runs as ever, and nothing says anything about the bus.
+TEST_F(DesktopSignalsOnTheBus, WithoutABusNothingIsShownOrSaid)
+{
+    const QByteArray previous = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("no-bus"))));
+    const QtMessageHandler previousHandler =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &strText) {
+            const QMutexLocker lock(&g_logMutex);
+            g_logged << strText;
+        });
+    const auto restore = qScopeGuard([&] {
+        qInstallMessageHandler(previousHandler);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", previous);
+    });
+    CDBusDesktopSignals service; // on the session bus, as the program's own
+    ASSERT_FALSE(QDBusConnection::sessionBus().isConnected());
+    CountingSignals counting(service);
+    ConvertElsewhere([&] { return counting.m_nNotices > 0; });
+    EXPECT_EQ(counting.m_nNotices, 1);
+    const QMutexLocker lock(&g_logMutex);
+    EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+} // namespace
+
+#include "DBusDesktopSignalsTest.moc"
