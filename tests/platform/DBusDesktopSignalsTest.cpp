@@ -128,7 +128,6 @@ protected:
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
-    EngineRings m_rings;
     RecordingMessageBox m_messages;
 };
 
