@@ -20,6 +20,8 @@ overwritten.
   -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
   -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
                         CPUs); each log line then names its file
+      --keep-folders    put the MP3 of a file found in a folder named into the same
+                        subfolders of the output folder (files named directly go to the top)
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
@@ -66,6 +68,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("HZ"));
     const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, {},
                                   QStringLiteral("N"));
+    const QCommandLineOption keepFolders(QStringLiteral("keep-folders"));
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption info(QStringLiteral("info"));
@@ -73,8 +76,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, skipExisting, noTags, info, save,
-                       quiet, help, version});
+    parser.addOptions({output, bitrate, channels, rate, jobs, keepFolders, skipExisting, noTags,
+                       info, save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -138,6 +141,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("invalid number of jobs '%1' for --jobs (1 to %2)")
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }
+    o.bKeepFolders = parser.isSet(keepFolders);
     o.bSkipExisting = parser.isSet(skipExisting);
     o.bNoTags = parser.isSet(noTags);
     o.bInfo = parser.isSet(info);

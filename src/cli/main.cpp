@@ -128,9 +128,11 @@ int main(int argc, char *argv[])
             return bSettingsOk ? ExitOk : ExitFailed;
     }
 
-    // For this run only: --save never stores it.
+    // For this run only: --save never stores them.
     if (options.bNoTags)
         g_settings.bCopyTags = false;
+    if (options.bKeepFolders)
+        g_settings.bKeepFolders = true;
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)

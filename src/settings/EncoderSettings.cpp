@@ -30,11 +30,11 @@ QString WithSlash(const QString &strFolder)
     return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
 }
 
-// A stored number of the [MP3] section; none when the key is missing or its value is not a
-// whole decimal number.
-std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey)
+// A stored number; none when the key is missing or its value is not a whole decimal number.
+std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey,
+                                const char *pszSection = "MP3")
 {
-    const auto value = file.Value(QStringLiteral("MP3"), QLatin1String(pszKey));
+    const auto value = file.Value(QLatin1String(pszSection), QLatin1String(pszKey));
     bool bOk = false;
     const int nValue = value ? value->toInt(&bOk) : 0;
     return bOk ? std::optional<int>(nValue) : std::nullopt;
@@ -78,6 +78,7 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     settings.nFreqIndex = IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
     // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
     settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
+    settings.bKeepFolders = StoredNumber(file, "KeepFolders", "OUTPUT").value_or(0) != 0;
     settings.strOutputFolder =
         OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
     return settings;
@@ -92,6 +93,8 @@ struct StoredKey {
 
 const StoredKey kStoredKeys[] = {
     {"OUTPUT", "DesDir", [](const EncoderSettings &s) { return s.strOutputFolder; }},
+    {"OUTPUT", "KeepFolders",
+     [](const EncoderSettings &s) { return QString::number(s.bKeepFolders ? 1 : 0); }},
     {"MP3", "LameBits", [](const EncoderSettings &s) { return QString::number(s.nBitrateIndex); }},
     {"MP3", "LameChannel",
      [](const EncoderSettings &s) { return QString::number(s.nChannelMode); }},

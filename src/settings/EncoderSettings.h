@@ -12,6 +12,9 @@ struct EncoderSettings {
     int16_t nBitrateIndex = 11;  // into g_bitrateTable; 11 is 128 kbit/s
     int16_t nEncoderQuality = 9; // fixed; never shown or stored
     bool bCopyTags = true;       // the source's metadata goes into each MP3 as an ID3v2 tag
+    // A file added through a folder goes into the subfolder of the output folder that mirrors
+    // where it lies below the folder added.
+    bool bKeepFolders = false;
 };
 
 extern EncoderSettings g_settings;

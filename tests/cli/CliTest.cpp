@@ -1,5 +1,6 @@
 #include "cli/CliBatch.h"
 #include "cli/TerminalView.h"
+#include "engine/DestinationPath.h"
 #include "filelist/FileListRow.h"
 #include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
@@ -171,6 +173,7 @@ TEST_F(Cli, UsageErrorsNameTheBadOption)
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--bitrate KBPS")));
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--jobs N")));
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--skip-existing")));
+    EXPECT_TRUE(help.strOut.contains(QLatin1String("--keep-folders")));
 }
 
 // Only regular files are read (a FIFO would block the run until some program writes to it), and
@@ -455,6 +458,63 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
         Run({QStringLiteral("-o"), m_strOut, strFolder + QStringLiteral("/a.m4a")});
     EXPECT_EQ(plain.nExit, 0);
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
+}
+
+// The files below a folder, each as its path relative to the folder, in bytes.
+QList<QByteArray> TreeBytes(const QByteArray &folder, const QByteArray &below = {})
+{
+    QList<QByteArray> files;
+    for (const QByteArray &name : EntryBytes(folder + '/' + below)) {
+        struct stat st {
+        };
+        ::stat((folder + '/' + below + name).constData(), &st);
+        if (S_ISDIR(st.st_mode))
+            files << TreeBytes(folder, below + name + '/');
+        else
+            files << below + name;
+    }
+    return files;
+}
+
+// Three albums whose songs share their names keep their folders, a folder name that is not UTF-8
+// among them, each MP3 under its own name; a file named directly goes to the top. Run again with
+// --skip-existing, nothing is converted; without --keep-folders every MP3 goes to the top.
+TEST_F(Cli, KeepFoldersMirrorsTheTreeOfAFolderNamed)
+{
+    const QByteArray in = QFile::encodeName(m_dir.filePath(QStringLiteral("library")));
+    const QByteArray albums[] = {"Album A/", "Album B/", "M\xfcller/CD 1/"};
+    for (const QByteArray &album : albums) {
+        ASSERT_TRUE(CreateFolderTree(PathFromBytes(in + '/' + album)));
+        ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), in + '/' + album + "01 Intro.m4a"));
+    }
+    const QString strLibrary = PathFromBytes(in);
+    const QStringList args{QStringLiteral("--keep-folders"),
+                           QStringLiteral("-j"),
+                           QStringLiteral("2"),
+                           QStringLiteral("-o"),
+                           m_strOut,
+                           strLibrary,
+                           Fixture("mono8.m4a")};
+    const Result r = Run(args);
+    EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    const QByteArray out = QFile::encodeName(m_strOut);
+    const QList<QByteArray> mirrored{"Album A/01 Intro.mp3", "Album B/01 Intro.mp3",
+                                     "M\xfcller/CD 1/01 Intro.mp3", "mono8.mp3"};
+    EXPECT_EQ(TreeBytes(out), mirrored);
+    EXPECT_TRUE(DecodesCleanly(m_strOut + QStringLiteral("/Album B/01 Intro.mp3")));
+
+    const Result again = Run(QStringList{QStringLiteral("--skip-existing")} + args);
+    EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
+    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 0 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(TreeBytes(out), mirrored);
+
+    // Qt's own classes cannot remove a name that is not UTF-8.
+    std::filesystem::remove_all(out.constData());
+    const Result flat = Run({QStringLiteral("-o"), m_strOut, strLibrary});
+    EXPECT_EQ(flat.nExit, 0) << flat.strErr.toStdString();
+    EXPECT_EQ(TreeBytes(out),
+              (QList<QByteArray>{"01 Intro (2).mp3", "01 Intro (3).mp3", "01 Intro.mp3"}));
+    std::filesystem::remove_all(in.constData());
 }
 
 // Names may hold control characters that a terminal would obey; they are shown escaped, and a
