@@ -3,6 +3,7 @@
 #include "app/DialogTemplate.h"
 #include "platform/QtFolderPicker.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -28,7 +29,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, std::function<void()> onSett
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 166)).size());
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 180)).size());
     const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
         if (nId >= 0)
             SetDlgItemId(*pControl, nId);
@@ -61,6 +62,8 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, std::function<void()> onSett
     QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 147, 50, 14});
     QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 147, 50, 14});
     QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 147, 50, 14});
+    place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
+          IDC_KEEP_FOLDERS, {21, 166, 257, 10});
     pOk->setDefault(true);
     // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
     GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();
@@ -124,6 +127,16 @@ void COptionDlg::SelectListIndex(int nControl, int nIndex)
 int COptionDlg::SelectedListIndex(int nControl) const
 {
     return Item<QComboBox>(*this, nControl)->currentIndex();
+}
+
+void COptionDlg::SetCheck(int nControl, bool bChecked)
+{
+    Item<QCheckBox>(*this, nControl)->setChecked(bChecked);
+}
+
+bool COptionDlg::IsChecked(int nControl) const
+{
+    return Item<QCheckBox>(*this, nControl)->isChecked();
 }
 
 void COptionDlg::EndDialog(int nResult)

@@ -10,7 +10,8 @@ class IFolderPicker;
 // The dialog's template id, its object name.
 constexpr int IDD_OPTION = 172;
 
-// The options dialog: output folder, sampling frequency, channel mode and bitrate. It renders
+// The options dialog: output folder, sampling frequency, channel mode, bitrate, and whether
+// added folders keep their structure. It renders
 // what COption tells it and forwards the user's actions.
 class COptionDlg : public QDialog, private IOptionView
 {
@@ -29,6 +30,8 @@ private:
     void FillList(int nControl, const QStringList &texts) override;
     void SelectListIndex(int nControl, int nIndex) override;
     int SelectedListIndex(int nControl) const override;
+    void SetCheck(int nControl, bool bChecked) override;
+    bool IsChecked(int nControl) const override;
     void EndDialog(int nResult) override;
 
     COption m_option;

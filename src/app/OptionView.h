@@ -17,6 +17,7 @@ enum OptionControl : int {
     IDC_CHANNEL_LIST = 1089,
     IDC_BITRATE_LIST = 1090,
     IDC_OPTION_NOTE = 1091,
+    IDC_KEEP_FOLDERS = 1095, // check box
 };
 
 // What the options dialog's logic asks of the dialog that shows it.
@@ -34,6 +35,8 @@ public:
     virtual void SelectListIndex(int nControl, int nIndex) = 0;
     // -1 when nothing is selected.
     virtual int SelectedListIndex(int nControl) const = 0;
+    virtual void SetCheck(int nControl, bool bChecked) = 0;
+    virtual bool IsChecked(int nControl) const = 0;
     // Closes the dialog with IDC_OPTION_OK or IDC_OPTION_CANCEL.
     virtual void EndDialog(int nResult) = 0;
 };

@@ -211,6 +211,14 @@ void CZARODlg::OnAddFiles()
                                                  QStringLiteral("m4a")));
 }
 
+void CZARODlg::OnAddFolder()
+{
+    StopLoading();
+    if (const auto folder =
+            m_services.folderPicker.PickFolder(QStringLiteral("Add Folder"), DefaultOutputFolder()))
+        LoadPaths({*folder});
+}
+
 void CZARODlg::LoadPaths(const QStringList &paths)
 {
     // A closing window keeps its busy flag raised for good.

@@ -8,6 +8,7 @@
 #include "filelist/ListedPaths.h"
 #include "filelist/ReportList.h"
 #include "platform/FileChooser.h"
+#include "platform/FolderPicker.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProcessExit.h"
 #include "platform/ShellService.h"
@@ -28,6 +29,7 @@ struct MainDlgServices {
     IConversionRunner &conversion;
     IAppDialogs &dialogs;
     IProcessExit &exit;
+    IFolderPicker &folderPicker;
 };
 
 // The main window without its widgets: the file list with its totals and status texts, loading
@@ -51,6 +53,9 @@ public:
 
     // Commands.
     void OnAddFiles();
+    // Adds the .m4a and .m4b files of a folder the user picks, and of its subfolders, each
+    // remembering where it lies below that folder.
+    void OnAddFolder();
     // Loads files as Add Files does once they are chosen, after ending the load that runs: for
     // files that come from elsewhere, such as a drop or a second start.
     void LoadPaths(const QStringList &paths);

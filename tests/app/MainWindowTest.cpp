@@ -163,7 +163,8 @@ protected:
     CDialogConversion m_dialogConversion{m_fakes.shell};
     SwitchRunner m_runner{m_fakes.conversion};
     QSemaphore m_gate;
-    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit}};
+    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit,
+                          m_fakes.folderPicker}};
 };
 
 TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
@@ -209,6 +210,29 @@ TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
     Key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 2);
+}
+
+// Add Folder is offered beside Add Files, on the button's drop-down and on Shift+F6.
+TEST_F(MainWindowTest, AddFolderIsOnTheAddButtonsMenuAndShiftF6)
+{
+    QToolButton *pAdd = ToolButton(ID_FILE_ADD);
+    ASSERT_TRUE(pAdd && pAdd->menu());
+    EXPECT_EQ(pAdd->popupMode(), QToolButton::MenuButtonPopup);
+    QStringList entries;
+    for (const QAction *pAction : pAdd->menu()->actions())
+        entries << pAction->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Add Files...\tF6"),
+                                    QStringLiteral("Add Folder...\tShift+F6")}));
+
+    const QString strFolder = m_files.filePath(QStringLiteral("album"));
+    ASSERT_TRUE(QDir().mkpath(strFolder + QStringLiteral("/CD 2")));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strFolder + QStringLiteral("/CD 2/a.m4a")));
+    m_fakes.folderPicker.m_answer = strFolder;
+    Key(Qt::Key_F6, Qt::ShiftModifier);
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_EQ(Names(), QStringList{QStringLiteral("a.m4a")});
+    EXPECT_EQ(Model().GetItemRecord(0)->strSubfolder, QStringLiteral("CD 2/"));
+    EXPECT_EQ(m_fakes.chooser.m_nCalls, 0);
 }
 
 TEST_F(MainWindowTest, AddedFilesShowTheirCellsTotalsAndPanes)

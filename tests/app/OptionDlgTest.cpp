@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,7 +67,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 166)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 180)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -88,6 +89,14 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     EXPECT_TRUE(pNote->isVisible());
     EXPECT_EQ(pNote->text(),
               QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."));
+
+    // Below the buttons, the one check box.
+    auto *pKeepFolders = Item<QCheckBox>(dlg, 1095);
+    ASSERT_TRUE(pKeepFolders);
+    EXPECT_EQ(pKeepFolders->text(), QStringLiteral("Keep the folder structure of added folders"));
+    EXPECT_FALSE(pKeepFolders->isChecked());
+    EXPECT_GT(pKeepFolders->y(), Item<QPushButton>(dlg, 1)->geometry().bottom());
+    EXPECT_LE(pKeepFolders->geometry().bottom(), dlg.height());
 
     // Each label names the list beside it, top to bottom.
     const struct {
@@ -160,8 +169,10 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     Item<QComboBox>(dlg, 1088)->setCurrentIndex(5);
     Item<QComboBox>(dlg, 1089)->setCurrentIndex(2);
     Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
+    QTest::mouseClick(Item<QCheckBox>(dlg, 1095), Qt::LeftButton);
     QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(g_settings.bKeepFolders);
     EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
     EXPECT_EQ(g_settings.nFreqIndex, 5);
     EXPECT_EQ(g_settings.nChannelMode, 2);
