@@ -1,5 +1,6 @@
 #include "app/ZARODlg.h"
 
+#include "batch/SpaceCheck.h"
 #include "engine/DestinationPath.h"
 #include "engine/Engine.h"
 #include "filelist/FileDetails.h"
@@ -553,12 +554,17 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
 {
     if (g_bListBusy || m_bBusy || m_bLoading)
         return;
+    const std::vector<FileListRow> rows = RowsForConversion();
+    if (const auto shortage = FindSpaceShortage(rows, bSelectedOnly);
+        shortage && ShowMessageBox(SpaceShortageText(*shortage), MsgIcon::Warning,
+                                   MsgButtons::YesNo) != MsgResult::Yes)
+        return;
     m_bConverting = true;
     const auto converted = qScopeGuard([this] {
         m_bConverting = false;
         LoadPendingFiles();
     });
-    m_services.conversion.RunConversion(RowsForConversion(), bSelectedOnly);
+    m_services.conversion.RunConversion(rows, bSelectedOnly);
 }
 
 void CZARODlg::OnOptions()

@@ -78,6 +78,7 @@ public:
     void OnOpen();
     void OnProperties();
     // Converts every row, or the selected ones; refused while files load or the list is busy.
+    // When the MP3 files would not fit into the output's free space, asks first.
     void StartConversion(bool bSelectedOnly);
     void OnOptions();
     void OnAbout();

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <new>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -579,6 +582,46 @@ TEST_F(MainDlgTest, AddedFoldersKeepTheirStructureWhenTheOptionsSaySo)
     EXPECT_EQ(planned(),
               (QStringList{QStringLiteral("01 Intro.mp3"), QStringLiteral("01 Intro.mp3"),
                            QStringLiteral("01 Intro.mp3"), QStringLiteral("mono8.mp3")}));
+}
+
+// Before the progress window opens, a batch that needs more than the output folder's file system
+// has free asks whether to convert anyway; No converts nothing. A batch that fits asks nothing.
+TEST_F(MainDlgTest, TooLittleFreeSpaceAsksFirst)
+{
+    const QString strOut = m_files.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(strOut));
+    const QByteArray mountPoint = QFile::encodeName(strOut);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    QStringList paths;
+    for (const char *pszName : {"/a.m4a", "/b.m4a", "/c.m4a"}) {
+        paths << m_files.path() + QLatin1String(pszName);
+        ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), paths.back()));
+    }
+    Load(paths);
+    g_settings.strOutputFolder = strOut + QLatin1Char('/');
+
+    m_messages.m_answer = MsgResult::No;
+    Dlg().StartConversion(false);
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^The MP3 files need about 2\\.\\d MB; %1/ has "
+                                                  "2\\.0 MB free\\. Convert anyway\\?$")
+                                       .arg(QRegularExpression::escape(strOut)))
+                    .match(m_messages.m_texts[0])
+                    .hasMatch())
+        << m_messages.m_texts[0].toStdString();
+    EXPECT_TRUE(m_fakes.conversion.m_runs.empty());
+
+    m_messages.m_answer = MsgResult::Yes;
+    Dlg().StartConversion(false);
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+
+    Select({1});
+    Dlg().StartConversion(true);
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    EXPECT_EQ(m_fakes.conversion.m_runs.size(), 2u);
 }
 
 TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)

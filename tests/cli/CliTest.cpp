@@ -1,3 +1,5 @@
+#include "batch/SpaceCheck.h"
+#include "batch/TaskPlanner.h"
 #include "cli/CliBatch.h"
 #include "cli/TerminalView.h"
 #include "engine/DestinationPath.h"
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -174,6 +177,7 @@ TEST_F(Cli, UsageErrorsNameTheBadOption)
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--jobs N")));
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--skip-existing")));
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--keep-folders")));
+    EXPECT_TRUE(help.strOut.contains(QLatin1String("--no-space-check")));
 }
 
 // Only regular files are read (a FIFO would block the run until some program writes to it), and
@@ -592,6 +596,104 @@ TEST_F(Cli, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
     EXPECT_EQ(EntryBytes(dir + "/out-\xfc"
                                "1"),
               mp3s);
+}
+
+// The size predicted for an MP3 before a batch is the size of the file the conversion writes, for
+// either kind of MP3 frame, with and without tags and cover pictures.
+TEST_F(Cli, PredictedSizesAreTheSizesOfTheMp3Files)
+{
+    const struct {
+        const char *pszFixture;
+        int16_t nBitrateIndex, nChannelMode, nFreqIndex;
+        bool bTags;
+    } cases[] = {
+        {"long60.m4a", 11, 0, 0, true},   // 128 kbit/s, 44100 Hz stereo
+        {"long60.m4a", 3, 1, 5, true},    // 32 kbit/s, 22050 Hz mono
+        {"stereo48.m4a", 16, 0, 0, true}, // 320 kbit/s
+        {"tagged.m4a", 11, 0, 0, true},   // texts and two pictures
+        {"tagged.m4a", 11, 0, 0, false},  {"mono8.m4a", 3, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        const QString strOut = m_dir.filePath(QStringLiteral("out%1").arg(&c - cases));
+        QStringList args{QStringLiteral("-q"),
+                         QStringLiteral("-o"),
+                         strOut,
+                         QStringLiteral("-b"),
+                         QString::number(g_bitrateTable[size_t(c.nBitrateIndex)]),
+                         QStringLiteral("-c"),
+                         QStringList{QStringLiteral("auto"), QStringLiteral("mono"),
+                                     QStringLiteral("stereo")}[c.nChannelMode],
+                         QStringLiteral("-r"),
+                         c.nFreqIndex ? QString::number(g_freqTable[size_t(c.nFreqIndex)])
+                                      : QStringLiteral("auto"),
+                         Fixture(c.pszFixture)};
+        if (!c.bTags)
+            args << QStringLiteral("--no-tags");
+        const Result r = Run(args);
+        ASSERT_EQ(r.nExit, 0) << r.strErr.toStdString();
+
+        g_settings = EncoderSettings{
+            strOut + QLatin1Char('/'), c.nFreqIndex, c.nChannelMode, c.nBitrateIndex, 9, c.bTags};
+        const FileListRow row = ReadFileRow(Fixture(c.pszFixture));
+        const CConversionTask task = PlanTask(row.strFolder, row.strName, row.entry);
+        const double dPredicted = double(PredictMp3Bytes(task, row.entry));
+        const double dWritten = double(QFileInfo(task.m_strDest).size());
+        EXPECT_NEAR(dPredicted, dWritten, 1024 + dWritten * 0.02)
+            << c.pszFixture << " case " << &c - cases;
+        g_settings = EncoderSettings{};
+    }
+}
+
+TEST(SizeText, OneDecimalInMegabytesOrGigabytes)
+{
+    const std::pair<uint64_t, const char *> cases[] = {
+        {0, "0.0 MB"},          {2936013, "2.8 MB"},    {1073741823, "1024.0 MB"},
+        {1073741824, "1.0 GB"}, {5583457485, "5.2 GB"},
+    };
+    for (const auto &[nBytes, pszText] : cases)
+        EXPECT_EQ(SizeText(nBytes), QLatin1String(pszText)) << nBytes;
+}
+
+// A batch that needs more than the output folder's file system has free is refused before
+// anything is written, unless --no-space-check says to convert anyway; then the full disk stops
+// it as it would any batch.
+TEST_F(Cli, TooLittleFreeSpaceIsRefusedUnlessTold)
+{
+    ASSERT_TRUE(QDir().mkpath(m_strOut));
+    const QByteArray mountPoint = QFile::encodeName(m_strOut);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString strIn = m_dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(strIn);
+    for (const char *pszName : {"/a.m4a", "/b.m4a", "/c.m4a"})
+        ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), strIn + QLatin1String(pszName)));
+
+    const Result refused = Run({QStringLiteral("-o"), m_strOut, strIn});
+    EXPECT_EQ(refused.nExit, 1);
+    const QRegularExpression question(
+        QStringLiteral(
+            "^sonwick-cli: The MP3 files need about 2\\.\\d MB; %1/ has 2\\.0 MB free\\. "
+            "Convert anyway\\?\nsonwick-cli: nothing converted; --no-space-check "
+            "converts anyway\n$")
+            .arg(QRegularExpression::escape(m_strOut)));
+    EXPECT_TRUE(question.match(refused.strErr).hasMatch()) << refused.strErr.toStdString();
+    EXPECT_EQ(OutputFiles(), QStringList{});
+
+    // One file fits.
+    const Result one = Run({QStringLiteral("-o"), m_strOut, strIn + QStringLiteral("/a.m4a")});
+    EXPECT_EQ(one.nExit, 0) << one.strErr.toStdString();
+    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("a.mp3")});
+    ASSERT_TRUE(QFile::remove(m_strOut + QStringLiteral("/a.mp3")));
+
+    const Result told = Run({QStringLiteral("--no-space-check"), QStringLiteral("-j"),
+                             QStringLiteral("1"), QStringLiteral("-o"), m_strOut, strIn});
+    EXPECT_EQ(told.nExit, 1);
+    EXPECT_TRUE(told.strErr.contains(QLatin1String("No space left on device")))
+        << told.strErr.toStdString();
+    EXPECT_FALSE(told.strErr.contains(QLatin1String("Convert anyway?")));
+    EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a.mp3"))) << told.strErr.toStdString();
+    EXPECT_TRUE(DecodesCleanly(m_strOut + QStringLiteral("/a.mp3")));
+    ::umount2(mountPoint.constData(), MNT_DETACH);
 }
 
 // Config.ini as written by hand: a folder without its trailing "/" is that folder, and a bitrate
