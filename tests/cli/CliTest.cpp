@@ -518,6 +518,19 @@ TEST_F(Cli, KeepFoldersMirrorsTheTreeOfAFolderNamed)
     EXPECT_EQ(flat.nExit, 0) << flat.strErr.toStdString();
     EXPECT_EQ(TreeBytes(out),
               (QList<QByteArray>{"01 Intro (2).mp3", "01 Intro (3).mp3", "01 Intro.mp3"}));
+
+    // A subfolder that cannot be made fails its file as the output folder would.
+    std::filesystem::remove_all(out.constData());
+    ASSERT_TRUE(QDir().mkpath(m_strOut));
+    QFile blocking(m_strOut + QStringLiteral("/Album A"));
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    const Result blocked = Run({QStringLiteral("--keep-folders"), QStringLiteral("-j"),
+                                QStringLiteral("1"), QStringLiteral("-o"), m_strOut, strLibrary});
+    EXPECT_EQ(blocked.nExit, 1);
+    EXPECT_TRUE(blocked.strErr.contains(
+        QStringLiteral("Fail to create folder %1/Album A ! (Not a directory)").arg(m_strOut)))
+        << blocked.strErr.toStdString();
     std::filesystem::remove_all(in.constData());
 }
 
