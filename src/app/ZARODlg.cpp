@@ -2,7 +2,6 @@
 
 #include "batch/SpaceCheck.h"
 #include "engine/DestinationPath.h"
-#include "engine/Engine.h"
 #include "filelist/FileDetails.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/FileRename.h"
@@ -75,7 +74,6 @@ CZARODlg::~CZARODlg()
     m_bBusy = 0;
     m_pLoaderThread.reset();
     m_arrRetiredLoaders.clear();
-    DestroyRings();
 }
 
 void CZARODlg::OnInitDialog()
@@ -98,7 +96,6 @@ void CZARODlg::OnInitDialog()
     m_list.SetShowTips(true);
     m_nFileCount = 0;
     m_dTotalSizeMB = m_dTotalDuration = 0;
-    CreateRings();
     ShowSettingsSummary();
 }
 
@@ -118,24 +115,6 @@ void CZARODlg::InsertColumns()
             m_list.ShowColumn(nColumn, false);
 }
 
-void CZARODlg::CreateRings()
-{
-    m_pRingDecoded = std::make_unique<SampleRing>(kRingCapacity);
-    m_pRingProcessed = std::make_unique<SampleRing>(kRingCapacity);
-    g_ringDecoded = m_pRingDecoded.get();
-    g_ringProcessed = m_pRingProcessed.get();
-}
-
-void CZARODlg::DestroyRings()
-{
-    if (g_ringDecoded == m_pRingDecoded.get())
-        g_ringDecoded = nullptr;
-    if (g_ringProcessed == m_pRingProcessed.get())
-        g_ringProcessed = nullptr;
-    m_pRingDecoded.reset();
-    m_pRingProcessed.reset();
-}
-
 bool CZARODlg::OnClose()
 {
     // The loader would go on reading into a window that is gone.
@@ -143,7 +122,6 @@ bool CZARODlg::OnClose()
         return false;
     m_bBusy = 1;
     m_bClosing = 1;
-    DestroyRings();
     SaveSettings();
     m_view.SaveWindowPlacement();
 

@@ -3,7 +3,6 @@
 #include "app/AppDialogs.h"
 #include "app/ZARODlgView.h"
 #include "batch/ConversionRunner.h"
-#include "engine/RingBuffer.h"
 #include "filelist/FileLoader.h"
 #include "filelist/ListedPaths.h"
 #include "filelist/ReportList.h"
@@ -44,7 +43,7 @@ public:
     ~CZARODlg() override;
 
     // Start-up: the settings folder and Config.ini, the list's columns and sort keys as stored,
-    // the engine's ring buffers and the settings summary.
+    // and the settings summary.
     void OnInitDialog();
     // The close sequence: stores the settings, the placement, the columns and the sort keys, then
     // ends the program with status 0. False when the window stays: files are loading, or it is
@@ -103,8 +102,6 @@ protected:
 
 private:
     void InsertColumns();
-    void CreateRings();
-    void DestroyRings();
     void ShowSettingsSummary();
     void RefreshTotals();
     void UpdateSelectionSummary();
@@ -156,8 +153,6 @@ private:
     CReportList m_list;
     // The files of the rows, so that none is listed twice.
     CListedPaths m_listedPaths;
-    std::unique_ptr<SampleRing> m_pRingDecoded;
-    std::unique_ptr<SampleRing> m_pRingProcessed;
     // Shows the loading dialog once a load has run for a while.
     QTimer m_loadingTimer;
     // Writes the total text once more shortly after a load.

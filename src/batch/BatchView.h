@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// What a parallel batch asks of whatever shows it: the rows of its log and one line of the whole
-// batch's progress. All calls come on the batch object's thread.
+// What a batch's labelled log (LabelledLog.h) asks of whatever shows it: the rows of the log and
+// one line of the whole batch's progress. All calls come on the batch object's thread.
 class IBatchView
 {
 public:

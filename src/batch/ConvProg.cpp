@@ -7,7 +7,6 @@
 #include "platform/TimeText.h"
 #include "settings/EncoderSettings.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimerEvent>
 #include <limits>
@@ -20,7 +19,8 @@ namespace
 // Counted across all batches of the process.
 std::atomic<uint32_t> s_nProgressMessages{0};
 
-constexpr uint32_t kJoinAfterCancelMs = 1000;
+// The stage threads and the batch's own, 1000 ms each.
+constexpr uint32_t kJoinAfterCancelMs = 3000;
 
 class CNullView : public IConvProgView
 {
@@ -62,16 +62,8 @@ CConvProg::CConvProg(IConvProgView *pView) : m_pView(pView ? pView : &g_nullView
 CConvProg::~CConvProg()
 {
     m_bRunning = 0;
-    // The threads need what they post to this thread: calls to the window and the message boxes
-    // they raise. User input waits until they are gone, so that nothing can start another batch
-    // or close the view while this batch's threads still run.
-    for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread, &m_pBatchThread})
-        while (!pSlot->Join(10))
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The input held back is due now; an event loop that saw it excluded may not look again
-    // until something wakes it.
-    if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance())
-        pDispatcher->wakeUp();
+    // The runner's end waits for every thread of the batch, delivering what they post meanwhile.
+    m_pBatch.reset();
     QCoreApplication::removePostedEvents(this);
     if (g_pConvProg == this)
         g_pConvProg = nullptr;
@@ -89,19 +81,20 @@ void CConvProg::Start()
     m_fOverallSeconds = 0;
     m_nFileDone = 0;
     m_nOverallDone = 0;
-    m_bFailed = 0;
     // Times shown before the runner's first task count from now, not from the counter's zero.
     const uint32_t nNow = GetTickCount();
     m_dwBatchStart = nNow;
     m_dwTaskStart = nNow;
+    m_shown.assign(m_arrTasks.size(), TaskShown{});
+    m_nNextBlock = 0;
+    m_inFlight.clear();
     PostMessage<ConvProgressEvent>(this, 0.0f, 0.0f);
-    m_bRunning = 1;
-    auto pThread = std::make_shared<CWorkerThread>([this] {
-        RunBatch();
-        PostCall(this, [this] { m_pView->BatchEnded(); });
-    });
-    m_pBatchThread.Record(pThread);
-    pThread->Resume();
+    IBatchReport &report = *this;
+    m_pBatch = std::make_unique<CParallelBatch>(
+        report, m_arrTasks,
+        BatchShare{m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds},
+        CParallelBatch::Settings{m_nJobs, m_nStartDelayMs, m_nStallLimitMs, m_bKeepGoing});
+    m_pBatch->Start();
 }
 
 bool CConvProg::event(QEvent *pEvent)
@@ -177,6 +170,15 @@ void CConvProg::OnConvDone()
     AppendLogRow(QStringLiteral("Finished converting, all done"), 0);
 }
 
+void CConvProg::OnConvStopped()
+{
+    // The bars and figures keep what the batch reached; Finish closes without a question.
+    m_pView->EnableControl(IDC_PAUSE, true);
+    m_pView->SetControlText(IDC_PAUSE, QStringLiteral("Open Dir"));
+    m_pView->SetControlText(IDCANCEL, QStringLiteral("Finish"));
+    m_pView->SetCaption(QStringLiteral("Conversion Stopped"));
+}
+
 void CConvProg::OnPauseOrOpen()
 {
     if (m_bRunning) {
@@ -219,10 +221,10 @@ void CConvProg::Abort()
     m_pView->EnableControl(IDCANCEL, false);
     m_pView->SetCaption(QStringLiteral("Aborting, Please Wait..."));
     m_pView->Repaint();
-    // Each wait is bounded; a thread still running then is waited for by the destructor, which
+    // The wait is bounded; a thread still running then is waited for by the destructor, which
     // keeps handling messages meanwhile.
-    for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread, &m_pBatchThread})
-        pSlot->Join(kJoinAfterCancelMs);
+    if (m_pBatch)
+        m_pBatch->Join(kJoinAfterCancelMs);
 }
 
 void CConvProg::OnClear()
@@ -264,4 +266,106 @@ uint32_t CConvProg::RowBackground(int nRow)
 int32_t CConvProg::LogLineCount()
 {
     return LogRowsNumbered();
+}
+
+void CConvProg::BatchStarted(uint32_t dwStart)
+{
+    m_dwBatchStart = dwStart;
+    m_nTimerId = startTimer(1000);
+}
+
+void CConvProg::TaskTaken(size_t nTask)
+{
+    m_shown[nTask].pending.emplace_back(QString(99, QLatin1Char('-')), LogInfo);
+    m_inFlight.insert(nTask);
+    FlushBlocks();
+    FollowOldestInFlight();
+}
+
+void CConvProg::TaskLog(size_t nTask, const QString &strText, int nSeverity)
+{
+    m_shown[nTask].pending.emplace_back(strText, nSeverity);
+    FlushBlocks();
+}
+
+void CConvProg::TaskNamed(size_t nTask, const QString &strSource, const QString &strDest)
+{
+    m_shown[nTask].strSource = strSource;
+    m_shown[nTask].strDest = strDest;
+    if (nTask == m_nCurrent) {
+        m_pView->SetControlText(IDC_SOURCE, strSource);
+        m_pView->SetControlText(IDC_DESTINATION, strDest);
+    }
+}
+
+void CConvProg::TaskProgress(size_t nTask, const TaskFigures &figures)
+{
+    m_shown[nTask].figures = figures;
+    if (nTask == m_nCurrent)
+        ShowAsCurrent(figures);
+    OnConvProgress(m_fCurrentPercent, figures.fBatchPercent);
+}
+
+void CConvProg::TaskEnded(size_t nTask, TaskOutcome)
+{
+    m_shown[nTask].bEnded = true;
+    m_inFlight.erase(nTask);
+    FlushBlocks();
+    FollowOldestInFlight();
+}
+
+void CConvProg::BatchLog(const QString &strText, int nSeverity, int)
+{
+    AppendLogRow(strText, nSeverity);
+}
+
+void CConvProg::BatchEnded(BatchEnd end)
+{
+    if (end == BatchEnd::Finished)
+        OnConvDone();
+    else if (end == BatchEnd::Stopped)
+        OnConvStopped();
+    m_pView->BatchEnded();
+}
+
+void CConvProg::FlushBlocks()
+{
+    while (m_nNextBlock < m_shown.size()) {
+        TaskShown &block = m_shown[m_nNextBlock];
+        for (const auto &[strText, nSeverity] : block.pending)
+            AppendLogRow(strText, nSeverity);
+        block.pending.clear();
+        if (!block.bEnded)
+            return;
+        ++m_nNextBlock;
+    }
+}
+
+void CConvProg::FollowOldestInFlight()
+{
+    // Between two files, and after the last, the display stays with the file that ended.
+    if (m_inFlight.empty() || *m_inFlight.begin() == m_nCurrent)
+        return;
+    m_nCurrent = *m_inFlight.begin();
+    m_nCurTask = int32_t(m_nCurrent);
+    const TaskShown &task = m_shown[m_nCurrent];
+    m_pView->SetCaption(QStringLiteral("Converting %1/%2")
+                            .arg(QString::number(m_nCurrent + 1), QString::number(m_shown.size())));
+    if (!task.strDest.isEmpty()) {
+        m_pView->SetControlText(IDC_SOURCE, task.strSource);
+        m_pView->SetControlText(IDC_DESTINATION, task.strDest);
+    }
+    TaskFigures figures = task.figures;
+    // A file that has not reported yet began when it was taken, about now.
+    if (figures.dwTaskStart == 0)
+        figures.dwTaskStart = GetTickCount();
+    ShowAsCurrent(figures);
+}
+
+void CConvProg::ShowAsCurrent(const TaskFigures &figures)
+{
+    m_nFileDone = figures.nFileDone;
+    m_fTaskSeconds = figures.fTaskSeconds;
+    m_dwTaskStart = figures.dwTaskStart;
+    m_fCurrentPercent = figures.fFilePercent;
 }

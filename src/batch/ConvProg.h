@@ -1,22 +1,25 @@
 #pragma once
 
+#include "batch/BatchReport.h"
 #include "batch/ConvProgView.h"
-#include "batch/WindowJobHost.h"
-#include "engine/ConversionContext.h"
+#include "batch/ParallelBatch.h"
+#include "engine/ConversionTask.h"
 #include "platform/MessageTarget.h"
-#include "platform/ThreadSlot.h"
 
 #include <QObject>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <vector>
 
 // The progress window of a batch, without its widgets: it owns the run and pause flags, the
-// progress counters, the thread records and the task list that the runner and the stages share,
-// receives their messages (ConvEvents.h), and computes every text, position and colour its view
-// shows. Its batch converts one file at a time, in the one conversion context it keeps; the
-// stages report to it through that context.
-class CConvProg : public CMessageTarget
+// progress counters and the task list that the runner and the stages share, receives their
+// messages (ConvEvents.h) and the runner's reports, and computes every text, position and colour
+// its view shows. Its batch runs on CParallelBatch, up to m_nJobs files at once. With several
+// files in flight, "current" is the file in flight that was taken first, and the log still holds
+// each file's lines as one block, the blocks in task order.
+class CConvProg : public CMessageTarget, private IBatchReport
 {
 public:
     explicit CConvProg(IConvProgView *pView = nullptr);
@@ -24,7 +27,7 @@ public:
     // Meanwhile it delivers what the threads post, but no user input. The view must outlive it.
     ~CConvProg() override;
 
-    // Opening: resets the counters, shows 0 %, sets the run flag and starts the batch thread.
+    // Opening: resets the counters, shows 0 %, sets the run flag and starts the batch.
     void Start();
     void OnPauseOrOpen();
     // Cancel asks first while the batch runs (No leaves the pause state as it was); afterwards
@@ -39,53 +42,74 @@ public:
     // Number of the newest log row of the process (rows are numbered across batches).
     static int32_t LogLineCount();
     bool IsFinished() const { return m_bFinished; }
+    // The batch's runner, once started.
+    const CParallelBatch *Batch() const { return m_pBatch.get(); }
 
     std::atomic<int32_t> m_bRunning{0};
     std::atomic<int32_t> m_bPaused{0};
-    // Set together with clearing m_bRunning when an error stops the batch, and never by a cancel.
-    std::atomic<int32_t> m_bFailed{0};
     std::atomic<uint64_t> m_nOverallDone{0};
     std::atomic<uint64_t> m_nOverallTotal{0};
     std::atomic<float> m_fOverallSeconds{0};
+    // The current file: its index, its encoded samples and seconds, and when it started.
     std::atomic<int32_t> m_nCurTask{0};
-    CThreadSlot m_pBatchThread;
+    std::atomic<uint64_t> m_nFileDone{0};
+    std::atomic<float> m_fTaskSeconds{0};
+    std::atomic<uint32_t> m_dwTaskStart{0};
     std::vector<CConversionTask> m_arrTasks;
     std::atomic<uint32_t> m_dwBatchStart{0};
-
-private:
-    CWindowJobHost m_jobHost{*this};
-
-public:
-    // The job of the batch, and the names of its state that the window's logic reads.
-    CConversionContext m_job{
-        m_jobHost, {m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds}};
-    std::atomic<uint64_t> &m_nFileDone = m_job.m_nFileDone;
-    std::atomic<float> &m_fTaskSeconds = m_job.m_fTaskSeconds;
-    std::atomic<uint32_t> &m_dwTaskStart = m_job.m_dwTaskStart;
-    CThreadSlot &m_pEncoderThread = m_job.m_pEncoderThread;
-    CThreadSlot &m_pProcessingThread = m_job.m_pProcessingThread;
+    // Files converted at once.
+    uint32_t m_nJobs = 1;
     // The runner's pause before the first task, which lets a window appear first; a terminal
     // has nothing to wait for.
     uint32_t m_nStartDelayMs = 500;
     // How long a stage may neither move nor be paused before the runner gives it up.
     uint32_t m_nStallLimitMs = 10000;
+    // Whether the batch goes on with the next file when one fails.
+    bool m_bKeepGoing = false;
 
 protected:
     bool event(QEvent *pEvent) override;
     void timerEvent(QTimerEvent *pEvent) override;
 
 private:
+    // What the runner reports.
+    void BatchStarted(uint32_t dwStart) override;
+    void TaskTaken(size_t nTask) override;
+    void TaskLog(size_t nTask, const QString &strText, int nSeverity) override;
+    void TaskNamed(size_t nTask, const QString &strSource, const QString &strDest) override;
+    void TaskProgress(size_t nTask, const TaskFigures &figures) override;
+    void TaskEnded(size_t nTask, TaskOutcome outcome) override;
+    void BatchLog(const QString &strText, int nSeverity, int nTask) override;
+    void BatchEnded(BatchEnd end) override;
+
     void OnConvProgress(float c, float b);
     void OnConvDone();
+    // An error has stopped the batch and no file is in flight any more.
+    void OnConvStopped();
     void AppendLogRow(const QString &strText, int nSeverity);
     void Abort();
+    // Shows the blocks of the log that are due: each task's lines once every earlier task has
+    // ended, and the oldest unfinished task's lines as they come.
+    void FlushBlocks();
+    // Shows the oldest file in flight as the current one.
+    void FollowOldestInFlight();
+    void ShowAsCurrent(const TaskFigures &figures);
 
-    // The batch worker thread's body and what it asks of the window.
-    void RunBatch();
-    void PostBatchLog(const QString &strText, int nSeverity);
-    void CallOnWindow(std::function<void()> fn);
+    // A task's place in the display.
+    struct TaskShown {
+        std::vector<std::pair<QString, int>> pending; // lines not yet shown
+        bool bEnded = false;
+        QString strSource, strDest;
+        TaskFigures figures;
+    };
 
     IConvProgView *m_pView;
+    std::unique_ptr<CParallelBatch> m_pBatch;
+    std::vector<TaskShown> m_shown;
+    size_t m_nNextBlock = 0;
+    std::set<size_t> m_inFlight;
+    size_t m_nCurrent = SIZE_MAX; // the task shown as current, none at first
+    float m_fCurrentPercent = 0;
     int m_nTimerId = 0;
     bool m_bFinished = false;
 };

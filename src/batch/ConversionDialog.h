@@ -10,6 +10,6 @@ class QWidget;
 // Converts the readable rows, all of them or only the selected ones, in the progress window shown
 // modally over pParent, and returns once the user has closed it and every thread of the batch has
 // ended. Shows nothing when no row is to be converted; a missing output folder is created either
-// way. The rows are only read. The engine's ring buffers must exist.
+// way. The rows are only read.
 void RunConversionDialog(QWidget *pParent, const std::vector<FileListRow> &rows, bool bSelectedOnly,
                          IShellService &shell);

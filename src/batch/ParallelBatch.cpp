@@ -1,16 +1,15 @@
 #include "batch/ParallelBatch.h"
 
-#include "batch/LogRows.h"
 #include "batch/TaskRun.h"
+#include "engine/TestPoint.h"
 #include "platform/ConvEvents.h"
 #include "platform/TickCount.h"
 #include "platform/TimeText.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <thread>
 
 namespace
@@ -19,6 +18,12 @@ namespace
 // How often the batch thread looks for a context that has come free.
 constexpr int kSlotPollMs = 5;
 constexpr int kProgressMs = 100;
+
+TaskFigures FiguresOf(const CConversionContext &job)
+{
+    return {job.FilePercent(), job.BatchPercent(), job.m_fTaskSeconds.load(),
+            job.m_nFileDone.load(), job.m_dwTaskStart.load()};
+}
 
 } // namespace
 
@@ -30,109 +35,128 @@ struct CParallelBatch::Slot {
     }
     CConversionContext job;
     CThreadSlot thread;
-    size_t nTask = 0;
     // Written by the batch thread before the task's threads start, read by them.
-    QString strLabel;
+    size_t nTask = 0;
 };
 
-CParallelBatch::CParallelBatch(IBatchView &view, std::vector<CConversionTask> tasks, uint32_t nJobs)
-    : m_view(view), m_tasks(std::move(tasks)), m_results(m_tasks.size())
+CParallelBatch::CParallelBatch(IBatchReport &report, std::vector<CConversionTask> tasks,
+                               const BatchShare &share, const Settings &settings)
+    : m_report(report), m_tasks(std::move(tasks)), m_share(share), m_settings(settings),
+      m_results(m_tasks.size())
 {
-    for (const CConversionTask &task : m_tasks)
-        m_nOverallTotal += task.m_nTotalSamples;
-    const size_t nSlots = std::clamp<size_t>(nJobs, 1, std::max<size_t>(m_tasks.size(), 1));
-    const BatchShare share{m_bRunning, m_bNeverPaused, m_nOverallDone, m_nOverallTotal,
-                           m_fOverallSeconds};
+    const size_t nSlots =
+        std::clamp<size_t>(settings.nJobs, 1, std::max<size_t>(m_tasks.size(), 1));
     IJobHost &host = *this;
     for (size_t i = 0; i < nSlots; ++i)
         m_slots.push_back(std::make_unique<Slot>(host, share));
     m_progressTimer.setInterval(kProgressMs);
     QObject::connect(&m_progressTimer, &QTimer::timeout,
-                     [this] { m_view.ShowBatchProgress(ProgressText()); });
+                     [this] { m_report.ShowBatchProgress(ProgressText()); });
 }
 
 CParallelBatch::~CParallelBatch()
 {
-    m_bRunning = 0;
-    // A stage may wait for this thread (a message box); it is served meanwhile.
-    while (!m_batchThread.Join(10))
-        QCoreApplication::processEvents();
+    m_share.bRunning = 0;
+    // The threads need what they post to this thread: calls to the window and the message boxes
+    // they raise. User input waits until they are gone, so that nothing can start another batch
+    // or close the view while this batch's threads still run.
+    const auto await = [](const CThreadSlot &slot) {
+        while (!slot.Join(10))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    await(m_batchThread);
     for (const auto &pSlot : m_slots)
-        while (!pSlot->thread.Join(10))
-            QCoreApplication::processEvents();
+        await(pSlot->thread);
+    // The input held back is due now; an event loop that saw it excluded may not look again
+    // until something wakes it.
+    if (QAbstractEventDispatcher *pDispatcher = QAbstractEventDispatcher::instance())
+        pDispatcher->wakeUp();
     QCoreApplication::removePostedEvents(this);
 }
 
 void CParallelBatch::Start()
 {
     m_dwBatchStart = GetTickCount();
-    m_bRunning = 1;
+    m_share.bRunning = 1;
     m_progressTimer.start();
     auto pThread = std::make_shared<CWorkerThread>([this] { Schedule(); });
     m_batchThread.Record(pThread);
     pThread->Resume();
 }
 
-void CParallelBatch::Cancel()
+const CConversionContext &CParallelBatch::Job(size_t nSlot) const
 {
-    m_bRunning = 0;
+    return m_slots.at(nSlot)->job;
 }
 
 QString CParallelBatch::ProgressText() const
 {
-    const uint64_t nTotal = m_nOverallTotal.load();
+    const uint64_t nTotal = m_share.nOverallTotal.load();
     const float b =
-        nTotal ? std::min(100.0f, float(double(m_nOverallDone.load()) * 100.0 / double(nTotal)))
-               : 0.0f;
+        nTotal
+            ? std::min(100.0f, float(double(m_share.nOverallDone.load()) * 100.0 / double(nTotal)))
+            : 0.0f;
     const float t = SecondsSince(m_dwBatchStart);
     const QString strEta = b > 0 ? FormatHMS(int32_t((100 - b) * t / b)) : FormatHMS(0);
     return QStringLiteral("%1/%2 files  %3  speed %4  elapsed %5  ETA %6")
         .arg(QString::number(m_nConverted.load()), QString::number(m_tasks.size()),
              QString::asprintf("%.2f%%", double(b)),
-             QString::asprintf("%.2fx", double(m_fOverallSeconds.load() / t)),
+             QString::asprintf("%.2fx", double(m_share.fOverallSeconds.load() / t)),
              FormatHMS(int32_t(t)), strEta);
 }
 
-void CParallelBatch::Log(const CConversionContext &job, const QString &strText, int nSeverity)
+const CParallelBatch::Slot &CParallelBatch::SlotOf(const CConversionContext &job) const
 {
-    const auto it = std::find_if(m_slots.begin(), m_slots.end(),
-                                 [&job](const auto &pSlot) { return &pSlot->job == &job; });
-    Post((*it)->strLabel + strText, nSeverity);
+    return **std::find_if(m_slots.begin(), m_slots.end(),
+                          [&job](const auto &pSlot) { return &pSlot->job == &job; });
 }
 
-void CParallelBatch::Failed(const CConversionContext &)
-{
-    m_bStopTaking = 1;
-}
-
-void CParallelBatch::Post(const QString &strText, int nSeverity)
+void CParallelBatch::Post(std::function<void()> fn)
 {
     // The jobs' threads post at the same moments. Qt queues under a lock of its own that a race
     // detector cannot see into; taking ours as well lets it see the posts follow one another.
     const std::lock_guard lock(m_postMutex);
-    PostMessage<ConvLogEvent>(this, strText, nSeverity);
+    PostCall(this, std::move(fn));
 }
 
-bool CParallelBatch::event(QEvent *pEvent)
+void CParallelBatch::Log(const CConversionContext &job, const QString &strText, int nSeverity)
 {
-    // Taken over before anything of it is read, its type included: a job's thread wrote it.
-    MarkTakenOver(pEvent);
-    if (pEvent->type() != WM_CONV_LOG)
-        return CMessageTarget::event(pEvent);
-    const auto *p = static_cast<ConvLogEvent *>(pEvent);
-    m_view.AppendLogRow(NumberLogRow(p->m_strText, p->m_nSeverity));
-    return true;
+    Post([this, nTask = SlotOf(job).nTask, strText, nSeverity] {
+        m_report.TaskLog(nTask, strText, nSeverity);
+    });
 }
 
-QString CParallelBatch::Label(size_t nTask) const
+void CParallelBatch::Progress(const CConversionContext &job)
 {
-    return QStringLiteral("[%1/%2 %3] ")
-        .arg(QString::number(nTask + 1), QString::number(m_tasks.size()),
-             QFileInfo(m_tasks[nTask].m_strSource).fileName());
+    Post([this, nTask = SlotOf(job).nTask, figures = FiguresOf(job)] {
+        m_report.TaskProgress(nTask, figures);
+    });
+}
+
+void CParallelBatch::FinalProgress(const CConversionContext &job)
+{
+    // Waited for, so that the file's last figures are shown before its task goes on.
+    CallAndWait(
+        this,
+        [this, nTask = SlotOf(job).nTask, figures = FiguresOf(job)] {
+            m_report.TaskProgress(nTask, figures);
+        },
+        [&job] { return job.IsRunning(); });
+}
+
+void CParallelBatch::Failed(const CConversionContext &job)
+{
+    if (!m_settings.bKeepGoing || job.m_bFailsEveryFile.load())
+        m_bStopTaking = 1;
 }
 
 void CParallelBatch::Schedule()
 {
+    AtTestPoint(TestPoint::BatchStarting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.nStartDelayMs));
+    const uint32_t dwStart = GetTickCount();
+    m_dwBatchStart = dwStart;
+    Post([this, dwStart] { m_report.BatchStarted(dwStart); });
     for (size_t i = 0; i < m_tasks.size(); ++i) {
         Slot *pFree = WaitForFreeSlot();
         if (!pFree)
@@ -143,7 +167,7 @@ void CParallelBatch::Schedule()
     for (const auto &pSlot : m_slots)
         while (!pSlot->thread.Join(100)) {
         }
-    PostCall(this, [this] { End(); });
+    Post([this] { End(); });
 }
 
 CParallelBatch::Slot *CParallelBatch::WaitForFreeSlot()
@@ -152,7 +176,7 @@ CParallelBatch::Slot *CParallelBatch::WaitForFreeSlot()
         const auto it = std::find_if(m_slots.begin(), m_slots.end(),
                                      [](const auto &pSlot) { return pSlot->thread.Join(0); });
         // Looked at after the slot came free: an error of its last file stops the taking.
-        if (!m_bRunning || m_bStopTaking)
+        if (!m_share.bRunning || m_bStopTaking)
             return nullptr;
         if (it != m_slots.end())
             return it->get();
@@ -163,10 +187,11 @@ CParallelBatch::Slot *CParallelBatch::WaitForFreeSlot()
 void CParallelBatch::StartTask(Slot &slot, size_t nTask)
 {
     slot.nTask = nTask;
-    slot.strLabel = Label(nTask);
+    Post([this, nTask] { m_report.TaskTaken(nTask); });
     slot.job.Begin(m_tasks[nTask]);
     if (!PrepareDestination(slot.job)) {
-        m_results[nTask].outcome = Outcome::Failed;
+        m_results[nTask].outcome = TaskOutcome::Failed;
+        Post([this, nTask] { m_report.TaskEnded(nTask, TaskOutcome::Failed); });
         return;
     }
     m_results[nTask].strDest = slot.job.m_task.m_strDest;
@@ -177,42 +202,65 @@ void CParallelBatch::StartTask(Slot &slot, size_t nTask)
 
 void CParallelBatch::RunSlot(Slot &slot)
 {
-    const bool bConverted = RunPreparedTask(slot.job, m_nStallLimitMs, {});
-    TaskResult &result = m_results[slot.nTask];
-    result.strDest = slot.job.m_task.m_strDest;
-    result.outcome = bConverted                  ? Outcome::Converted
-                     : slot.job.m_bFailed.load() ? Outcome::Failed
-                                                 : Outcome::Cancelled;
+    const size_t nTask = slot.nTask;
+    const CConversionTask &task = slot.job.m_task;
+    const bool bConverted = RunPreparedTask(slot.job, m_settings.nStallLimitMs, [&] {
+        Post([this, nTask, strSource = task.m_strSource, strDest = task.m_strDest] {
+            m_report.TaskNamed(nTask, strSource, strDest);
+        });
+    });
+    TaskResult &result = m_results[nTask];
+    result.strDest = task.m_strDest;
+    result.outcome = bConverted                  ? TaskOutcome::Converted
+                     : slot.job.m_bFailed.load() ? TaskOutcome::Failed
+                                                 : TaskOutcome::Cancelled;
     if (bConverted)
         ++m_nConverted;
+    Post([this, nTask, outcome = result.outcome] { m_report.TaskEnded(nTask, outcome); });
 }
 
 void CParallelBatch::End()
 {
     m_progressTimer.stop();
-    m_view.ShowBatchProgress(ProgressText());
-    const QString strSeparator(99, QLatin1Char('-'));
-    if (m_bRunning && !m_bStopTaking) {
+    m_report.ShowBatchProgress(ProgressText());
+    const BatchEnd end = m_bStopTaking      ? BatchEnd::Stopped
+                         : m_share.bRunning ? BatchEnd::Finished
+                                            : BatchEnd::Cancelled;
+    if (end == BatchEnd::Finished) {
         if (m_tasks.size() > 1) {
-            Post(strSeparator, LogInfo);
+            m_report.BatchLog(QString(99, QLatin1Char('-')), LogInfo, -1);
             const float fTotal = SecondsSince(m_dwBatchStart);
-            Post(QString::asprintf("Total time elapsed %.2f secs, overall speed %.2fx.",
-                                   double(fTotal), double(m_fOverallSeconds / fTotal)),
-                 LogInfo);
+            m_report.BatchLog(
+                QString::asprintf("Total time elapsed %.2f secs, overall speed %.2fx.",
+                                  double(fTotal), double(m_share.fOverallSeconds / fTotal)),
+                LogInfo, -1);
         }
-        Post(QStringLiteral("Finished converting, all done"), LogInfo);
-    } else if (m_bStopTaking) {
+        if (m_settings.bKeepGoing) {
+            const int nFailed =
+                int(std::count_if(m_results.begin(), m_results.end(), [](const TaskResult &result) {
+                    return result.outcome == TaskOutcome::Failed;
+                }));
+            m_report.BatchLog(QString::asprintf("Converted %d of %d file(s); %d failed.",
+                                                m_nConverted.load(), int(m_tasks.size()), nFailed),
+                              nFailed ? LogWarning : LogInfo, -1);
+        }
+    } else if (end == BatchEnd::Stopped) {
         // What the error left unconverted: the failed files and those never started.
-        for (size_t i = 0; i < m_tasks.size(); ++i)
-            if (m_results[i].outcome == Outcome::Failed ||
-                m_results[i].outcome == Outcome::NotStarted)
-                Post(Label(i) + QStringLiteral("Not converted: %1.").arg(m_tasks[i].m_strSource),
-                     LogWarning);
+        int nConverted = 0, nFailed = 0;
+        for (size_t i = 0; i < m_tasks.size(); ++i) {
+            const TaskOutcome outcome = m_results[i].outcome;
+            nConverted += outcome == TaskOutcome::Converted;
+            nFailed += outcome == TaskOutcome::Failed;
+            if (outcome == TaskOutcome::Failed || outcome == TaskOutcome::NotStarted)
+                m_report.BatchLog(QStringLiteral("Not converted: %1.").arg(m_tasks[i].m_strSource),
+                                  LogWarning, int(i));
+        }
+        m_report.BatchLog(
+            QString::asprintf("Stopped: %d file(s) converted, %d failed, %d not converted.",
+                              nConverted, nFailed, int(m_tasks.size()) - nConverted - nFailed),
+            LogError, -1);
     }
-    m_bRunning = 0;
-    // The last lines are posted behind every line of the files; the end comes after them.
-    PostCall(this, [this] {
-        m_bEnded = true;
-        m_view.BatchEnded();
-    });
+    m_share.bRunning = 0;
+    m_bEnded = true;
+    m_report.BatchEnded(end);
 }

@@ -54,7 +54,8 @@ bool PrepareDestination(CConversionContext &job)
     int nError = 0;
     if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder, &nError)) {
         job.Fail(QStringLiteral("Fail to create folder %1 ! (%2)")
-                     .arg(strFolder, SystemErrorText(nError)));
+                     .arg(strFolder, SystemErrorText(nError)),
+                 FailReach::EveryFile);
         return false;
     }
     ReserveDestination(t.m_strDest, t.m_destReservation);

@@ -2,8 +2,8 @@
 
 #include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
+#include "batch/LabelledLog.h"
 #include "batch/ParallelBatch.h"
-#include "engine/Engine.h"
 #include "platform/PathStatus.h"
 
 #include <QCoreApplication>
@@ -42,17 +42,27 @@ private:
     QTimer m_timer;
 };
 
+// Counts what became of the tasks.
+void Tally(const std::vector<CParallelBatch::TaskResult> &results, CliBatchResult &result)
+{
+    for (const CParallelBatch::TaskResult &task : results) {
+        result.nConverted += task.outcome == TaskOutcome::Converted;
+        result.nFailed += task.outcome == TaskOutcome::Failed;
+        result.nCancelled += task.outcome == TaskOutcome::Cancelled;
+        if (task.outcome == TaskOutcome::Cancelled && IsKeptFile(task.strDest))
+            result.kept << task.strDest;
+    }
+}
+
 CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView &view,
-                             const std::function<bool()> &bInterrupted)
+                             const std::function<bool()> &bInterrupted, bool bKeepGoing)
 {
     CliBatchResult result;
-    SampleRing decoded(kRingCapacity), processed(kRingCapacity);
-    g_ringDecoded = &decoded;
-    g_ringProcessed = &processed;
     bool bCancelled = false;
     {
         CConvProg prog(&view);
         prog.m_nStartDelayMs = 0;
+        prog.m_bKeepGoing = bKeepGoing;
         if (BuildBatch(rows, false, prog)) {
             result.nTasks = int32_t(prog.m_arrTasks.size());
             const CInterruptWatch watch(bInterrupted, [&] {
@@ -65,25 +75,15 @@ CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView
             // A cancel closes the view at once; the last lines of the batch are still to come.
             while (!view.HasBatchEnded())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            Tally(prog.Batch()->Results(), result);
         }
     } // the window's end waits for every thread of the batch
-    g_ringDecoded = g_ringProcessed = nullptr;
-
-    result.nConverted = view.TasksConverted();
-    const bool bStoppedInTask = view.TasksBegun() > result.nConverted;
     result.bInterrupted = bCancelled && result.nConverted < result.nTasks;
-    if (bStoppedInTask && result.bInterrupted) {
-        result.nCancelled = 1;
-        if (IsKeptFile(view.Destination()))
-            result.kept << QFileInfo(view.Destination()).filePath();
-    } else if (bStoppedInTask) {
-        result.nFailed = 1;
-    }
     return result;
 }
 
 CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &view,
-                         const std::function<bool()> &bInterrupted, int nJobs)
+                         const std::function<bool()> &bInterrupted, int nJobs, bool bKeepGoing)
 {
     CliBatchResult result;
     std::vector<CConversionTask> tasks = PlanBatch(rows, false);
@@ -91,23 +91,22 @@ CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &vi
     if (tasks.empty())
         return result;
     bool bCancelled = false;
-    CParallelBatch batch(view, std::move(tasks), uint32_t(nJobs));
+    BatchState state;
+    for (const CConversionTask &task : tasks)
+        state.nOverallTotal += task.m_nTotalSamples;
+    CLabelledLog log(view, tasks);
+    CParallelBatch::Settings settings;
+    settings.nJobs = uint32_t(nJobs);
+    settings.bKeepGoing = bKeepGoing;
+    CParallelBatch batch(log, std::move(tasks), state.Share(), settings);
     const CInterruptWatch watch(bInterrupted, [&] {
-        bCancelled = batch.IsRunning();
-        batch.Cancel();
+        bCancelled = state.bRunning.load() != 0;
+        state.bRunning = 0;
     });
     batch.Start();
     while (!batch.HasEnded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-
-    using Outcome = CParallelBatch::Outcome;
-    for (const CParallelBatch::TaskResult &task : batch.Results()) {
-        result.nConverted += task.outcome == Outcome::Converted;
-        result.nFailed += task.outcome == Outcome::Failed;
-        result.nCancelled += task.outcome == Outcome::Cancelled;
-        if (task.outcome == Outcome::Cancelled && IsKeptFile(task.strDest))
-            result.kept << task.strDest;
-    }
+    Tally(batch.Results(), result);
     result.bInterrupted = bCancelled && result.nConverted < result.nTasks;
     return result;
 }
@@ -115,10 +114,10 @@ CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &vi
 } // namespace
 
 CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &view,
-                           const std::function<bool()> &bInterrupted, int nJobs)
+                           const std::function<bool()> &bInterrupted, int nJobs, bool bKeepGoing)
 {
-    return nJobs <= 1 ? RunOneAtATime(rows, view, bInterrupted)
-                      : RunAtOnce(rows, view, bInterrupted, nJobs);
+    return nJobs <= 1 ? RunOneAtATime(rows, view, bInterrupted, bKeepGoing)
+                      : RunAtOnce(rows, view, bInterrupted, nJobs, bKeepGoing);
 }
 
 QString SummaryText(const CliBatchResult &result, int32_t nUnreadable)

@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <algorithm>
-#include <unistd.h>
 
 namespace
 {
@@ -20,6 +19,8 @@ overwritten.
   -r, --rate HZ         auto | 8000 | 11025 | 12000 | 16000 | 22050 | 24000 | 32000 | 44100
   -j, --jobs N          convert up to N files at once, 1 to 64 (default: the number of online
                         CPUs); each log line then names its file
+  -k, --keep-going      go on with the next file when one fails (this run only); an error
+                        that every later file would meet, a full disk say, still stops
       --keep-folders    put the MP3 of a file found in a folder named into the same
                         subfolders of the output folder (files named directly go to the top)
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
@@ -50,9 +51,6 @@ QString Choices(const QStringList &choices)
     return choices.join(QLatin1Char(' '));
 }
 
-// Every job holds two sample buffers of 4 MiB; more jobs than this would only take memory.
-constexpr int kMaxJobs = 64;
-
 } // namespace
 
 CliParse ParseCommandLine(const QStringList &arguments)
@@ -70,6 +68,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("HZ"));
     const QCommandLineOption jobs({QStringLiteral("j"), QStringLiteral("jobs")}, {},
                                   QStringLiteral("N"));
+    const QCommandLineOption keepGoing(
+        QStringList{QStringLiteral("k"), QStringLiteral("keep-going")});
     const QCommandLineOption keepFolders(QStringLiteral("keep-folders"));
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption noSpaceCheck(QStringLiteral("no-space-check"));
@@ -79,7 +79,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, keepFolders, skipExisting,
+    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, skipExisting,
                        noSpaceCheck, noTags, info, save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
@@ -136,14 +136,15 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                              "12000 16000 22050 24000 32000 44100)")
                                   .arg(parser.value(rate)));
     }
-    o.nJobs = std::clamp(int(::sysconf(_SC_NPROCESSORS_ONLN)), 1, kMaxJobs);
+    o.nJobs = int(ResolveJobs(0));
     if (parser.isSet(jobs)) {
         bool bOk = false;
         o.nJobs = parser.value(jobs).toInt(&bOk);
-        if (!bOk || o.nJobs < 1 || o.nJobs > kMaxJobs)
+        if (!bOk || o.nJobs < 1 || o.nJobs > int(kMaxJobs))
             return usageError(QStringLiteral("invalid number of jobs '%1' for --jobs (1 to %2)")
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }
+    o.bKeepGoing = parser.isSet(keepGoing);
     o.bKeepFolders = parser.isSet(keepFolders);
     o.bSkipExisting = parser.isSet(skipExisting);
     o.bNoSpaceCheck = parser.isSet(noSpaceCheck);

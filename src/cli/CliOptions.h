@@ -11,6 +11,7 @@ struct CliOptions {
     std::optional<int16_t> nChannelMode;
     std::optional<int16_t> nFreqIndex;
     int nJobs = 1;              // files converted at once
+    bool bKeepGoing = false;    // go on with the next file when one fails
     bool bSkipExisting = false; // skip a file whose MP3 name is taken already
     bool bKeepFolders = false;  // mirror the subfolders of a folder named in the output folder
     bool bNoSpaceCheck = false; // convert even when the output's file system looks too full

@@ -41,27 +41,18 @@ CTerminalView::~CTerminalView()
 
 void CTerminalView::SetControlText(int nControl, const QString &strText)
 {
-    if (nControl == IDC_DESTINATION)
-        m_strDestination = strText;
     m_texts[nControl] = strText.trimmed();
     DrawProgress(false);
 }
 
 void CTerminalView::SetCaption(const QString &strCaption)
 {
-    // The runner names each task it begins in the caption, "Converting %d/%d".
-    if (strCaption.startsWith(QLatin1String("Converting "))) {
-        ++m_nTasksBegun;
-        m_strDestination.clear();
-    }
     m_strCaption = strCaption;
     DrawProgress(true);
 }
 
 void CTerminalView::AppendLogRow(const LogRow &row)
 {
-    if (row.strText == QLatin1String("Converting status: OK."))
-        ++m_nTasksConverted;
     // Quiet still names the files an error left unconverted, each once: nothing else would.
     if (m_bQuiet && row.nSeverity < 2 && !row.strText.contains(QLatin1String("Not converted: ")))
         return;

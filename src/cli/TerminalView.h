@@ -10,9 +10,7 @@
 
 // The progress window, or a parallel batch, on a terminal: log rows on stderr, coloured by
 // severity when stderr is a terminal, and there one self-rewriting progress line, redrawn at most
-// ten times a second. Control characters of names are shown escaped. Of the window it also keeps
-// what the command line reports at the end: how many tasks began and how many were converted, and
-// the destination of the last one.
+// ten times a second. Control characters of names are shown escaped.
 class CTerminalView : public IConvProgView, public IBatchView
 {
 public:
@@ -34,10 +32,6 @@ public:
 
     bool IsClosed() const { return m_bClosed; }
     bool HasBatchEnded() const { return m_bBatchEnded; }
-    int32_t TasksBegun() const { return m_nTasksBegun; }
-    int32_t TasksConverted() const { return m_nTasksConverted; }
-    // The file the task that began last writes (control 1093); empty before it is named.
-    const QString &Destination() const { return m_strDestination; }
 
 private:
     void DrawProgress(bool bForce);
@@ -49,9 +43,6 @@ private:
     bool m_bLineShown = false;
     bool m_bClosed = false;
     bool m_bBatchEnded = false;
-    int32_t m_nTasksBegun = 0;
-    int32_t m_nTasksConverted = 0;
-    QString m_strDestination;
     uint32_t m_nLastDraw = 0;
     QString m_strCaption;
     QString m_strBatchLine;

@@ -132,6 +132,8 @@ int main(int argc, char *argv[])
     // For this run only: --save never stores them.
     if (options.bNoTags)
         g_settings.bCopyTags = false;
+    if (options.bKeepGoing)
+        g_settings.bKeepGoing = true;
     if (options.bKeepFolders)
         g_settings.bKeepFolders = true;
 
@@ -152,7 +154,7 @@ int main(int argc, char *argv[])
     CatchStopSignals();
     CTerminalView view(stderr, options.bQuiet);
     const CliBatchResult result = RunCliBatch(
-        inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs);
+        inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs, g_settings.bKeepGoing);
     for (const QString &strKept : result.kept)
         PrintMessage(stderr, QStringLiteral("cancelled; kept the shorter MP3 ") + strKept);
     if (!options.bQuiet)

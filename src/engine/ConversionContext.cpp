@@ -3,6 +3,8 @@
 #include "platform/ConvEvents.h"
 #include "platform/TickCount.h"
 
+#include <cerrno>
+
 namespace
 {
 
@@ -13,6 +15,22 @@ float Percent(uint64_t nDone, uint64_t nTotal)
 }
 
 } // namespace
+
+FailReach ReachOfError(int nError)
+{
+    // Every file of a batch goes into the one output folder: a full disk, a read-only file system
+    // or a folder that may not be written meet every later file too.
+    switch (nError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return FailReach::EveryFile;
+    default:
+        return FailReach::File;
+    }
+}
 
 CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch)
     : m_host(host), m_batch(batch)
@@ -27,18 +45,13 @@ void CConversionContext::OwnRings(uint32_t nCapacity)
     m_pProcessed = m_ownProcessed.get();
 }
 
-void CConversionContext::UseRings(SampleRing &decoded, SampleRing &processed)
-{
-    m_pDecoded = &decoded;
-    m_pProcessed = &processed;
-}
-
 void CConversionContext::Begin(const CConversionTask &task)
 {
     m_task = task;
     m_pDecoded->Reset();
     m_pProcessed->Reset();
     m_bFailed = 0;
+    m_bFailsEveryFile = 0;
     m_nFileDone = 0;
     m_fTaskSeconds = 0;
     m_dwTaskStart = GetTickCount();
@@ -51,9 +64,11 @@ void CConversionContext::Log(const QString &strText, int nSeverity) const
     m_host.Log(*this, strText, nSeverity);
 }
 
-void CConversionContext::Fail(const QString &strText)
+void CConversionContext::Fail(const QString &strText, FailReach reach)
 {
     m_host.Log(*this, strText, LogError);
+    if (reach == FailReach::EveryFile)
+        m_bFailsEveryFile = 1;
     m_bFailed = 1;
     m_host.Failed(*this);
 }

@@ -22,6 +22,12 @@ struct BatchShare {
     std::atomic<float> &fOverallSeconds;
 };
 
+// How far an error reaches: this file alone, or every later file as well (the output folder cannot
+// be made, the disk is full, the encoder cannot be loaded), which no batch goes on after.
+enum class FailReach { File, EveryFile };
+// The reach of a failed file operation's error number.
+FailReach ReachOfError(int nError);
+
 // One file's conversion job and everything its three stages share: the task it runs (its own
 // copy), the two ring buffers between the stages, the file's counters and times, and the records
 // of its stage threads. The stages reach the job through it alone, and it reports to its host, so
@@ -38,10 +44,8 @@ public:
     CConversionContext(const CConversionContext &) = delete;
     CConversionContext &operator=(const CConversionContext &) = delete;
 
-    // Buffers of the context's own, or a pair lent by the owner (the window's g_ringDecoded and
-    // g_ringProcessed), which must outlive every job run with them.
+    // The two buffers of the context's own, kept for every file it runs.
     void OwnRings(uint32_t nCapacity);
-    void UseRings(SampleRing &decoded, SampleRing &processed);
     // Takes the next file: copies its task, empties the buffers, clears the file's counters, its
     // failure mark and thread records, and starts its time. Only while no stage thread runs.
     void Begin(const CConversionTask &task);
@@ -58,7 +62,7 @@ public:
     void Log(const QString &strText, int nSeverity) const;
     // Logs an error and stops the job, which stops its three stages; what else stops is the
     // host's to say.
-    void Fail(const QString &strText);
+    void Fail(const QString &strText, FailReach reach = FailReach::File);
     // The encoder has encoded n samples (all channels) of the file.
     void AddEncoded(uint32_t n);
     // Encoded samples over those planned, of the file and of the whole batch; 0 without a plan.
@@ -72,6 +76,8 @@ public:
     // Set by an error, never by a cancel: a file stopped by an error is removed, one stopped by
     // the user is kept as far as it was encoded.
     std::atomic<int32_t> m_bFailed{0};
+    // Set with m_bFailed by an error that every later file would meet as well.
+    std::atomic<int32_t> m_bFailsEveryFile{0};
     std::atomic<uint64_t> m_nFileDone{0};
     std::atomic<float> m_fTaskSeconds{0};
     std::atomic<uint32_t> m_dwTaskStart{0};

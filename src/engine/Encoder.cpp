@@ -43,8 +43,9 @@ BE_CONFIG MakeConfig(const CConversionTask &job)
 void PostWriteError(CConversionContext &job, const CPartialFile &out)
 {
     const int nError = errno;
-    job.Fail(QStringLiteral("Output file write error: %1 (%2)")
-                 .arg(out.Path(), SystemErrorText(nError)));
+    job.Fail(
+        QStringLiteral("Output file write error: %1 (%2)").arg(out.Path(), SystemErrorText(nError)),
+        ReachOfError(nError));
 }
 
 // The encoder changes a bitrate that the output rate cannot carry (128 kbit/s at 8000 Hz becomes
@@ -142,11 +143,11 @@ int32_t CConversionContext::Encode()
     EncoderEntryPoints be;
     switch (LoadEncoderModule(be)) {
     case EncoderLoad::NotFound:
-        Fail(QStringLiteral("Error loading lame_enc.dll"));
+        Fail(QStringLiteral("Error loading lame_enc.dll"), FailReach::EveryFile);
         ShowMessageBox(QStringLiteral("Error Loading Lame_enc.dll"));
         return 0;
     case EncoderLoad::MissingEntryPoint:
-        Fail(QStringLiteral("Unable to get LAME interfaces"));
+        Fail(QStringLiteral("Unable to get LAME interfaces"), FailReach::EveryFile);
         ShowMessageBox(QStringLiteral("Unable to Get LAME Interfaces"));
         return 0;
     case EncoderLoad::Loaded:
@@ -160,12 +161,12 @@ int32_t CConversionContext::Encode()
     }
     BE_CONFIG config = MakeConfig(job);
 
-    // The audio goes to a partial file; the final name only ever holds a finished file.
+    // The audio goes to a file without a name; the final name only ever holds a finished file.
     CPartialFile out;
     if (!out.Create(job.m_strDest)) {
         const int nError = errno;
-        Fail(
-            QStringLiteral("Error creating file %1 (%2)").arg(out.Path(), SystemErrorText(nError)));
+        Fail(QStringLiteral("Error creating file %1 (%2)").arg(out.Path(), SystemErrorText(nError)),
+             ReachOfError(nError));
         return 0;
     }
     if (!out.RemovedLeftover().isEmpty())
@@ -208,7 +209,8 @@ int32_t CConversionContext::Encode()
         if (!out.Commit(m_task.m_strDest, m_task.m_destReservation)) {
             const int nError = errno;
             Fail(QStringLiteral("Error saving file %1 as %2 (%3)")
-                     .arg(out.Path(), m_task.m_strDest, SystemErrorText(nError)));
+                     .arg(out.Path(), m_task.m_strDest, SystemErrorText(nError)),
+                 ReachOfError(nError));
         } else if (!bComplete) {
             Log(QStringLiteral("Cancelled: the shorter file %1 was kept.").arg(m_task.m_strDest),
                 LogWarning);

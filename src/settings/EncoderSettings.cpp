@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <stdexcept>
+#include <unistd.h>
 
 EncoderSettings g_settings;
 const std::array<uint32_t, 9> g_freqTable = {0,     8000,  11025, 12000, 16000,
@@ -78,6 +79,9 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     settings.nFreqIndex = IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
     // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
     settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
+    const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
+    settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
+    settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
     settings.bKeepFolders = StoredNumber(file, "KeepFolders", "OUTPUT").value_or(0) != 0;
     settings.strOutputFolder =
         OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
@@ -101,6 +105,8 @@ const StoredKey kStoredKeys[] = {
     {"MP3", "Freq", [](const EncoderSettings &s) { return QString::number(s.nFreqIndex); }},
     {"MP3", "CopyTags",
      [](const EncoderSettings &s) { return QString::number(s.bCopyTags ? 1 : 0); }},
+    {"Batch", "KeepGoing",
+     [](const EncoderSettings &s) { return QString::number(s.bKeepGoing ? 1 : 0); }},
 };
 
 // Sets the keys whose stored value reads as something else than g_settings; when any does, the
@@ -185,6 +191,13 @@ QString SettingsSummary(const EncoderSettings &settings)
 EncoderSettings DefaultSettings()
 {
     return SettingsIn(CProfileFile());
+}
+
+uint32_t ResolveJobs(uint32_t nJobs)
+{
+    if (nJobs == 0)
+        nJobs = uint32_t(std::max(::sysconf(_SC_NPROCESSORS_ONLN), 1L));
+    return std::min(nJobs, kMaxJobs);
 }
 
 QString SettingsFilePath()

@@ -12,6 +12,8 @@ struct EncoderSettings {
     int16_t nBitrateIndex = 11;  // into g_bitrateTable; 11 is 128 kbit/s
     int16_t nEncoderQuality = 9; // fixed; never shown or stored
     bool bCopyTags = true;       // the source's metadata goes into each MP3 as an ID3v2 tag
+    uint32_t nJobs = 0;          // files the window converts at once; 0 the online CPUs
+    bool bKeepGoing = false;     // a failed file does not stop the batch
     // A file added through a folder goes into the subfolder of the output folder that mirrors
     // where it lies below the folder added.
     bool bKeepFolders = false;
@@ -34,6 +36,11 @@ QString SettingsSummary(const EncoderSettings &settings = g_settings);
 
 // The settings a missing Config.ini gives.
 EncoderSettings DefaultSettings();
+// Files converted at once for a stored number of jobs: 0 stands for the online CPUs; at most
+// kMaxJobs, since every job holds two sample buffers of 4 MiB.
+inline constexpr uint32_t kMaxJobs = 64;
+uint32_t ResolveJobs(uint32_t nJobs);
+
 QString SettingsFilePath();
 // Reads Config.ini into g_settings. A relative DesDir, which counts as absent, is reported unless
 // bReportOutputFolder is false (the caller sets the output folder itself).

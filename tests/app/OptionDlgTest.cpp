@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,7 +68,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 180)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 195)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -89,14 +90,23 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     EXPECT_TRUE(pNote->isVisible());
     EXPECT_EQ(pNote->text(),
               QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."));
+    // Below the encoder settings group and above the buttons.
+    auto *pKeepGoing = Item<QCheckBox>(dlg, 1093);
+    ASSERT_TRUE(pKeepGoing);
+    EXPECT_EQ(pKeepGoing->text(), QStringLiteral("Go on with the next file when one fails"));
+    EXPECT_FALSE(pKeepGoing->isChecked());
+    const QWidget *pGroup = dlg.findChild<QGroupBox *>();
+    ASSERT_TRUE(pGroup);
+    EXPECT_GT(pKeepGoing->y(), pGroup->geometry().bottom());
+    EXPECT_LT(pKeepGoing->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
 
-    // Below the buttons, the one check box.
+    // The next check box below it, also above the buttons.
     auto *pKeepFolders = Item<QCheckBox>(dlg, 1095);
     ASSERT_TRUE(pKeepFolders);
     EXPECT_EQ(pKeepFolders->text(), QStringLiteral("Keep the folder structure of added folders"));
     EXPECT_FALSE(pKeepFolders->isChecked());
-    EXPECT_GT(pKeepFolders->y(), Item<QPushButton>(dlg, 1)->geometry().bottom());
-    EXPECT_LE(pKeepFolders->geometry().bottom(), dlg.height());
+    EXPECT_GT(pKeepFolders->y(), pKeepGoing->geometry().bottom());
+    EXPECT_LT(pKeepFolders->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
 
     // Each label names the list beside it, top to bottom.
     const struct {
@@ -169,7 +179,8 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     Item<QComboBox>(dlg, 1088)->setCurrentIndex(5);
     Item<QComboBox>(dlg, 1089)->setCurrentIndex(2);
     Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
-    QTest::mouseClick(Item<QCheckBox>(dlg, 1095), Qt::LeftButton);
+    Item<QCheckBox>(dlg, 1093)->click();
+    Item<QCheckBox>(dlg, 1095)->click();
     QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(g_settings.bKeepFolders);
@@ -177,6 +188,7 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     EXPECT_EQ(g_settings.nFreqIndex, 5);
     EXPECT_EQ(g_settings.nChannelMode, 2);
     EXPECT_EQ(g_settings.nBitrateIndex, 16);
+    EXPECT_TRUE(g_settings.bKeepGoing);
 }
 
 TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)

@@ -62,7 +62,11 @@ public:
     QString m_strTitle, m_strInitial;
 };
 
-const EncoderSettings kStored{QStringLiteral("/music/out/"), 5, 1, 3, 9, true, true};
+const EncoderSettings kStored{.strOutputFolder = QStringLiteral("/music/out/"),
+                              .nFreqIndex = 5,
+                              .nChannelMode = 1,
+                              .nBitrateIndex = 3,
+                              .bKeepFolders = true};
 
 // The options logic over a fake dialog, with its settings folder in a temporary folder and the
 // settings as the main window would have loaded them.
@@ -177,6 +181,19 @@ TEST_F(Option, OkWithAnEmptyFolderIsRefusedAndStoresNothing)
     ExpectSettings(kStored);
 }
 
+// The box shows the setting; only OK stores what it then says.
+TEST_F(Option, KeepGoingIsStoredOnOkOnly)
+{
+    EXPECT_FALSE(m_view.IsChecked(IDC_KEEP_GOING));
+    m_view.SetCheck(IDC_KEEP_GOING, true);
+    m_option.OnCancel();
+    EXPECT_FALSE(g_settings.bKeepGoing);
+    m_option.OnOK();
+    EXPECT_TRUE(g_settings.bKeepGoing);
+    m_option.OnInitDialog();
+    EXPECT_TRUE(m_view.IsChecked(IDC_KEEP_GOING));
+}
+
 TEST_F(Option, CancelStoresNothing)
 {
     m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/mp3");
@@ -228,7 +245,8 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     EXPECT_TRUE(m_view.m_ended.empty());
     const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
                               "[OUTPUT]\nDesDir=" +
-                              defaults.strOutputFolder.toUtf8() + "\nKeepFolders=0\n";
+                              defaults.strOutputFolder.toUtf8() +
+                              "\nKeepFolders=0\n[Batch]\nKeepGoing=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.

@@ -1,6 +1,5 @@
 #include "MainDlgFakes.h"
 #include "batch/BatchBuilder.h"
-#include "engine/Engine.h"
 #include "filelist/FakeReportView.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/ListStateCodec.h"
@@ -165,8 +164,6 @@ TEST_F(MainDlgTest, FirstStartShowsDefaultsAndCreatesTheSettingsFile)
     }
     EXPECT_EQ(Dlg().List().Model().SortKeys(), (std::vector<ColumnSortInfo>{{COL_NAME, 1}}));
     EXPECT_TRUE(Dlg().List().ShowsHint());
-    EXPECT_NE(g_ringDecoded, nullptr);
-    EXPECT_NE(g_ringProcessed, nullptr);
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }
 
@@ -198,7 +195,6 @@ TEST_F(MainDlgTest, CloseStoresEverythingAndTheNextStartRestoresIt)
     ASSERT_TRUE(Dlg().OnClose());
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
     EXPECT_EQ(m_view.m_nPlacementSaves, 1);
-    EXPECT_EQ(g_ringDecoded, nullptr);
     EXPECT_FALSE(Dlg().OnClose()) << "a second close request is ignored";
     EXPECT_EQ(m_fakes.exit.m_exitCodes.size(), 1u);
     m_fakes.conversion.m_runs.clear();
@@ -231,7 +227,8 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
     const QByteArray rest = "\n[Fremd]\nschl\xfcssel = \xe9t\xe9\n[mp3]\n";
     const QByteArray hand = output + rest + "lamebits = 7\n";
     const QByteArray changed =
-        output + "KeepFolders=0\n" + rest + "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n";
+        output + "KeepFolders=0\n" + rest +
+        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n[Batch]\nKeepGoing=0\n";
     const QString strRefused = QStringLiteral("An error occurred while saving settings! ") +
                                strConfig + QStringLiteral(": Permission denied");
     enum class Session { Window, WindowChoosing192, CliSaving192 };

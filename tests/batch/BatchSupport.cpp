@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 const QString kSeparator(99, QLatin1Char('-'));
 
@@ -81,4 +82,24 @@ bool Batch::RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvPr
     prog.m_nStartDelayMs = 0;
     prog.Start();
     return PumpUntilBatchEnds(view);
+}
+
+QString Batch::Source(const QString &strFolder, const std::string &fixture, const QString &strName)
+{
+    const QString strPath = m_dir.filePath(strFolder + QLatin1Char('/') + strName);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).path()));
+    EXPECT_TRUE(QFile::copy(Fixture(fixture), strPath));
+    return strPath;
+}
+
+bool Batch::PumpUntilEncoding(int n) const
+{
+    const auto encoding = [this] {
+        return UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), Out(QString()), 1);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (encoding() < n && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return encoding() >= n;
 }

@@ -22,8 +22,7 @@ void AlignProgressMessages(int nBefore);
 
 extern const QString kSeparator;
 
-// A batch writing into out/ of a temporary folder, with the engine's ring buffers; no test hook
-// outlives a test.
+// A batch writing into out/ of a temporary folder; no test hook outlives a test.
 class Batch : public ::testing::Test
 {
 protected:
@@ -32,7 +31,10 @@ protected:
     // Builds and runs a batch of the files to its end; false when it did not end in time.
     bool RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog);
     QString Out(const QString &strName) const { return g_settings.strOutputFolder + strName; }
+    // Copies a fixture into a folder of the temporary folder under a name of its own.
+    QString Source(const QString &strFolder, const std::string &fixture, const QString &strName);
+    // Delivers events until n partial files in the output folder hold encoded audio.
+    bool PumpUntilEncoding(int n) const;
 
     QTemporaryDir m_dir;
-    EngineRings m_rings;
 };

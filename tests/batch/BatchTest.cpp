@@ -73,7 +73,8 @@ TEST_F(Batch, TwoTasksLogInOrder)
     EXPECT_TRUE(view.m_bEnded);
 }
 
-// A failing task ends the batch: nothing after it starts, no total line, no end message.
+// A failing task ends the batch: nothing after it starts, no total line, no end message. The
+// window says that the batch has stopped and what it left unconverted.
 TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
 {
     CFakeView view;
@@ -88,24 +89,37 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 14) << texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(texts.size(), 15) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
     EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(strGone));
     EXPECT_EQ(texts[10], QStringLiteral("File Error: No such file or directory"));
     EXPECT_EQ(view.m_rows[10].nSeverity, 2);
     EXPECT_EQ(texts[11], QStringLiteral("Converting status: ERROR."));
     EXPECT_EQ(view.m_rows[11].nSeverity, 2);
-    // The log ends with what the error left unconverted.
-    EXPECT_EQ(texts.mid(12),
-              (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
-                           QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a"))}));
+    // The log ends with what the error left unconverted, and the count of each.
+    EXPECT_EQ(
+        texts.mid(12),
+        (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
+                     QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a")),
+                     QStringLiteral("Stopped: 1 file(s) converted, 1 failed, 1 not converted.")}));
+    EXPECT_EQ(view.m_rows[12].nSeverity, 1);
+    EXPECT_EQ(view.m_rows[14].nSeverity, 2);
     EXPECT_FALSE(prog.IsFinished());
-    EXPECT_EQ(prog.m_nCurTask, 2);
-    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Converting 2/3"));
+    EXPECT_EQ(prog.m_nCurTask, 1);
+    EXPECT_EQ(
+        view.m_captions.mid(view.m_captions.size() - 2),
+        (QStringList{QStringLiteral("Converting 2/3"), QStringLiteral("Conversion Stopped")}));
+    EXPECT_EQ(view.m_texts[IDC_PAUSE], QStringLiteral("Open Dir"));
+    EXPECT_TRUE(view.m_enabled[IDC_PAUSE]);
+    EXPECT_EQ(view.m_texts[IDCANCEL], QStringLiteral("Finish"));
+    // The bars keep what the batch reached.
+    EXPECT_GT(view.m_bars[IDC_CURRENT_BAR], 0);
+    EXPECT_GT(view.m_bars[IDC_OVERALL_BAR], 0);
+    EXPECT_LT(view.m_bars[IDC_OVERALL_BAR], 100);
     EXPECT_EQ(FolderEntries(g_settings.strOutputFolder), QStringList{QStringLiteral("short.mp3")});
-    // Stopped: the first button still reads Pause but opens the folder; Cancel closes at once.
+    // Open Dir opens the output folder; Finish closes at once.
     prog.OnPauseOrOpen();
-    EXPECT_EQ(view.m_opened.size(), 1);
+    EXPECT_EQ(view.m_opened, QStringList{g_settings.strOutputFolder});
     prog.OnCancel();
     EXPECT_TRUE(view.m_questions.isEmpty());
     EXPECT_TRUE(view.m_bEnded);
@@ -243,7 +257,6 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
 // from whatever the tick counter held before.
 TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
 {
-    EngineRings rings;
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nStartDelayMs = 0;
@@ -344,28 +357,37 @@ TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
 
 // Yes stops the batch and closes the window within about three seconds, even while a stage
 // does not stop; the stage is still waited for before the window's data goes away.
-TEST_F(ProgressLogic, CancelThenYesClosesDespiteAStuckStage)
+TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
 {
     // Outlives the test body: the window's end waits for the stuck stage after the body returns.
     auto pRelease = std::make_shared<std::atomic<bool>>(false);
-    auto pStuck = std::make_shared<CWorkerThread>([pRelease] {
-        while (!*pRelease)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    });
-    m_prog.m_pEncoderThread.Record(pStuck);
-    pStuck->Resume();
-    m_view.m_bAnswerYes = true;
+    auto pStuck = std::make_shared<std::atomic<bool>>(false);
+    g_testHook = [pRelease, pStuck](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk) {
+            *pStuck = true;
+            while (!*pRelease)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    };
+    CFakeView view;
+    CConvProg prog(&view);
+    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
+    prog.m_nStartDelayMs = 0;
+    prog.Start();
+    ASSERT_TRUE(Eventually([&] { return pStuck->load(); }));
+    view.m_bAnswerYes = true;
     QElapsedTimer timer;
     timer.start();
-    m_prog.OnCancel();
+    prog.OnCancel();
     const qint64 nMs = timer.elapsed();
-    EXPECT_EQ(m_prog.m_bPaused, 1); // set while the question was open
+    EXPECT_EQ(prog.m_bPaused, 1); // set while the question was open
     EXPECT_LT(nMs, 4000);
-    EXPECT_EQ(m_prog.m_bRunning, 0);
-    EXPECT_EQ(m_view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
-    EXPECT_FALSE(m_view.m_enabled[IDC_PAUSE]);
-    EXPECT_FALSE(m_view.m_enabled[IDCANCEL]);
-    EXPECT_TRUE(m_view.m_bEnded);
+    EXPECT_EQ(prog.m_bRunning, 0);
+    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
+    EXPECT_FALSE(view.m_enabled[IDC_PAUSE]);
+    EXPECT_FALSE(view.m_enabled[IDCANCEL]);
+    EXPECT_TRUE(view.m_bEnded);
     *pRelease = true;
 }
 

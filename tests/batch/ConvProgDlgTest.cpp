@@ -14,6 +14,7 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -105,7 +106,6 @@ protected:
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
-    EngineRings m_rings;
     FakeShell m_shell;
     RecordingMessageBox m_messages;
 };
@@ -222,6 +222,79 @@ TEST_F(ProgressDialog, OpenDirWithoutAFileManagerSaysSo)
                                               g_settings.strOutputFolder +
                                               QStringLiteral("\n\nNo file manager is installed, "
                                                              "or it could not be started.")});
+}
+
+// Twelve files, two of one name, three at a time: the window writes the files it writes one at a
+// time, and that sonwick-cli -j 3 writes, byte for byte and under the same names, and its log
+// holds the same blocks in the same order as one at a time.
+TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
+{
+    const std::vector<std::pair<const char *, const char *>> files = {
+        {"a/song.m4a", "stereo44.m4a"},       {"a/mono22.m4a", "mono22.m4a"},
+        {"a/stereo48.m4a", "stereo48.m4a"},   {"a/surround51.m4a", "surround51.m4a"},
+        {"a/short.m4a", "short.m4a"},         {"a/quiet.m4a", "quiet.m4a"},
+        {"b/song.m4a", "mono8.m4a"},          {"b/surround71.m4a", "surround71.m4a"},
+        {"b/faststart.m4a", "faststart.m4a"}, {"b/tagged.m4a", "tagged.m4a"},
+        {"b/again.m4a", "stereo48.m4a"},      {"b/mono.m4a", "mono22.m4a"},
+    };
+    std::vector<FileListRow> rows;
+    QStringList sources;
+    for (const auto &[pszName, pszFixture] : files) {
+        const QString strPath = m_dir.filePath(QLatin1String(pszName));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(strPath).path()));
+        ASSERT_TRUE(QFile::copy(Fixture(pszFixture), strPath));
+        sources << strPath;
+        rows.push_back(ReadFileRow(strPath));
+    }
+    // The window's log with its times left out, and the folder's files by name.
+    const auto run = [&](uint32_t nJobs, const QString &strOut) {
+        g_settings.strOutputFolder = strOut + QLatin1Char('/');
+        g_settings.nJobs = nJobs;
+        QStringList log;
+        WhileModal finish([&](CConvProgDlg &dlg) {
+            if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
+                return false;
+            for (int i = 0; i < Log(dlg)->topLevelItemCount(); ++i) {
+                const QString strText = Log(dlg)->topLevelItem(i)->text(3);
+                log << (strText.contains(QLatin1String("time elapsed "), Qt::CaseInsensitive)
+                            ? strText.section(QLatin1Char(' '), 0, 1)
+                            : strText);
+            }
+            QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+            return true;
+        });
+        RunConversionDialog(nullptr, rows, false, m_shell);
+        EXPECT_FALSE(finish.m_bTimedOut);
+        return log;
+    };
+    const auto contents = [](const QString &strFolder) {
+        std::map<QString, QByteArray> written;
+        for (const QString &strName : QDir(strFolder).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(QDir(strFolder).filePath(strName));
+            written[strName] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }
+        return written;
+    };
+    QTemporaryDir one, three, cli;
+    const QStringList logOne = run(1, one.path());
+    const QStringList logThree = run(3, three.path());
+    int nExit = -1;
+    RunTool(QStringLiteral(SONWICK_CLI),
+            QStringList{QStringLiteral("-q"), QStringLiteral("-j"), QStringLiteral("3"),
+                        QStringLiteral("-o"), cli.path()} +
+                sources,
+            &nExit);
+    EXPECT_EQ(nExit, 0);
+
+    ASSERT_EQ(logOne.count(QStringLiteral("Converting status: OK.")), 12)
+        << logOne.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(logThree.join(QLatin1Char('\n')).replace(three.path(), one.path()),
+              logOne.join(QLatin1Char('\n')));
+    const std::map<QString, QByteArray> filesOne = contents(one.path());
+    EXPECT_EQ(filesOne.size(), 12u);
+    EXPECT_EQ(filesOne.count(QStringLiteral("song (2).mp3")), 1u);
+    EXPECT_TRUE(contents(three.path()) == filesOne);
+    EXPECT_TRUE(contents(cli.path()) == filesOne);
 }
 
 // Cancel in the middle of a file, confirmed: the window closes and the part encoded stays as a

@@ -1,8 +1,13 @@
+#include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
 #include "batch/FakeView.h"
+#include "engine/TestPoint.h"
+#include "filelist/FileListRow.h"
 #include "platform/MessageTarget.h"
+#include "settings/EncoderSettings.h"
 #include "support/TestSupport.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <atomic>
@@ -30,25 +35,33 @@ TEST(ProgressWait, UserInputWaitsUntilTheBatchThreadsAreGone)
     KeyCounter mainWindow;
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
     CFakeView view;
     std::atomic<bool> bCallRan{false};
     int nKeysDuringWait = -1;
     {
         CConvProg prog(&view);
-        auto pStage = std::make_shared<CWorkerThread>([&] {
-            // A call to the window: unless the wait delivers it, this stage never ends.
+        ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
+        prog.m_nStartDelayMs = 0;
+        g_testHook = [&](TestPoint point, const QString &) {
+            if (point != TestPoint::BatchStarting)
+                return 0;
+            // A call to the window: unless the wait delivers it, the batch never ends.
             PostCall(&prog, [&] { bCallRan = true; });
             while (!bCallRan)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             // Time for the key to be handled, were it handled.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        });
-        prog.m_pEncoderThread.Record(pStage);
-        pStage->Resume();
+            return 0;
+        };
+        prog.Start();
         // Queued as a display server's input is.
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
             mainWindow.windowHandle(), QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     }
+    g_testHook = nullptr;
+    g_settings = EncoderSettings{};
     nKeysDuringWait = mainWindow.m_nKeys;
     EXPECT_TRUE(bCallRan);
     EXPECT_EQ(nKeysDuringWait, 0);

@@ -19,11 +19,13 @@ TEST_F(Batch, UncreatableFolderStopsBeforeTheTask)
     CFakeView view;
     CConvProg prog(&view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
-    EXPECT_EQ(view.LogTexts(),
-              (QStringList{kSeparator,
-                           QStringLiteral("Fail to create folder %1 ! (Not a directory)")
-                               .arg(m_dir.filePath(QStringLiteral("file/sub"))),
-                           QStringLiteral("Not converted: %1.").arg(Fixture("short.m4a"))}));
+    EXPECT_EQ(
+        view.LogTexts(),
+        (QStringList{kSeparator,
+                     QStringLiteral("Fail to create folder %1 ! (Not a directory)")
+                         .arg(m_dir.filePath(QStringLiteral("file/sub"))),
+                     QStringLiteral("Not converted: %1.").arg(Fixture("short.m4a")),
+                     QStringLiteral("Stopped: 0 file(s) converted, 1 failed, 0 not converted.")}));
     EXPECT_FALSE(prog.IsFinished());
 }
 

@@ -1,6 +1,7 @@
 #include "batch/ParallelBatch.h"
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
+#include "batch/LabelledLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,30 @@ public:
     bool m_bEnded = false;
 };
 
-using Outcome = CParallelBatch::Outcome;
+using Outcome = TaskOutcome;
+
+// A batch on the runner with the labelled log of a terminal.
+class LabelledBatch
+{
+public:
+    LabelledBatch(const std::vector<CConversionTask> &tasks, uint32_t nJobs)
+        : m_log(m_view, tasks), m_batch(m_log, tasks, Share(tasks), {nJobs})
+    {
+    }
+    BatchShare Share(const std::vector<CConversionTask> &tasks)
+    {
+        for (const CConversionTask &task : tasks)
+            m_state.nOverallTotal += task.m_nTotalSamples;
+        return m_state.Share();
+    }
+    void Cancel() { m_state.bRunning = 0; }
+    bool IsRunning() const { return m_state.bRunning.load() != 0; }
+
+    CFakeBatchView m_view;
+    BatchState m_state;
+    CLabelledLog m_log;
+    CParallelBatch m_batch;
+};
 
 // A source's rate, channels and length in frames as ffmpeg reads and decodes it.
 struct SourceFacts {
@@ -76,22 +100,14 @@ SourceFacts ProbeSource(const QString &strPath)
 class ParallelBatch : public Batch
 {
 protected:
-    // Copies a fixture into a folder of the temporary folder under a name of its own.
-    QString Source(const QString &strFolder, const std::string &fixture, const QString &strName)
-    {
-        const QString strPath = m_dir.filePath(strFolder + QLatin1Char('/') + strName);
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(strPath).path()));
-        EXPECT_TRUE(QFile::copy(Fixture(fixture), strPath));
-        return strPath;
-    }
     // Delivers events until the batch has ended.
-    static bool PumpUntilEnded(const CParallelBatch &batch, int nMilliseconds = 300000)
+    static bool PumpUntilEnded(const LabelledBatch &run, int nMilliseconds = 300000)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!batch.HasEnded() && timer.elapsed() < nMilliseconds)
+        while (!run.m_batch.HasEnded() && timer.elapsed() < nMilliseconds)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return batch.HasEnded();
+        return run.m_batch.HasEnded();
     }
     static std::vector<Outcome> Outcomes(const CParallelBatch &batch)
     {
@@ -123,10 +139,11 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
     };
     const std::vector<CConversionTask> tasks = PlanBatch(Rows(sources), false);
     ASSERT_EQ(tasks.size(), 12u);
-    CFakeBatchView view;
-    CParallelBatch batch(view, tasks, 3);
-    batch.Start();
-    ASSERT_TRUE(PumpUntilEnded(batch));
+    LabelledBatch run(tasks, 3);
+    const CFakeBatchView &view = run.m_view;
+    const CParallelBatch &batch = run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(run));
 
     EXPECT_EQ(Outcomes(batch), std::vector<Outcome>(12, Outcome::Converted))
         << view.LogTexts().join(QLatin1Char('\n')).toStdString();
@@ -162,7 +179,7 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
     ASSERT_FALSE(view.m_progress.isEmpty());
     EXPECT_TRUE(view.m_progress.back().startsWith(QLatin1String("12/12 files  ")))
         << view.m_progress.back().toStdString();
-    EXPECT_FALSE(batch.IsRunning());
+    EXPECT_FALSE(run.IsRunning());
 }
 
 // A cancel finishes every file in flight validly, as far as it was encoded, and starts no other:
@@ -173,19 +190,14 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     for (int i = 0; i < 6; ++i)
         sources.push_back(Source(QStringLiteral("in"), "long60.m4a",
                                  QStringLiteral("%1.m4a").arg(QString::number(i))));
-    CFakeBatchView view;
-    CParallelBatch batch(view, PlanBatch(Rows(sources), false), 3);
-    batch.Start();
-    // Each of the three files in flight has encoded audio into its unnamed file.
-    const auto encoding = [&] {
-        return UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), Out(QString()), 1);
-    };
-    QElapsedTimer timer;
-    timer.start();
-    while (encoding() < 3 && timer.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    batch.Cancel();
-    ASSERT_TRUE(PumpUntilEnded(batch));
+    LabelledBatch run(PlanBatch(Rows(sources), false), 3);
+    const CFakeBatchView &view = run.m_view;
+    const CParallelBatch &batch = run.m_batch;
+    run.m_batch.Start();
+    // Each of the three files in flight has encoded audio into its partial file.
+    ASSERT_TRUE(PumpUntilEncoding(3));
+    run.Cancel();
+    ASSERT_TRUE(PumpUntilEnded(run));
 
     EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Cancelled, Outcome::Cancelled,
                                                      Outcome::Cancelled, Outcome::NotStarted,
@@ -214,10 +226,11 @@ TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
     // The second file disappears after it was listed.
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');
     rows[1].strName = QStringLiteral("gone.m4a");
-    CFakeBatchView view;
-    CParallelBatch batch(view, PlanBatch(rows, false), 2);
-    batch.Start();
-    ASSERT_TRUE(PumpUntilEnded(batch));
+    LabelledBatch run(PlanBatch(rows, false), 2);
+    const CFakeBatchView &view = run.m_view;
+    const CParallelBatch &batch = run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(run));
 
     EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Converted, Outcome::Failed,
                                                      Outcome::NotStarted, Outcome::NotStarted}));

@@ -41,8 +41,8 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     // waits for the paused encoder, which takes nothing while it is paused.
     QElapsedTimer timer;
     timer.start();
-    while (!(prog.m_pProcessingThread.Get() && prog.m_pProcessingThread.Join(0)) &&
-           timer.elapsed() < 60000)
+    const CThreadSlot &processing = prog.Batch()->Job(0).m_pProcessingThread;
+    while (!(processing.Get() && processing.Join(0)) && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     PumpFor(3 * kStallLimitMs);
     EXPECT_EQ(prog.m_nFileDone, 0u);
@@ -71,7 +71,7 @@ TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
     CConvProg prog(&view);
     prog.m_nStallLimitMs = kStallLimitMs;
     g_testHook = [&prog](TestPoint point, const QString &) {
-        while (point == TestPoint::EncodingChunk && prog.m_bRunning)
+        while (point == TestPoint::EncodingChunk && prog.Batch()->Job(0).IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     };

@@ -268,6 +268,33 @@ TEST_F(Cli, TheSummaryCountsAFailedTask)
     }
 }
 
+// With --keep-going a damaged file is logged and passed over, one job or several; the run still
+// exits 1. [Batch] KeepGoing=1 in Config.ini does the same.
+TEST_F(Cli, KeepGoingConvertsTheOtherFiles)
+{
+    const struct {
+        QStringList options;
+        QByteArray config;
+    } cases[] = {
+        {{QStringLiteral("-k"), QStringLiteral("-j"), QStringLiteral("1")}, {}},
+        {{QStringLiteral("--keep-going"), QStringLiteral("-j"), QStringLiteral("2")}, {}},
+        {{QStringLiteral("-j"), QStringLiteral("1")}, "[Batch]\nKeepGoing=1\n"},
+    };
+    for (const auto &[options, config] : cases) {
+        WriteConfig(config);
+        QDir(m_strOut).removeRecursively();
+        const Result r =
+            Run(options + QStringList{QStringLiteral("-o"), m_strOut, Fixture("short.m4a"),
+                                      Fixture("truncated.m4a"), Fixture("mono8.m4a")});
+        EXPECT_EQ(r.nExit, 1) << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(OutputFiles(),
+                  (QStringList{QStringLiteral("mono8.mp3"), QStringLiteral("short.mp3")}));
+        EXPECT_TRUE(r.strErr.contains(QStringLiteral("Converted 2 of 3 file(s); 1 failed.\n")))
+            << r.strErr.toStdString();
+        EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 2 converted, 1 failed, 0 not started"));
+    }
+}
+
 TEST_F(Cli, InfoPrintsTheListColumns)
 {
     const Result r =
@@ -779,9 +806,20 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
     g_settings.strOutputFolder = dir.path() + QLatin1Char('/');
     std::FILE *pNull = std::fopen("/dev/null", "w");
     ASSERT_NE(pNull, nullptr);
-    CTerminalView view(pNull, false);
-    const CliBatchResult result = RunCliBatch({ReadFileRow(Fixture("short.m4a"))}, view,
-                                              [&] { return view.TasksConverted() == 1; });
+    // Notes the line that says the file is converted.
+    class CConvertedView : public CTerminalView
+    {
+    public:
+        using CTerminalView::CTerminalView;
+        void AppendLogRow(const LogRow &row) override
+        {
+            m_bConverted = m_bConverted || row.strText == QLatin1String("Converting status: OK.");
+            CTerminalView::AppendLogRow(row);
+        }
+        bool m_bConverted = false;
+    } view(pNull, false);
+    const CliBatchResult result =
+        RunCliBatch({ReadFileRow(Fixture("short.m4a"))}, view, [&] { return view.m_bConverted; });
     std::fclose(pNull);
     EXPECT_FALSE(result.bInterrupted);
     EXPECT_EQ(result.nConverted, 1);

@@ -348,8 +348,8 @@ TEST(Decoder, AFrameThatTurnsOnSbrStaysInsideTheOutput)
 TEST(Decoder, CancelWhileTheBufferIsFullEndsTheStage)
 {
     EngineFixture engine;
-    SampleRing small(4096);
-    engine.Job().UseRings(small, *engine.m_processed);
+    engine.Job().OwnRings(4096);
+    SampleRing &small = *engine.Job().m_pDecoded;
     engine.Job().Begin(TaskFor(Fixture("stereo44.m4a")));
     std::atomic<int32_t> nResult{-1};
     CWorkerThread thread([&] { nResult = engine.Job().Decode(); });

@@ -2,7 +2,6 @@
 
 #include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
-#include "engine/Engine.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
@@ -39,12 +38,8 @@ std::atomic<bool> g_bHeld{false};
 
 } // namespace
 
-CProgressShot::CProgressShot(const std::vector<QString> &names)
-    : CConvProgDlg(g_noShell), m_pDecoded(std::make_unique<SampleRing>(kRingCapacity)),
-      m_pProcessed(std::make_unique<SampleRing>(kRingCapacity))
+CProgressShot::CProgressShot(const std::vector<QString> &names) : CConvProgDlg(g_noShell)
 {
-    g_ringDecoded = m_pDecoded.get();
-    g_ringProcessed = m_pProcessed.get();
     g_settings = EncoderSettings{};
     g_settings.strOutputFolder = m_out.filePath(QStringLiteral("Music")) + QLatin1Char('/');
     m_pProg = std::make_unique<CConvProg>(this);
@@ -71,7 +66,6 @@ CProgressShot::~CProgressShot()
     m_pProg.reset();
     g_testHook = nullptr;
     g_bHeld = false;
-    g_ringDecoded = g_ringProcessed = nullptr;
 }
 
 void CProgressShot::Open()
@@ -84,8 +78,32 @@ void CProgressShot::RunToTheEnd()
 {
     Open();
     // A stopped batch posts its last lines just before its thread ends.
-    PumpUntil([this] { return m_pProg->IsFinished() || m_pProg->m_pBatchThread.Join(0); });
+    PumpUntil([this] { return m_pProg->Batch() && m_pProg->Batch()->HasEnded(); });
     QCoreApplication::sendPostedEvents();
+}
+
+void CProgressShot::HoldInFlight(uint32_t nJobs, int nPercent)
+{
+    m_pProg->m_nJobs = nJobs;
+    const uint64_t nHoldAt = m_pProg->m_nOverallTotal * uint64_t(nPercent) / 100;
+    g_testHook = [nHoldAt](TestPoint point, const QString &) {
+        const CConvProg &prog = *g_pConvProg;
+        if (point != TestPoint::EncodingChunk)
+            return 0;
+        // Slowed, so that the files in flight move at about the same pace.
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        if (prog.m_nOverallDone >= nHoldAt) {
+            g_bHeld = true;
+            while (prog.m_bRunning)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    };
+    Open();
+    PumpUntil([] { return g_bHeld.load(); });
+    QElapsedTimer timer;
+    timer.start();
+    PumpUntil([&timer] { return timer.elapsed() > 1200; });
 }
 
 void CProgressShot::HoldInLastFile(int nPercent)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "batch/ConvProgDlg.h"
-#include "engine/RingBuffer.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +9,8 @@
 
 class CConvProg;
 
-// The progress window converting media fixtures into a folder of its own, with the engine's
-// buffers; its batch ends when it goes.
+// The progress window converting media fixtures into a folder of its own; its batch ends when it
+// goes.
 class CProgressShot : public CConvProgDlg
 {
 public:
@@ -24,12 +23,13 @@ public:
     // Opens the window and delivers events until the batch is at the given percentage of its last
     // file, where it is held for as long as the window lives.
     void HoldInLastFile(int nPercent);
+    // Opens the window converting nJobs files at once, and holds every file in flight once the
+    // batch is at the given percentage, for as long as the window lives.
+    void HoldInFlight(uint32_t nJobs, int nPercent);
 
 private:
     void Open();
 
     QTemporaryDir m_out;
-    std::unique_ptr<SampleRing> m_pDecoded;
-    std::unique_ptr<SampleRing> m_pProcessed;
     std::unique_ptr<CConvProg> m_pProg;
 };

@@ -232,6 +232,15 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              pShot->HoldInLastFile(40);
              return pShot;
          }},
+        // Three files at once: the current file is the oldest in flight, the overall progress the
+        // whole batch, and the log shows the oldest file's block.
+        {QStringLiteral("progress-three-in-flight"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>(5, QStringLiteral("long60.m4a")));
+             pShot->HoldInFlight(3, 25);
+             return pShot;
+         }},
         // Finished: Open Dir and Finish, the totals and the last line.
         {QStringLiteral("progress-finished"),
          [] {

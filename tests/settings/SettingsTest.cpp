@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -98,6 +99,43 @@ TEST_F(SettingsFile, KeepFoldersIsOffUnlessStoredOn)
         WriteConfig(pszText);
         EXPECT_EQ(LoadSettings(), 1);
         EXPECT_EQ(g_settings.bKeepFolders, bKeep) << pszText;
+    }
+}
+
+// [Batch] Jobs: 0, absent or unreadable stands for the online CPUs, and no more than 64 are used.
+TEST_F(SettingsFile, KeepGoingIsOffUnlessStoredOn)
+{
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_FALSE(g_settings.bKeepGoing);
+    g_settings.bKeepGoing = true;
+    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(ReadConfig().contains("[Batch]\nKeepGoing=1\n"));
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_TRUE(g_settings.bKeepGoing);
+}
+
+TEST_F(SettingsFile, JobsFromTheBatchSection)
+{
+    const long nCpus = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const struct {
+        const char *pszText;
+        uint32_t nStored, nResolved;
+    } cases[] = {
+        {"[MP3]\nJobs=3\n", 0, uint32_t(nCpus)},
+        {"[Batch]\nJobs=0\n", 0, uint32_t(nCpus)},
+        {"[Batch]\nJobs=1\n", 1, 1},
+        {"[batch]\njobs=3\n", 3, 3},
+        {"[Batch]\nJobs=200\n", 64, 64},
+        {"[Batch]\nJobs=-2\n", 0, uint32_t(nCpus)},
+        {"[Batch]\nJobs=x\n", 0, uint32_t(nCpus)},
+    };
+    for (const auto &c : cases) {
+        WriteConfig(c.pszText);
+        g_settings = EncoderSettings{};
+        EXPECT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.nJobs, c.nStored) << c.pszText;
+        EXPECT_EQ(ResolveJobs(g_settings.nJobs), c.nResolved) << c.pszText;
     }
 }
 

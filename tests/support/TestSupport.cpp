@@ -1,6 +1,5 @@
 #include "support/TestSupport.h"
 
-#include "engine/Engine.h"
 #include "engine/TestPoint.h"
 #include "platform/MessageTarget.h"
 #include "platform/PathBytes.h"
@@ -20,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <poll.h>
 #include <set>
 #include <spawn.h>
@@ -88,27 +88,50 @@ private:
     EngineFixture &m_owner;
 };
 
-EngineRings::EngineRings()
-    : m_decoded(std::make_unique<SampleRing>(kRingCapacity)),
-      m_processed(std::make_unique<SampleRing>(kRingCapacity))
+EngineProg::EngineProg()
+    : m_job(*this, {m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds})
 {
-    g_ringDecoded = m_decoded.get();
-    g_ringProcessed = m_processed.get();
+    m_job.OwnRings(kRingCapacity);
 }
 
-EngineRings::~EngineRings()
+EngineProg::~EngineProg()
 {
-    g_ringDecoded = nullptr;
-    g_ringProcessed = nullptr;
+    m_bRunning = 0;
+    // The stages may still post, or wait for a sent message.
+    for (const CThreadSlot *pSlot : {&m_pProcessingThread, &m_pEncoderThread})
+        JoinPumping(*pSlot, std::numeric_limits<int>::max());
+    QCoreApplication::removePostedEvents(this);
+}
+
+void EngineProg::Log(const CConversionContext &, const QString &strText, int nSeverity)
+{
+    PostMessage<ConvLogEvent>(this, strText, nSeverity);
+}
+
+void EngineProg::Progress(const CConversionContext &job)
+{
+    PostMessage<ConvProgressEvent>(this, job.FilePercent(), job.BatchPercent());
+}
+
+void EngineProg::FinalProgress(const CConversionContext &job)
+{
+    SendMessageAndWait(this,
+                       std::make_unique<ConvProgressEvent>(job.FilePercent(), job.BatchPercent()),
+                       [&job] { return job.IsRunning(); });
+}
+
+void EngineProg::Failed(const CConversionContext &)
+{
+    m_bFailed = 1;
+    m_bRunning = 0;
 }
 
 EngineFixture::EngineFixture()
-    : m_decoded(m_rings.m_decoded.get()), m_processed(m_rings.m_processed.get()),
+    : m_decoded(m_prog.m_job.m_pDecoded), m_processed(m_prog.m_job.m_pProcessed),
       m_collector(std::make_unique<Collector>(*this))
 {
     m_prog.installEventFilter(m_collector.get());
     m_prog.m_bRunning = 1;
-    m_prog.m_job.UseRings(*m_decoded, *m_processed);
 }
 
 EngineFixture::~EngineFixture()

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "batch/ConvProg.h"
+#include "engine/ConversionContext.h"
 #include "engine/ConversionTask.h"
 #include "engine/RingBuffer.h"
 #include "platform/ConvEvents.h"
 #include "platform/MessageBox.h"
+#include "platform/MessageTarget.h"
 
 #include <QRect>
 #include <QString>
@@ -35,25 +36,43 @@ struct LogLine {
     bool operator==(const LogLine &) const = default;
 };
 
-// The two ring buffers of the engine, installed as the globals while the object lives.
-class EngineRings
+// What a job reports to, in engine tests: the batch's flags and counters, one job with ring
+// buffers of its own, and the job's lines and progress posted to this object as the window's
+// messages. An error stops the whole batch, as in a one-at-a-time batch.
+class EngineProg : public CMessageTarget, private IJobHost
 {
 public:
-    EngineRings();
-    ~EngineRings();
-    std::unique_ptr<SampleRing> m_decoded;
-    std::unique_ptr<SampleRing> m_processed;
+    EngineProg();
+    ~EngineProg() override;
+
+    std::atomic<int32_t> m_bRunning{0};
+    std::atomic<int32_t> m_bPaused{0};
+    std::atomic<int32_t> m_bFailed{0};
+    std::atomic<uint64_t> m_nOverallDone{0};
+    std::atomic<uint64_t> m_nOverallTotal{0};
+    std::atomic<float> m_fOverallSeconds{0};
+
+private:
+    void Log(const CConversionContext &job, const QString &strText, int nSeverity) override;
+    void Progress(const CConversionContext &job) override;
+    void FinalProgress(const CConversionContext &job) override;
+    void Failed(const CConversionContext &job) override;
+
+public:
+    CConversionContext m_job;
+    std::atomic<uint64_t> &m_nFileDone = m_job.m_nFileDone;
+    CThreadSlot &m_pEncoderThread = m_job.m_pEncoderThread;
+    CThreadSlot &m_pProcessingThread = m_job.m_pProcessingThread;
 };
 
-// A progress window for engine tests, without a batch: its run flag set, its job given the two
-// ring buffers, and what the stages post collected.
+// A job for engine tests, without a batch: its run flag set, and what the stages post collected.
 class EngineFixture
 {
 public:
     EngineFixture();
     ~EngineFixture();
 
-    // The window's job, to run a stage of on the calling thread after Begin.
+    // The job, to run a stage of on the calling thread after Begin.
     CConversionContext &Job() { return m_prog.m_job; }
     // Runs a job as the batch runner does and waits for its stage threads while delivering
     // events; the task then holds the job's copy (the name really written). Returns Convert's
@@ -63,8 +82,7 @@ public:
     const std::vector<LogLine> &Log();
     QStringList LogTexts();
 
-    EngineRings m_rings; // before the window, whose end waits for the threads that use them
-    CConvProg m_prog;
+    EngineProg m_prog;
     SampleRing *m_decoded;
     SampleRing *m_processed;
 

@@ -1,0 +1,59 @@
+// Converts files in the desktop program's progress window, as Convert does, and closes the window
+// with Finish once the batch has finished; for timing the window's batch against sonwick-cli:
+//   window_batch_bench JOBS OUTPUT_FOLDER FILE...
+// JOBS is [Batch] Jobs: 0 for the online CPUs. Exits 1 unless every file was converted.
+#include "batch/ConversionDialog.h"
+#include "filelist/FileListRow.h"
+#include "platform/ShellService.h"
+#include "settings/EncoderSettings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTimer>
+#include <cstdio>
+
+namespace
+{
+
+class NoShell : public IShellService
+{
+public:
+    bool OpenFolder(const QString &) override { return true; }
+    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
+    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 4) {
+        std::fputs("usage: window_batch_bench JOBS OUTPUT_FOLDER FILE...\n", stderr);
+        return 2;
+    }
+    g_settings.nJobs = args[1].toUInt();
+    g_settings.strOutputFolder = QDir(args[2]).absolutePath() + QLatin1Char('/');
+    std::vector<FileListRow> rows;
+    for (const QString &strPath : args.mid(3))
+        rows.push_back(ReadFileRow(QDir::current().absoluteFilePath(strPath)));
+
+    bool bFinished = false;
+    QTimer finish;
+    QObject::connect(&finish, &QTimer::timeout, [&] {
+        auto *pDlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!pDlg || pDlg->windowTitle() != QLatin1String("Finished Converting"))
+            return;
+        bFinished = true;
+        // IDCANCEL, which reads "Finish" now.
+        if (auto *pFinish = pDlg->findChild<QAbstractButton *>(QStringLiteral("2")))
+            pFinish->click();
+    });
+    finish.start(5);
+    NoShell shell;
+    RunConversionDialog(nullptr, rows, false, shell);
+    return bFinished ? 0 : 1;
+}
