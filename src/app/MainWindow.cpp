@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMimeDatabase>
 #include <QToolBar>
+#include <QToolButton>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitToolBarImages()
@@ -142,8 +143,26 @@ void CMainWindow::CreateToolBar()
                     [this, button] { (m_logic.*button.pCommand)(); });
         else
             connect(pAction, &QAction::triggered, this, [this] { m_logic.StartConversion(false); });
+        if (button.nId == ID_FILE_ADD)
+            CreateAddMenu(pAction);
     }
     m_pToolBar->adjustSize();
+}
+
+void CMainWindow::CreateAddMenu(QAction *pAddFiles)
+{
+    auto *pMenu = new QMenu(this);
+    pMenu->addAction(QStringLiteral("Add Files...\tF6"), this, [this] { m_logic.OnAddFiles(); })
+        ->setObjectName(QString::number(ID_FILE_ADD));
+    pMenu
+        ->addAction(QStringLiteral("Add Folder...\tShift+F6"), this,
+                    [this] { m_logic.OnAddFolder(); })
+        ->setObjectName(QString::number(ID_FILE_ADD_FOLDER));
+    // A click on the button adds files; its arrow opens the menu.
+    auto *pButton = qobject_cast<QToolButton *>(m_pToolBar->widgetForAction(pAddFiles));
+    Q_ASSERT(pButton);
+    pButton->setMenu(pMenu);
+    pButton->setPopupMode(QToolButton::MenuButtonPopup);
 }
 
 QAction *CMainWindow::AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)())
@@ -160,6 +179,7 @@ QAction *CMainWindow::AddCommand(int nId, const QKeySequence &key, void (CZARODl
 void CMainWindow::CreateCommands()
 {
     AddCommand(ID_FILE_ADD, Qt::Key_F6, &CZARODlg::OnAddFiles);
+    AddCommand(ID_FILE_ADD_FOLDER, Qt::SHIFT | Qt::Key_F6, &CZARODlg::OnAddFolder);
     connect(AddCommand(ID_CONVERT_ALL, Qt::Key_F3, nullptr), &QAction::triggered, this,
             [this] { m_logic.StartConversion(false); });
     connect(AddCommand(ID_CONVERT_SELECTED, Qt::SHIFT | Qt::Key_F3, nullptr), &QAction::triggered,

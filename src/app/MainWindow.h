@@ -22,6 +22,7 @@ enum MainWindowId : int {
     IDC_TOOL_BAR = 0xE800,
     IDC_STATUS_BAR = 0xE801,
     ID_FILE_ADD = 32861,
+    ID_FILE_ADD_FOLDER = 32862,
     ID_CONVERT_ALL = 32874,
     ID_CONVERT_SELECTED = 32873,
     ID_OPTIONS = 32875,
@@ -69,6 +70,8 @@ private:
     bool SaveWindowPlacement() override;
 
     void CreateToolBar();
+    // The Add Files button's drop-down: Add Files and Add Folder.
+    void CreateAddMenu(QAction *pAddFiles);
     void CreateCommands();
     void CreateRowPopup();
     QAction *AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)());

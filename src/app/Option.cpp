@@ -75,6 +75,7 @@ void COption::OnInitDialog()
     m_view.SelectListIndex(IDC_CHANNEL_LIST, g_settings.nChannelMode);
     m_view.SelectListIndex(IDC_BITRATE_LIST, g_settings.nBitrateIndex);
     m_view.SetCheck(IDC_KEEP_GOING, g_settings.bKeepGoing);
+    m_view.SetCheck(IDC_KEEP_FOLDERS, g_settings.bKeepFolders);
 }
 
 void COption::OnBrowseFolder()
@@ -100,6 +101,7 @@ void COption::OnOK()
     StoreIndex(m_view, IDC_CHANNEL_LIST, size_t(ChannelTexts().size()), g_settings.nChannelMode);
     StoreIndex(m_view, IDC_BITRATE_LIST, g_bitrateTable.size(), g_settings.nBitrateIndex);
     g_settings.bKeepGoing = m_view.IsChecked(IDC_KEEP_GOING);
+    g_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
     // Written at once, so that the command line uses them too and a crash cannot lose them.
     SaveSettings();
     m_view.EndDialog(IDC_OPTION_OK);

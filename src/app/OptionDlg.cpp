@@ -29,7 +29,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, std::function<void()> onSett
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 182)).size());
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 195)).size());
     const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
         if (nId >= 0)
             SetDlgItemId(*pControl, nId);
@@ -59,12 +59,14 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, std::function<void()> onSett
         new QLabel(QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."), this);
     pNote->hide();
     place(pNote, IDC_OPTION_NOTE, {21, 120, 257, 12});
-    // Below the encoder settings; the template grew by its row, the buttons moved down with it.
+    // Below the encoder settings; the template grew by their rows, the buttons moved down with it.
     place(new QCheckBox(QStringLiteral("Go on with the next file when one fails"), this),
           IDC_KEEP_GOING, {14, 146, 290, 10});
-    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 163, 50, 14});
-    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 163, 50, 14});
-    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 163, 50, 14});
+    place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
+          IDC_KEEP_FOLDERS, {14, 159, 290, 10});
+    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 176, 50, 14});
+    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 176, 50, 14});
+    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 176, 50, 14});
     pOk->setDefault(true);
     // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
     GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();

@@ -1,5 +1,6 @@
 #include "app/ZARODlg.h"
 
+#include "batch/SpaceCheck.h"
 #include "engine/DestinationPath.h"
 #include "filelist/FileDetails.h"
 #include "filelist/FileListColumns.h"
@@ -187,6 +188,14 @@ void CZARODlg::OnAddFiles()
     StopLoading();
     LoadPaths(m_services.fileChooser.ChooseFiles(QStringLiteral("M4a File (*.m4a *.m4b)"),
                                                  QStringLiteral("m4a")));
+}
+
+void CZARODlg::OnAddFolder()
+{
+    StopLoading();
+    if (const auto folder =
+            m_services.folderPicker.PickFolder(QStringLiteral("Add Folder"), DefaultOutputFolder()))
+        LoadPaths({*folder});
 }
 
 void CZARODlg::LoadPaths(const QStringList &paths)
@@ -523,12 +532,17 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
 {
     if (g_bListBusy || m_bBusy || m_bLoading)
         return;
+    const std::vector<FileListRow> rows = RowsForConversion();
+    if (const auto shortage = FindSpaceShortage(rows, bSelectedOnly);
+        shortage && ShowMessageBox(SpaceShortageText(*shortage), MsgIcon::Warning,
+                                   MsgButtons::YesNo) != MsgResult::Yes)
+        return;
     m_bConverting = true;
     const auto converted = qScopeGuard([this] {
         m_bConverting = false;
         LoadPendingFiles();
     });
-    m_services.conversion.RunConversion(RowsForConversion(), bSelectedOnly);
+    m_services.conversion.RunConversion(rows, bSelectedOnly);
 }
 
 void CZARODlg::OnOptions()

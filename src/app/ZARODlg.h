@@ -7,6 +7,7 @@
 #include "filelist/ListedPaths.h"
 #include "filelist/ReportList.h"
 #include "platform/FileChooser.h"
+#include "platform/FolderPicker.h"
 #include "platform/MessageTarget.h"
 #include "platform/ProcessExit.h"
 #include "platform/ShellService.h"
@@ -27,6 +28,7 @@ struct MainDlgServices {
     IConversionRunner &conversion;
     IAppDialogs &dialogs;
     IProcessExit &exit;
+    IFolderPicker &folderPicker;
 };
 
 // The main window without its widgets: the file list with its totals and status texts, loading
@@ -50,6 +52,9 @@ public:
 
     // Commands.
     void OnAddFiles();
+    // Adds the .m4a and .m4b files of a folder the user picks, and of its subfolders, each
+    // remembering where it lies below that folder.
+    void OnAddFolder();
     // Loads files as Add Files does once they are chosen, after ending the load that runs: for
     // files that come from elsewhere, such as a drop or a second start.
     void LoadPaths(const QStringList &paths);
@@ -72,6 +77,7 @@ public:
     void OnOpen();
     void OnProperties();
     // Converts every row, or the selected ones; refused while files load or the list is busy.
+    // When the MP3 files would not fit into the output's free space, asks first.
     void StartConversion(bool bSelectedOnly);
     void OnOptions();
     void OnAbout();

@@ -16,6 +16,7 @@
 #include "platform/ExecutableName.h"
 #include "platform/PathBytes.h"
 #include "platform/QtFileChooser.h"
+#include "platform/QtFolderPicker.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtProcessExit.h"
 #include "platform/QtShellService.h"
@@ -95,7 +96,8 @@ int CZAROApp::Run(int &argc, char **argv)
         CDialogConversion conversion(shell);
         CQtAppDialogs dialogs;
         CQtProcessExit exit;
-        CMainWindow window({chooser, shell, conversion, dialogs, exit});
+        CQtFolderPicker folderPicker;
+        CMainWindow window({chooser, shell, conversion, dialogs, exit, folderPicker});
         conversion.SetOwner(&window);
         dialogs.SetOwner(&window);
         // A logout or kill ends conversions and saves the settings as closing the window does.

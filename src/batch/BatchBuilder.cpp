@@ -6,6 +6,11 @@
 
 #include <QFileInfo>
 
+bool IsConverted(const FileListRow &row, bool bSelectedOnly)
+{
+    return (!bSelectedOnly || row.bSelected) && !row.entry.bUnreadable;
+}
+
 std::vector<CConversionTask> PlanBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly)
 {
     std::vector<CConversionTask> tasks;
@@ -14,11 +19,9 @@ std::vector<CConversionTask> PlanBatch(const std::vector<FileListRow> &rows, boo
     // Checked again per task, where a failure is reported.
     if (!QFileInfo(g_settings.strOutputFolder).isDir())
         CreateFolderTree(g_settings.strOutputFolder);
-    for (const FileListRow &row : rows) {
-        if ((bSelectedOnly && !row.bSelected) || row.entry.bUnreadable)
-            continue;
-        tasks.push_back(PlanTask(row.strFolder, row.strName, row.entry));
-    }
+    for (const FileListRow &row : rows)
+        if (IsConverted(row, bSelectedOnly))
+            tasks.push_back(PlanTask(row.strFolder, row.strName, row.entry));
     return tasks;
 }
 

@@ -18,7 +18,8 @@ CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
 {
     CConversionTask task;
     task.m_strSource = strFolder + strFileName;
-    task.m_strDest = g_settings.strOutputFolder + Mp3FileName(strFileName);
+    const QString strSubfolder = g_settings.bKeepFolders ? entry.strSubfolder : QString();
+    task.m_strDest = g_settings.strOutputFolder + strSubfolder + Mp3FileName(strFileName);
     task.m_nSourceRate = entry.nSampleRate;
     task.m_nSourceChannels = entry.nChannels;
     task.m_nOutChannels = ResolveOutputChannels(entry.nChannels);

@@ -11,6 +11,7 @@
 QString Mp3FileName(const QString &strFileName);
 
 // Plans the conversion of one readable file under the settings: destination name in the output
-// folder, output rate and channels, bitrate and quality, and the expected number of samples.
+// folder (in the entry's subfolder of it when the folder structure is kept), output rate and
+// channels, bitrate and quality, and the expected number of samples.
 CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
                          const FileListEntry &entry);

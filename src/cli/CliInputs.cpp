@@ -7,6 +7,7 @@
 #include "platform/PathStatus.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -31,17 +32,21 @@ QStringList FilesOfFolder(const QString &strFolder, std::FILE *pErr, bool &bAllF
 CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr)
 {
     CliInputs result;
-    QStringList files;
+    // Each file with the subfolder it lies in below the folder named, if it came from one.
+    std::vector<std::pair<QString, QString>> files;
     for (const QString &strInput : inputs) {
         const QString strPath = AbsolutePath(strInput);
-        if (IsFolder(strPath))
-            files << FilesOfFolder(strPath, pErr, result.bAllFound);
-        else
-            files << strPath;
+        if (!IsFolder(strPath)) {
+            files.emplace_back(strPath, QString());
+            continue;
+        }
+        for (const QString &strFile : FilesOfFolder(strPath, pErr, result.bAllFound))
+            files.emplace_back(strFile, SubfolderBelow(strPath, strFile));
     }
-    for (const QString &strPath : files) {
+    for (const auto &[strPath, strSubfolder] : files) {
         result.rows.push_back(ReadFileRow(strPath));
-        const FileListRow &row = result.rows.back();
+        FileListRow &row = result.rows.back();
+        row.entry.strSubfolder = strSubfolder;
         if (row.entry.bUnreadable) {
             ++result.nUnreadable;
             PrintMessage(pErr, QStringLiteral("cannot read ") + strPath + QStringLiteral(": ") +

@@ -21,7 +21,11 @@ overwritten.
                         CPUs); each log line then names its file
   -k, --keep-going      go on with the next file when one fails (this run only); an error
                         that every later file would meet, a full disk say, still stops
+      --keep-folders    put the MP3 of a file found in a folder named into the same
+                        subfolders of the output folder (files named directly go to the top)
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
+      --no-space-check  convert even when the MP3 files will not fit into the free space of
+                        the output folder's file system
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
       --info            print each file's audio information and exit
@@ -66,15 +70,17 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   QStringLiteral("N"));
     const QCommandLineOption keepGoing(
         QStringList{QStringLiteral("k"), QStringLiteral("keep-going")});
+    const QCommandLineOption keepFolders(QStringLiteral("keep-folders"));
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
+    const QCommandLineOption noSpaceCheck(QStringLiteral("no-space-check"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption save(QStringLiteral("save"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, skipExisting, noTags, info,
-                       save, quiet, help, version});
+    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, skipExisting,
+                       noSpaceCheck, noTags, info, save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -139,7 +145,9 @@ CliParse ParseCommandLine(const QStringList &arguments)
                                   .arg(parser.value(jobs), QString::number(kMaxJobs)));
     }
     o.bKeepGoing = parser.isSet(keepGoing);
+    o.bKeepFolders = parser.isSet(keepFolders);
     o.bSkipExisting = parser.isSet(skipExisting);
+    o.bNoSpaceCheck = parser.isSet(noSpaceCheck);
     o.bNoTags = parser.isSet(noTags);
     o.bInfo = parser.isSet(info);
     o.bSave = parser.isSet(save);

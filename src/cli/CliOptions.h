@@ -13,6 +13,8 @@ struct CliOptions {
     int nJobs = 1;              // files converted at once
     bool bKeepGoing = false;    // go on with the next file when one fails
     bool bSkipExisting = false; // skip a file whose MP3 name is taken already
+    bool bKeepFolders = false;  // mirror the subfolders of a folder named in the output folder
+    bool bNoSpaceCheck = false; // convert even when the output's file system looks too full
     bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
     bool bInfo = false;
     bool bSave = false;

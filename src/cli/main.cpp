@@ -1,5 +1,6 @@
 // sonwick-cli: the command-line front end. It plans the files' conversion as the main window does
 // and runs the batch under the progress window's logic with a terminal view.
+#include "batch/SpaceCheck.h"
 #include "cli/CliBatch.h"
 #include "cli/CliInputs.h"
 #include "cli/CliMessage.h"
@@ -133,12 +134,22 @@ int main(int argc, char *argv[])
         g_settings.bCopyTags = false;
     if (options.bKeepGoing)
         g_settings.bKeepGoing = true;
+    if (options.bKeepFolders)
+        g_settings.bKeepFolders = true;
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
         return PrintInfo(inputs);
     if (options.bSkipExisting)
         SkipExisting(inputs.rows, stderr, options.bQuiet);
+    // Refused before anything is written, where the window would ask.
+    if (!options.bNoSpaceCheck)
+        if (const auto shortage = FindSpaceShortage(inputs.rows, false)) {
+            PrintMessage(stderr, SpaceShortageText(*shortage));
+            PrintMessage(stderr, QStringLiteral("nothing converted; --no-space-check converts "
+                                                "anyway"));
+            return ExitFailed;
+        }
 
     CatchStopSignals();
     CTerminalView view(stderr, options.bQuiet);

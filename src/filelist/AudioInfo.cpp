@@ -75,6 +75,7 @@ QString ReadAudioInfo(mp4ff_callback_t &callbacks, FileListEntry &entry)
         return {};
     }
 
+    entry.nMetadataBytes = mp4ff_meta_size(mp4.get());
     entry.nSampleRate = uint32_t(asc.samplingFrequency);
     entry.nChannels = layout.nChannels;
     if (entry.nChannels == 1 && CarriesParametricStereo(mp4.get(), nTrack, hDecoder.get()))

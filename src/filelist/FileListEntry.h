@@ -15,7 +15,12 @@ struct FileListEntry {
     uint32_t nChannels = 0;
     uint64_t nTotalSamples = 0; // all channels counted
     double dSizeMB = 0;
-    double dDuration = 0; // seconds
+    double dDuration = 0;        // seconds
+    uint32_t nMetadataBytes = 0; // the source's tags and cover pictures, as stored in it
+    // Where the file lies below the folder it was added through: the names of the subfolders
+    // between, each followed by "/", as the bytes of the names (platform/PathBytes.h). Empty for
+    // a file added by itself or lying directly in that folder.
+    QString strSubfolder;
 };
 
 // Upper-case extension (without the dot) to format code.

@@ -14,23 +14,32 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
 {
     bool bFailed = false;
     // False once the load is to stop.
-    const auto load = [&](const QString &strPath) {
+    const auto load = [&](const QString &strPath, const QString &strSubfolder) {
         if (!keepLoading())
             return false;
         // A name that has gone since it was chosen adds nothing.
         if (PathExists(strPath)) {
             PostMessage<ListReadingEvent>(pTarget, nLoad, strPath);
-            PostMessage<ListAppendRowEvent>(pTarget, nLoad, readRow(strPath));
+            FileListRow row = readRow(strPath);
+            row.entry.strSubfolder = strSubfolder;
+            PostMessage<ListAppendRowEvent>(pTarget, nLoad, std::move(row));
         }
         return true;
     };
     try {
         for (const QString &strPath : paths) {
             // A folder, dropped or named on the command line, stands for its .m4a and .m4b files
-            // and those of its subfolders; the search runs here, off the UI thread.
-            const QStringList files =
-                IsFolder(strPath) ? FindM4aFiles(strPath).files : QStringList{strPath};
-            if (!std::all_of(files.begin(), files.end(), load))
+            // and those of its subfolders; the search runs here, off the UI thread. Each file
+            // remembers where it lies below the folder, so that its MP3 can lie there too.
+            if (!IsFolder(strPath)) {
+                if (!load(strPath, QString()))
+                    break;
+                continue;
+            }
+            const QStringList files = FindM4aFiles(strPath).files;
+            if (!std::all_of(files.begin(), files.end(), [&](const QString &strFile) {
+                    return load(strFile, SubfolderBelow(strPath, strFile));
+                }))
                 break;
         }
     } catch (...) {

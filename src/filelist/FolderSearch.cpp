@@ -31,6 +31,11 @@ bool IsM4aName(const QString &strName)
            strName.endsWith(QLatin1String(".m4b"), Qt::CaseInsensitive);
 }
 
+QString SearchPrefix(const QString &strFolder)
+{
+    return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
+}
+
 void Search(const QString &strFolder, FolderSearch &result)
 {
     const std::unique_ptr<DIR, DirCloser> dir(::opendir(PathToBytes(strFolder).constData()));
@@ -38,8 +43,7 @@ void Search(const QString &strFolder, FolderSearch &result)
         result.unreadable.push_back({strFolder, SystemErrorText(errno)});
         return;
     }
-    const QString strPrefix =
-        strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
+    const QString strPrefix = SearchPrefix(strFolder);
     for (;;) {
         errno = 0;
         const dirent *pEntry = ::readdir(dir.get());
@@ -67,4 +71,13 @@ FolderSearch FindM4aFiles(const QString &strFolder)
     Search(strFolder, result);
     std::sort(result.files.begin(), result.files.end());
     return result;
+}
+
+QString SubfolderBelow(const QString &strSearched, const QString &strFile)
+{
+    const QString strPrefix = SearchPrefix(strSearched);
+    if (!strFile.startsWith(strPrefix))
+        return {};
+    const QString strBelow = strFile.mid(strPrefix.size());
+    return strBelow.left(strBelow.lastIndexOf(QLatin1Char('/')) + 1);
 }

@@ -20,3 +20,7 @@ struct FolderSearch {
 // cannot be read is listed with the reason instead of being passed over. Whatever is not a folder
 // is a candidate file: the reader decides whether it can be read.
 FolderSearch FindM4aFiles(const QString &strFolder);
+
+// The subfolder below strSearched that holds strFile, a file FindM4aFiles (strSearched) found: the
+// names between, each followed by "/"; empty for a file directly in strSearched.
+QString SubfolderBelow(const QString &strSearched, const QString &strFile);

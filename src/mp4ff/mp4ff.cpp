@@ -14,6 +14,7 @@ struct mp4ff_t {
     mp4ff_callback_t callbacks{};
     uint64_t nFileSize = 0;
     std::vector<Mp4Track> tracks;
+    uint32_t nMetadataSize = 0;
 };
 
 namespace
@@ -94,6 +95,21 @@ void LoadFragments(const mp4ff_callback_t &cb, uint64_t nFileSize,
     });
 }
 
+// Size of the metadata items box, moov/udta/meta/ilst, whole; 0 when there is none.
+uint32_t MetadataSize(std::span<const uint8_t> udta)
+{
+    bool bFound = false;
+    const std::span<const uint8_t> meta = FindChildBox(udta, FourCC("meta"), &bFound);
+    // meta is a full box: version and flags come before its children.
+    constexpr size_t kFullBoxFields = 4;
+    if (!bFound || meta.size() < kFullBoxFields)
+        return 0;
+    const std::span<const uint8_t> ilst =
+        FindChildBox(meta.subspan(kFullBoxFields), FourCC("ilst"), &bFound);
+    constexpr uint32_t kBoxHeader = 8;
+    return bFound ? uint32_t(ilst.size()) + kBoxHeader : 0;
+}
+
 const Mp4Track *TrackAt(const mp4ff_t *pFile, int32_t nTrack)
 {
     if (!pFile || nTrack < 0 || size_t(nTrack) >= pFile->tracks.size())
@@ -126,6 +142,8 @@ mp4ff_t *mp4ff_open_read(mp4ff_callback_t *pCallbacks)
         } else if (nType == FourCC("mvex")) {
             bFragmented = true;
             extends = ParseMvex(body);
+        } else if (nType == FourCC("udta")) {
+            pFile->nMetadataSize = MetadataSize(body);
         }
         return true;
     });
@@ -141,6 +159,11 @@ mp4ff_t *mp4ff_open_read(mp4ff_callback_t *pCallbacks)
 void mp4ff_close(mp4ff_t *pFile)
 {
     delete pFile;
+}
+
+uint32_t mp4ff_meta_size(const mp4ff_t *pFile)
+{
+    return pFile ? pFile->nMetadataSize : 0;
 }
 
 int32_t mp4ff_total_tracks(const mp4ff_t *pFile)

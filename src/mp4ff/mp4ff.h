@@ -29,6 +29,9 @@ mp4ff_t *mp4ff_open_read(mp4ff_callback_t *pCallbacks);
 void mp4ff_close(mp4ff_t *pFile);
 
 int32_t mp4ff_total_tracks(const mp4ff_t *pFile);
+// Bytes of the file's metadata items (the moov/udta/meta/ilst box: texts and cover pictures), or 0
+// when it has none.
+uint32_t mp4ff_meta_size(const mp4ff_t *pFile);
 // The AAC AudioSpecificConfig of an AAC track (an mp4a entry whose object type indication is
 // 0x40), in a buffer the caller frees with free(). Returns 0 with a buffer, or -1 with *ppBuffer
 // null when the track carries no AAC configuration.

@@ -31,8 +31,7 @@ QString WithSlash(const QString &strFolder)
     return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
 }
 
-// A stored number of the [MP3] section; none when the key is missing or its value is not a
-// whole decimal number.
+// A stored number; none when the key is missing or its value is not a whole decimal number.
 std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey,
                                 const char *pszSection = "MP3")
 {
@@ -83,6 +82,7 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
     settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
     settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
+    settings.bKeepFolders = StoredNumber(file, "KeepFolders", "OUTPUT").value_or(0) != 0;
     settings.strOutputFolder =
         OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
     return settings;
@@ -97,6 +97,8 @@ struct StoredKey {
 
 const StoredKey kStoredKeys[] = {
     {"OUTPUT", "DesDir", [](const EncoderSettings &s) { return s.strOutputFolder; }},
+    {"OUTPUT", "KeepFolders",
+     [](const EncoderSettings &s) { return QString::number(s.bKeepFolders ? 1 : 0); }},
     {"MP3", "LameBits", [](const EncoderSettings &s) { return QString::number(s.nBitrateIndex); }},
     {"MP3", "LameChannel",
      [](const EncoderSettings &s) { return QString::number(s.nChannelMode); }},

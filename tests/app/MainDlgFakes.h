@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <utility>
 
 // What the main window's logic showed, and what it asked of its services, for tests that drive
 // the logic without a window.
@@ -136,6 +137,19 @@ public:
     std::vector<int> m_exitCodes;
 };
 
+// Answers with the folder given, or none (a cancelled dialog).
+class FakeMainFolderPicker : public IFolderPicker
+{
+public:
+    std::optional<QString> PickFolder(const QString &strTitle, const QString &) override
+    {
+        m_strTitle = strTitle;
+        return std::exchange(m_answer, std::nullopt);
+    }
+    std::optional<QString> m_answer;
+    QString m_strTitle;
+};
+
 // One set of fake services, handed to the logic as its services.
 struct FakeMainServices {
     FakeFileChooser chooser;
@@ -143,6 +157,7 @@ struct FakeMainServices {
     FakeConversionRunner conversion;
     FakeAppDialogs dialogs;
     FakeProcessExit exit;
+    FakeMainFolderPicker folderPicker;
 
-    MainDlgServices Services() { return {chooser, shell, conversion, dialogs, exit}; }
+    MainDlgServices Services() { return {chooser, shell, conversion, dialogs, exit, folderPicker}; }
 };

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -166,7 +167,8 @@ protected:
     CDialogConversion m_dialogConversion{m_fakes.shell};
     SwitchRunner m_runner{m_fakes.conversion};
     QSemaphore m_gate;
-    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit}};
+    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit,
+                          m_fakes.folderPicker}};
 };
 
 TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
@@ -212,6 +214,56 @@ TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
     Key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 2);
+}
+
+// Add Folder is offered beside Add Files, on the button's drop-down and on Shift+F6. With the
+// folder structure kept, three albums whose songs share their names convert into the same
+// subfolders of the output folder, each song under its own name.
+TEST_F(MainWindowTest, AddFolderIsOnTheAddButtonsMenuAndShiftF6)
+{
+    QToolButton *pAdd = ToolButton(ID_FILE_ADD);
+    ASSERT_TRUE(pAdd && pAdd->menu());
+    EXPECT_EQ(pAdd->popupMode(), QToolButton::MenuButtonPopup);
+    QStringList entries;
+    for (const QAction *pAction : pAdd->menu()->actions())
+        entries << pAction->text();
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Add Files...\tF6"),
+                                    QStringLiteral("Add Folder...\tShift+F6")}));
+
+    const QString strFolder = m_files.filePath(QStringLiteral("library"));
+    const QStringList mirrored = {QStringLiteral("Album A/01 Intro.mp3"),
+                                  QStringLiteral("Album B/01 Intro.mp3"),
+                                  QStringLiteral("Album C/CD 2/01 Intro.mp3")};
+    for (const QString &strMp3 : mirrored) {
+        const QString strSource =
+            strFolder + QLatin1Char('/') + strMp3.chopped(4) + QStringLiteral(".m4a");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(strSource).path()));
+        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSource));
+    }
+    m_fakes.folderPicker.m_answer = strFolder;
+    Key(Qt::Key_F6, Qt::ShiftModifier);
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_EQ(Names().size(), 3);
+    EXPECT_EQ(m_fakes.chooser.m_nCalls, 0);
+
+    QTemporaryDir out;
+    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    g_settings.bKeepFolders = true;
+    m_runner.m_pTarget = &m_dialogConversion;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
+            return false;
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Key(Qt::Key_F3);
+    ASSERT_FALSE(finish.m_bTimedOut);
+    QStringList written;
+    for (QDirIterator it(out.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        written << it.next().mid(out.path().size() + 1);
+    written.sort();
+    EXPECT_EQ(written, mirrored);
+    EXPECT_TRUE(DecodesCleanly(out.filePath(mirrored[2])));
 }
 
 TEST_F(MainWindowTest, AddedFilesShowTheirCellsTotalsAndPanes)

@@ -68,7 +68,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 182)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 195)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -99,6 +99,14 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(pGroup);
     EXPECT_GT(pKeepGoing->y(), pGroup->geometry().bottom());
     EXPECT_LT(pKeepGoing->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
+
+    // The next check box below it, also above the buttons.
+    auto *pKeepFolders = Item<QCheckBox>(dlg, 1095);
+    ASSERT_TRUE(pKeepFolders);
+    EXPECT_EQ(pKeepFolders->text(), QStringLiteral("Keep the folder structure of added folders"));
+    EXPECT_FALSE(pKeepFolders->isChecked());
+    EXPECT_GT(pKeepFolders->y(), pKeepGoing->geometry().bottom());
+    EXPECT_LT(pKeepFolders->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
 
     // Each label names the list beside it, top to bottom.
     const struct {
@@ -172,8 +180,10 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     Item<QComboBox>(dlg, 1089)->setCurrentIndex(2);
     Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
     Item<QCheckBox>(dlg, 1093)->click();
+    Item<QCheckBox>(dlg, 1095)->click();
     QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_TRUE(g_settings.bKeepFolders);
     EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
     EXPECT_EQ(g_settings.nFreqIndex, 5);
     EXPECT_EQ(g_settings.nChannelMode, 2);

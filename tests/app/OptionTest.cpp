@@ -62,7 +62,11 @@ public:
     QString m_strTitle, m_strInitial;
 };
 
-const EncoderSettings kStored{QStringLiteral("/music/out/"), 5, 1, 3, 9};
+const EncoderSettings kStored{.strOutputFolder = QStringLiteral("/music/out/"),
+                              .nFreqIndex = 5,
+                              .nChannelMode = 1,
+                              .nBitrateIndex = 3,
+                              .bKeepFolders = true};
 
 // The options logic over a fake dialog, with its settings folder in a temporary folder and the
 // settings as the main window would have loaded them.
@@ -93,6 +97,7 @@ protected:
         EXPECT_EQ(g_settings.nFreqIndex, expected.nFreqIndex);
         EXPECT_EQ(g_settings.nChannelMode, expected.nChannelMode);
         EXPECT_EQ(g_settings.nBitrateIndex, expected.nBitrateIndex);
+        EXPECT_EQ(g_settings.bKeepFolders, expected.bKeepFolders);
     }
 
     FakeOptionView m_view;
@@ -117,6 +122,7 @@ TEST_F(Option, StartShowsTheSettingsAndNamesEachList)
     EXPECT_EQ(m_view.m_selected[IDC_FREQUENCY_LIST], 5);
     EXPECT_EQ(m_view.m_selected[IDC_CHANNEL_LIST], 1);
     EXPECT_EQ(m_view.m_selected[IDC_BITRATE_LIST], 3);
+    EXPECT_TRUE(m_view.m_checked[IDC_KEEP_FOLDERS]);
 }
 
 TEST_F(Option, BrowseShowsTheChosenFolderWithoutStoringIt)
@@ -146,13 +152,15 @@ TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
         m_view.m_ended.clear();
         m_view.m_texts[IDC_OUTPUT_FOLDER] = QString::fromUtf8(c.pszShown);
         Select(8, 2, 16);
+        m_view.SetCheck(IDC_KEEP_FOLDERS, false);
         m_option.OnOK();
-        ExpectSettings({QString::fromUtf8(c.pszStored), 8, 2, 16, 9});
+        const EncoderSettings chosen{QString::fromUtf8(c.pszStored), 8, 2, 16, 9};
+        ExpectSettings(chosen);
         EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_OK}) << c.pszShown;
         // Config.ini holds them at once, for the command line and against a crash.
         g_settings = EncoderSettings{};
         EXPECT_EQ(LoadSettings(), 1);
-        ExpectSettings({QString::fromUtf8(c.pszStored), 8, 2, 16, 9});
+        ExpectSettings(chosen);
     }
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }
@@ -190,6 +198,7 @@ TEST_F(Option, CancelStoresNothing)
 {
     m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/mp3");
     Select(0, 0, 0);
+    m_view.SetCheck(IDC_KEEP_FOLDERS, false);
     m_option.OnCancel();
     EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_CANCEL});
     ExpectSettings(kStored);
@@ -231,11 +240,13 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     EXPECT_EQ(m_view.m_selected[IDC_FREQUENCY_LIST], 0);
     EXPECT_EQ(m_view.m_selected[IDC_CHANNEL_LIST], 0);
     EXPECT_EQ(m_view.m_selected[IDC_BITRATE_LIST], 11);
+    EXPECT_FALSE(m_view.m_checked[IDC_KEEP_FOLDERS]);
     EXPECT_EQ(m_nResets, 1);
     EXPECT_TRUE(m_view.m_ended.empty());
     const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
                               "[OUTPUT]\nDesDir=" +
-                              defaults.strOutputFolder.toUtf8() + "\n[Batch]\nKeepGoing=0\n";
+                              defaults.strOutputFolder.toUtf8() +
+                              "\nKeepFolders=0\n[Batch]\nKeepGoing=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.

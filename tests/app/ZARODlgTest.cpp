@@ -1,4 +1,5 @@
 #include "MainDlgFakes.h"
+#include "batch/BatchBuilder.h"
 #include "filelist/FakeReportView.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/ListStateCodec.h"
@@ -15,6 +16,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <new>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -219,11 +223,12 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
 {
     const QString strConfig = m_configHome.Path() + QStringLiteral("/Sonwick/Config.ini");
     const QByteArray folder = QFile::encodeName(m_files.path()) + "/M\xfcsik";
-    const QByteArray head = "; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder +
-                            "\n\n[Fremd]\nschl\xfcssel = \xe9t\xe9\n[mp3]\n";
-    const QByteArray hand = head + "lamebits = 7\n";
+    const QByteArray output = "; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder + "\n";
+    const QByteArray rest = "\n[Fremd]\nschl\xfcssel = \xe9t\xe9\n[mp3]\n";
+    const QByteArray hand = output + rest + "lamebits = 7\n";
     const QByteArray changed =
-        head + "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n[Batch]\nKeepGoing=0\n";
+        output + "KeepFolders=0\n" + rest +
+        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n[Batch]\nKeepGoing=0\n";
     const QString strRefused = QStringLiteral("An error occurred while saving settings! ") +
                                strConfig + QStringLiteral(": Permission denied");
     enum class Session { Window, WindowChoosing192, CliSaving192 };
@@ -530,6 +535,90 @@ TEST_F(MainDlgTest, PathsFromElsewhereLoadWithoutTheChooser)
     Dlg().LoadPaths(Fixtures({"mono22.m4a"}));
     EXPECT_FALSE(Dlg().IsLoading());
     EXPECT_TRUE(Dlg().IsBusy());
+}
+
+// A folder added with Add Folder, or dropped, keeps its structure when the options say so: three
+// albums whose songs share their names are planned into three subfolders under their own names,
+// while a file added by itself goes to the top. Without the option everything goes to the top.
+TEST_F(MainDlgTest, AddedFoldersKeepTheirStructureWhenTheOptionsSaySo)
+{
+    const QString strLibrary = m_files.filePath(QStringLiteral("library"));
+    const QString strDropped = m_files.filePath(QStringLiteral("dropped"));
+    for (const QString &strAlbum :
+         {strLibrary + QStringLiteral("/Album A"), strLibrary + QStringLiteral("/Album B/CD 1"),
+          strDropped + QStringLiteral("/Album C")}) {
+        ASSERT_TRUE(QDir().mkpath(strAlbum));
+        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strAlbum + QStringLiteral("/01 Intro.m4a")));
+    }
+    m_fakes.folderPicker.m_answer = strLibrary;
+    Dlg().OnAddFolder();
+    EXPECT_EQ(m_fakes.folderPicker.m_strTitle, QStringLiteral("Add Folder"));
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    ASSERT_TRUE(Dlg().OnDropFiles({strDropped}));
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    Load(Copies({"mono8.m4a"}));
+    Dlg().OnAddFolder(); // cancelled: nothing more
+    ASSERT_EQ(Dlg().FileCount(), 4);
+
+    const QString strOut = m_files.filePath(QStringLiteral("out/"));
+    g_settings.strOutputFolder = strOut;
+    const auto planned = [&] {
+        Dlg().StartConversion(false);
+        QStringList dests;
+        for (const CConversionTask &task : PlanBatch(m_fakes.conversion.m_runs.back().rows, false))
+            dests << task.m_strDest.mid(strOut.size());
+        dests.sort();
+        return dests;
+    };
+    g_settings.bKeepFolders = true;
+    EXPECT_EQ(planned(),
+              (QStringList{QStringLiteral("Album A/01 Intro.mp3"),
+                           QStringLiteral("Album B/CD 1/01 Intro.mp3"),
+                           QStringLiteral("Album C/01 Intro.mp3"), QStringLiteral("mono8.mp3")}));
+    g_settings.bKeepFolders = false;
+    EXPECT_EQ(planned(),
+              (QStringList{QStringLiteral("01 Intro.mp3"), QStringLiteral("01 Intro.mp3"),
+                           QStringLiteral("01 Intro.mp3"), QStringLiteral("mono8.mp3")}));
+}
+
+// Before the progress window opens, a batch that needs more than the output folder's file system
+// has free asks whether to convert anyway; No converts nothing. A batch that fits asks nothing.
+TEST_F(MainDlgTest, TooLittleFreeSpaceAsksFirst)
+{
+    const QString strOut = m_files.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(strOut));
+    const QByteArray mountPoint = QFile::encodeName(strOut);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    QStringList paths;
+    for (const char *pszName : {"/a.m4a", "/b.m4a", "/c.m4a"}) {
+        paths << m_files.path() + QLatin1String(pszName);
+        ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), paths.back()));
+    }
+    Load(paths);
+    g_settings.strOutputFolder = strOut + QLatin1Char('/');
+
+    m_messages.m_answer = MsgResult::No;
+    Dlg().StartConversion(false);
+    ASSERT_EQ(m_messages.m_texts.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^The MP3 files need about 2\\.\\d MB; %1/ has "
+                                                  "2\\.0 MB free\\. Convert anyway\\?$")
+                                       .arg(QRegularExpression::escape(strOut)))
+                    .match(m_messages.m_texts[0])
+                    .hasMatch())
+        << m_messages.m_texts[0].toStdString();
+    EXPECT_TRUE(m_fakes.conversion.m_runs.empty());
+
+    m_messages.m_answer = MsgResult::Yes;
+    Dlg().StartConversion(false);
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+
+    Select({1});
+    Dlg().StartConversion(true);
+    EXPECT_EQ(m_messages.m_texts.size(), 2);
+    EXPECT_EQ(m_fakes.conversion.m_runs.size(), 2u);
 }
 
 TEST_F(MainDlgTest, RemoveCommandsKeepTheTotals)

@@ -130,7 +130,11 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     FileListRow a;
     a.strName = QStringLiteral("a.m4a");
     a.strFolder = QStringLiteral("/music/");
-    a.entry = {0, FORMAT_M4A, 44100, 2, 1001, 1, 0};
+    a.entry.nFormat = FORMAT_M4A;
+    a.entry.nSampleRate = 44100;
+    a.entry.nChannels = 2;
+    a.entry.nTotalSamples = 1001;
+    a.entry.dSizeMB = 1;
     FileListRow b = a;
     b.strName = QStringLiteral("song");
     b.entry.nSampleRate = 48000;

@@ -1,5 +1,8 @@
+#include "batch/SpaceCheck.h"
+#include "batch/TaskPlanner.h"
 #include "cli/CliBatch.h"
 #include "cli/TerminalView.h"
+#include "engine/DestinationPath.h"
 #include "filelist/FileListRow.h"
 #include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
@@ -14,8 +17,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +176,8 @@ TEST_F(Cli, UsageErrorsNameTheBadOption)
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--bitrate KBPS")));
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--jobs N")));
     EXPECT_TRUE(help.strOut.contains(QLatin1String("--skip-existing")));
+    EXPECT_TRUE(help.strOut.contains(QLatin1String("--keep-folders")));
+    EXPECT_TRUE(help.strOut.contains(QLatin1String("--no-space-check")));
 }
 
 // Only regular files are read (a FIFO would block the run until some program writes to it), and
@@ -484,6 +491,76 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
 }
 
+// The files below a folder, each as its path relative to the folder, in bytes.
+QList<QByteArray> TreeBytes(const QByteArray &folder, const QByteArray &below = {})
+{
+    QList<QByteArray> files;
+    for (const QByteArray &name : EntryBytes(folder + '/' + below)) {
+        struct stat st {
+        };
+        ::stat((folder + '/' + below + name).constData(), &st);
+        if (S_ISDIR(st.st_mode))
+            files << TreeBytes(folder, below + name + '/');
+        else
+            files << below + name;
+    }
+    return files;
+}
+
+// Three albums whose songs share their names keep their folders, a folder name that is not UTF-8
+// among them, each MP3 under its own name; a file named directly goes to the top. Run again with
+// --skip-existing, nothing is converted; without --keep-folders every MP3 goes to the top.
+TEST_F(Cli, KeepFoldersMirrorsTheTreeOfAFolderNamed)
+{
+    const QByteArray in = QFile::encodeName(m_dir.filePath(QStringLiteral("library")));
+    const QByteArray albums[] = {"Album A/", "Album B/", "M\xfcller/CD 1/"};
+    for (const QByteArray &album : albums) {
+        ASSERT_TRUE(CreateFolderTree(PathFromBytes(in + '/' + album)));
+        ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), in + '/' + album + "01 Intro.m4a"));
+    }
+    const QString strLibrary = PathFromBytes(in);
+    const QStringList args{QStringLiteral("--keep-folders"),
+                           QStringLiteral("-j"),
+                           QStringLiteral("2"),
+                           QStringLiteral("-o"),
+                           m_strOut,
+                           strLibrary,
+                           Fixture("mono8.m4a")};
+    const Result r = Run(args);
+    EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+    const QByteArray out = QFile::encodeName(m_strOut);
+    const QList<QByteArray> mirrored{"Album A/01 Intro.mp3", "Album B/01 Intro.mp3",
+                                     "M\xfcller/CD 1/01 Intro.mp3", "mono8.mp3"};
+    EXPECT_EQ(TreeBytes(out), mirrored);
+    EXPECT_TRUE(DecodesCleanly(m_strOut + QStringLiteral("/Album B/01 Intro.mp3")));
+
+    const Result again = Run(QStringList{QStringLiteral("--skip-existing")} + args);
+    EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
+    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 0 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(TreeBytes(out), mirrored);
+
+    // Qt's own classes cannot remove a name that is not UTF-8.
+    std::filesystem::remove_all(out.constData());
+    const Result flat = Run({QStringLiteral("-o"), m_strOut, strLibrary});
+    EXPECT_EQ(flat.nExit, 0) << flat.strErr.toStdString();
+    EXPECT_EQ(TreeBytes(out),
+              (QList<QByteArray>{"01 Intro (2).mp3", "01 Intro (3).mp3", "01 Intro.mp3"}));
+
+    // A subfolder that cannot be made fails its file as the output folder would.
+    std::filesystem::remove_all(out.constData());
+    ASSERT_TRUE(QDir().mkpath(m_strOut));
+    QFile blocking(m_strOut + QStringLiteral("/Album A"));
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    const Result blocked = Run({QStringLiteral("--keep-folders"), QStringLiteral("-j"),
+                                QStringLiteral("1"), QStringLiteral("-o"), m_strOut, strLibrary});
+    EXPECT_EQ(blocked.nExit, 1);
+    EXPECT_TRUE(blocked.strErr.contains(
+        QStringLiteral("Fail to create folder %1/Album A ! (Not a directory)").arg(m_strOut)))
+        << blocked.strErr.toStdString();
+    std::filesystem::remove_all(in.constData());
+}
+
 // Names may hold control characters that a terminal would obey; they are shown escaped, and a
 // "%1" in a name stays as it is.
 TEST_F(Cli, ControlCharactersInNamesAreEscaped)
@@ -559,6 +636,104 @@ TEST_F(Cli, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
     EXPECT_EQ(EntryBytes(dir + "/out-\xfc"
                                "1"),
               mp3s);
+}
+
+// The size predicted for an MP3 before a batch is the size of the file the conversion writes, for
+// either kind of MP3 frame, with and without tags and cover pictures.
+TEST_F(Cli, PredictedSizesAreTheSizesOfTheMp3Files)
+{
+    const struct {
+        const char *pszFixture;
+        int16_t nBitrateIndex, nChannelMode, nFreqIndex;
+        bool bTags;
+    } cases[] = {
+        {"long60.m4a", 11, 0, 0, true},   // 128 kbit/s, 44100 Hz stereo
+        {"long60.m4a", 3, 1, 5, true},    // 32 kbit/s, 22050 Hz mono
+        {"stereo48.m4a", 16, 0, 0, true}, // 320 kbit/s
+        {"tagged.m4a", 11, 0, 0, true},   // texts and two pictures
+        {"tagged.m4a", 11, 0, 0, false},  {"mono8.m4a", 3, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        const QString strOut = m_dir.filePath(QStringLiteral("out%1").arg(&c - cases));
+        QStringList args{QStringLiteral("-q"),
+                         QStringLiteral("-o"),
+                         strOut,
+                         QStringLiteral("-b"),
+                         QString::number(g_bitrateTable[size_t(c.nBitrateIndex)]),
+                         QStringLiteral("-c"),
+                         QStringList{QStringLiteral("auto"), QStringLiteral("mono"),
+                                     QStringLiteral("stereo")}[c.nChannelMode],
+                         QStringLiteral("-r"),
+                         c.nFreqIndex ? QString::number(g_freqTable[size_t(c.nFreqIndex)])
+                                      : QStringLiteral("auto"),
+                         Fixture(c.pszFixture)};
+        if (!c.bTags)
+            args << QStringLiteral("--no-tags");
+        const Result r = Run(args);
+        ASSERT_EQ(r.nExit, 0) << r.strErr.toStdString();
+
+        g_settings = EncoderSettings{
+            strOut + QLatin1Char('/'), c.nFreqIndex, c.nChannelMode, c.nBitrateIndex, 9, c.bTags};
+        const FileListRow row = ReadFileRow(Fixture(c.pszFixture));
+        const CConversionTask task = PlanTask(row.strFolder, row.strName, row.entry);
+        const double dPredicted = double(PredictMp3Bytes(task, row.entry));
+        const double dWritten = double(QFileInfo(task.m_strDest).size());
+        EXPECT_NEAR(dPredicted, dWritten, 1024 + dWritten * 0.02)
+            << c.pszFixture << " case " << &c - cases;
+        g_settings = EncoderSettings{};
+    }
+}
+
+TEST(SizeText, OneDecimalInMegabytesOrGigabytes)
+{
+    const std::pair<uint64_t, const char *> cases[] = {
+        {0, "0.0 MB"},          {2936013, "2.8 MB"},    {1073741823, "1024.0 MB"},
+        {1073741824, "1.0 GB"}, {5583457485, "5.2 GB"},
+    };
+    for (const auto &[nBytes, pszText] : cases)
+        EXPECT_EQ(SizeText(nBytes), QLatin1String(pszText)) << nBytes;
+}
+
+// A batch that needs more than the output folder's file system has free is refused before
+// anything is written, unless --no-space-check says to convert anyway; then the full disk stops
+// it as it would any batch.
+TEST_F(Cli, TooLittleFreeSpaceIsRefusedUnlessTold)
+{
+    ASSERT_TRUE(QDir().mkpath(m_strOut));
+    const QByteArray mountPoint = QFile::encodeName(m_strOut);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString strIn = m_dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(strIn);
+    for (const char *pszName : {"/a.m4a", "/b.m4a", "/c.m4a"})
+        ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), strIn + QLatin1String(pszName)));
+
+    const Result refused = Run({QStringLiteral("-o"), m_strOut, strIn});
+    EXPECT_EQ(refused.nExit, 1);
+    const QRegularExpression question(
+        QStringLiteral(
+            "^sonwick-cli: The MP3 files need about 2\\.\\d MB; %1/ has 2\\.0 MB free\\. "
+            "Convert anyway\\?\nsonwick-cli: nothing converted; --no-space-check "
+            "converts anyway\n$")
+            .arg(QRegularExpression::escape(m_strOut)));
+    EXPECT_TRUE(question.match(refused.strErr).hasMatch()) << refused.strErr.toStdString();
+    EXPECT_EQ(OutputFiles(), QStringList{});
+
+    // One file fits.
+    const Result one = Run({QStringLiteral("-o"), m_strOut, strIn + QStringLiteral("/a.m4a")});
+    EXPECT_EQ(one.nExit, 0) << one.strErr.toStdString();
+    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("a.mp3")});
+    ASSERT_TRUE(QFile::remove(m_strOut + QStringLiteral("/a.mp3")));
+
+    const Result told = Run({QStringLiteral("--no-space-check"), QStringLiteral("-j"),
+                             QStringLiteral("1"), QStringLiteral("-o"), m_strOut, strIn});
+    EXPECT_EQ(told.nExit, 1);
+    EXPECT_TRUE(told.strErr.contains(QLatin1String("No space left on device")))
+        << told.strErr.toStdString();
+    EXPECT_FALSE(told.strErr.contains(QLatin1String("Convert anyway?")));
+    EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a.mp3"))) << told.strErr.toStdString();
+    EXPECT_TRUE(DecodesCleanly(m_strOut + QStringLiteral("/a.mp3")));
+    ::umount2(mountPoint.constData(), MNT_DETACH);
 }
 
 // Config.ini as written by hand: a folder without its trailing "/" is that folder, and a bitrate

@@ -10,7 +10,8 @@ class CShotServices : public IFileChooser,
                       public IShellService,
                       public IConversionRunner,
                       public IAppDialogs,
-                      public IProcessExit
+                      public IProcessExit,
+                      public IFolderPicker
 {
 public:
     QStringList ChooseFiles(const QString &, const QString &) override;
@@ -21,8 +22,9 @@ public:
     void RunOptions(const std::function<void()> &) override {}
     void RunAbout() override {}
     void Exit(int) override {}
+    std::optional<QString> PickFolder(const QString &, const QString &) override { return {}; }
 
-    MainDlgServices Services() { return {*this, *this, *this, *this, *this}; }
+    MainDlgServices Services() { return {*this, *this, *this, *this, *this, *this}; }
 
     // Files whose path holds this text wait until the window goes.
     QString m_strHeld;

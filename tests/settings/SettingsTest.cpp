@@ -83,6 +83,25 @@ TEST_F(SettingsFile, CopyTagsIsOnUnlessStoredOff)
     EXPECT_FALSE(g_settings.bCopyTags);
 }
 
+// The folder structure is kept only when [OUTPUT] says so.
+TEST_F(SettingsFile, KeepFoldersIsOffUnlessStoredOn)
+{
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_FALSE(g_settings.bKeepFolders);
+    g_settings.bKeepFolders = true;
+    EXPECT_EQ(SaveSettings(), 1);
+    g_settings = EncoderSettings{};
+    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_TRUE(g_settings.bKeepFolders);
+    for (const auto &[pszText, bKeep] : {std::pair{"[output]\nkeepfolders=1\n", true},
+                                         std::pair{"[OUTPUT]\nKeepFolders=0\n", false},
+                                         std::pair{"[MP3]\nKeepFolders=1\n", false}}) {
+        WriteConfig(pszText);
+        EXPECT_EQ(LoadSettings(), 1);
+        EXPECT_EQ(g_settings.bKeepFolders, bKeep) << pszText;
+    }
+}
+
 // [Batch] Jobs: 0, absent or unreadable stands for the online CPUs, and no more than 64 are used.
 TEST_F(SettingsFile, KeepGoingIsOffUnlessStoredOn)
 {
