@@ -114,7 +114,10 @@ private:
     void EndLoading();
     // Loads, soon after, what a second start handed over while no drop could be taken.
     void LoadPendingFiles();
+    // A row the loader sent: kept for the next InsertArrivedRows unless its file is listed.
     void AppendRow(const FileListRow &row);
+    // Puts the rows that have arrived since the last time into the list, all in one insertion.
+    void InsertArrivedRows();
 
     // Rows.
     QString RowFolder(int nRow) const;
@@ -144,6 +147,10 @@ private:
     // Handed over while no drop could be taken; loaded after the load or conversion.
     QStringList m_arrPendingPaths;
     RowReader m_readRow;
+    // Rows that have arrived and wait for m_rowTimer: rows one at a time would have the list
+    // lay out all its rows again for each.
+    std::vector<CReportList::NewItem> m_arrArrivedRows;
+    QTimer m_rowTimer;
     int32_t m_nFileCount = 0;
     double m_dTotalSizeMB = 0;
     double m_dTotalDuration = 0;

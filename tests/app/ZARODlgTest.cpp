@@ -396,7 +396,7 @@ TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
     Dlg().OnAddFiles();
     EXPECT_TRUE(Dlg().IsLoading());
     EXPECT_TRUE(Dlg().IsBusy());
-    EXPECT_FALSE(m_view.m_bListRedraw);
+    EXPECT_TRUE(m_view.m_bListRedraw) << "the list keeps painting while files load";
     EXPECT_EQ(m_view.m_strCaption,
               QStringLiteral("Loading files, this may takes up to minutes, please wait..."));
     ASSERT_TRUE(Eventually([&] { return m_view.m_bLoadingShown; }));
@@ -489,6 +489,7 @@ TEST_F(MainDlgTest, NewLoadEndsTheRunningOneAndDropsWhatItStillSends)
     EXPECT_EQ(m_fakes.chooser.m_nCalls, 2);
     ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 2; }));
     EXPECT_TRUE(Dlg().IsLoading());
+    ASSERT_TRUE(Eventually([&] { return Dlg().List().Model().rowCount() == 2; }));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("stereo44.m4a"), QStringLiteral("quiet.m4a")}));
 
     // Whatever the first load still sends is dropped; it stops at its next file.

@@ -1,0 +1,161 @@
+// The file list with many files. In one run, on one folder tree of short files:
+// - CliInfo: sonwick-cli --info reads the tree (the yardstick for reading the files);
+// - WindowLoad: the real main window, offscreen and shown, loads the same tree until its load has
+//   ended; longest_gap_ms is the longest time between two ticks of a 10 ms timer on the UI
+//   thread meanwhile, that is how long the window stopped answering at worst;
+// - SortThreeKeys: the loaded rows sorted by Frequency, Channel and Name, the primary key's
+//   direction turned each time, including the view's work on the new order.
+// bench/run-load-bench builds and runs it and prints the figures side by side.
+#include "app/MainDlgFakes.h"
+#include "app/MainWindow.h"
+#include "filelist/FileListColumns.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace
+{
+
+constexpr int kFiles = 10000;
+constexpr int kFolders = 10;
+constexpr int kTickMs = 10;
+
+// kFiles copies of a few short fixtures (mono and stereo, 8 to 44.1 kHz) in kFolders folders,
+// named so that name order is not the order they were made in.
+class BenchTree
+{
+public:
+    BenchTree()
+    {
+        const char *const fixtures[] = {"short.m4a", "mono8.m4a", "mono22.m4a", "stereo44.m4a",
+                                        "ps_implicit.m4a"};
+        QDir root(m_dir.path());
+        for (int nFolder = 0; nFolder < kFolders; ++nFolder)
+            root.mkdir(QString::number(nFolder));
+        for (int i = 0; i < kFiles; ++i) {
+            const QString strSource =
+                QStringLiteral(SONWICK_FIXTURES "/") + QLatin1String(fixtures[i % 5]);
+            const QString strName = QStringLiteral("%1/track %2.m4a")
+                                        .arg(i % kFolders)
+                                        .arg((i * 7919) % kFiles, 5, 10, QLatin1Char('0'));
+            QFile::copy(strSource, root.filePath(strName));
+        }
+    }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+const BenchTree &Tree()
+{
+    static const BenchTree tree;
+    return tree;
+}
+
+// The real main window over fake services, shown.
+struct BenchWindow {
+    BenchWindow() : window(fakes.Services())
+    {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    FakeMainServices fakes;
+    CMainWindow window;
+};
+
+// Loads the tree into the window and runs the event loop until the load has ended; the longest
+// gap between two timer ticks meanwhile, in milliseconds.
+double LoadTree(BenchWindow &bench)
+{
+    QEventLoop loop;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(kTickMs);
+    QElapsedTimer sinceTick;
+    qint64 nLongestGap = 0;
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+        nLongestGap = std::max(nLongestGap, sinceTick.restart());
+        if (!bench.window.Logic().IsLoading())
+            loop.quit();
+    });
+    sinceTick.start();
+    ticks.start();
+    bench.window.Logic().LoadPaths({Tree().Path()});
+    loop.exec();
+    return double(nLongestGap);
+}
+
+void CliInfo(benchmark::State &state)
+{
+    const QString strFolder = Tree().Path();
+    for (auto _ : state) {
+        QProcess cli;
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        cli.start(QStringLiteral(SONWICK_CLI), {QStringLiteral("--info"), strFolder});
+        cli.waitForFinished(-1);
+        if (cli.exitCode() != 0)
+            state.SkipWithError("sonwick-cli --info failed");
+    }
+}
+
+void WindowLoad(benchmark::State &state)
+{
+    Tree();
+    double dLongestGap = 0;
+    int nRows = 0;
+    for (auto _ : state) {
+        BenchWindow bench;
+        bench.window.Logic().List().Model().SortKeys() = {{COL_NAME, 1}};
+        QElapsedTimer load;
+        load.start();
+        dLongestGap = std::max(dLongestGap, LoadTree(bench));
+        state.SetIterationTime(double(load.nsecsElapsed()) / 1e9);
+        nRows = bench.window.Logic().List().Model().rowCount();
+    }
+    state.counters["rows"] = nRows;
+    state.counters["longest_gap_ms"] = dLongestGap;
+}
+
+void SortThreeKeys(benchmark::State &state)
+{
+    BenchWindow bench;
+    LoadTree(bench);
+    CReportList &list = bench.window.Logic().List();
+    int32_t bAscending = 1;
+    for (auto _ : state) {
+        bAscending = 1 - bAscending;
+        list.Model().SortKeys() = {{COL_FREQUENCY, bAscending}, {COL_CHANNEL, 1}, {COL_NAME, 1}};
+        list.SortRows(0, list.Model().rowCount() - 1, true);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = list.Model().rowCount();
+}
+
+BENCHMARK(CliInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(SortThreeKeys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window keeps its settings and state in a folder of the run's own.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
