@@ -3,6 +3,8 @@
 // - WindowLoad: the real main window, offscreen and shown, loads the same tree until its load has
 //   ended; longest_gap_ms is the longest time between two ticks of a 10 ms timer on the UI
 //   thread meanwhile, that is how long the window stopped answering at worst;
+// - CancelLoad: the window's load of the tree cancelled as soon as it has begun, while the
+//   loader searches the tree, until the load has ended;
 // - SortThreeKeys: the loaded rows sorted by Frequency, Channel and Name, the primary key's
 //   direction turned each time, including the view's work on the new order.
 // bench/run-load-bench builds and runs it and prints the figures side by side.
@@ -126,6 +128,22 @@ void WindowLoad(benchmark::State &state)
     state.counters["longest_gap_ms"] = dLongestGap;
 }
 
+void CancelLoad(benchmark::State &state)
+{
+    Tree();
+    for (auto _ : state) {
+        BenchWindow bench;
+        CZARODlg &logic = bench.window.Logic();
+        logic.LoadPaths({Tree().Path()});
+        QElapsedTimer cancel;
+        cancel.start();
+        logic.OnLoadingCancel();
+        while (logic.IsLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.SetIterationTime(double(cancel.nsecsElapsed()) / 1e9);
+    }
+}
+
 void SortThreeKeys(benchmark::State &state)
 {
     BenchWindow bench;
@@ -143,6 +161,7 @@ void SortThreeKeys(benchmark::State &state)
 
 BENCHMARK(CliInfo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(WindowLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(CancelLoad)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(SortThreeKeys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 } // namespace

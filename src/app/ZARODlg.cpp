@@ -52,7 +52,7 @@ template <typename TEvent> const TEvent &Taken(QEvent *pEvent)
 } // namespace
 
 CZARODlg::CZARODlg(IZARODlgView &view, const MainDlgServices &services)
-    : m_view(view), m_services(services), m_readRow(ReadFileRow)
+    : m_view(view), m_services(services), m_readRow(ReadFileRow), m_listFolder(ListM4aFiles)
 {
     m_rowTimer.setSingleShot(true);
     m_rowTimer.setInterval(kRowBatchMs);
@@ -280,9 +280,10 @@ void CZARODlg::BeginLoading(const QStringList &paths)
     m_view.SetCaption(kLoadingCaption);
     m_bLoading = true;
     const uint32_t nLoad = ++m_nLoadGeneration;
-    m_pLoaderThread = std::make_unique<CWorkerThread>([this, paths, nLoad, readRow = m_readRow] {
+    m_pLoaderThread = std::make_unique<CWorkerThread>([this, paths, nLoad, readRow = m_readRow,
+                                                       listFolder = m_listFolder] {
         LoadFiles(
-            paths, nLoad, this, [this, nLoad] { return KeepLoading(nLoad); }, readRow);
+            paths, nLoad, this, [this, nLoad] { return KeepLoading(nLoad); }, readRow, listFolder);
     });
     m_pLoaderThread->Resume();
 }

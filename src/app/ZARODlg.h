@@ -91,6 +91,8 @@ public:
     double TotalDuration() const { return m_dTotalDuration; }
     // How the loader reads a file; ReadFileRow unless a test says otherwise.
     void SetRowReader(RowReader readRow) { m_readRow = std::move(readRow); }
+    // How the loader finds a folder's files; ListM4aFiles unless a test says otherwise.
+    void SetFolderLister(FolderLister listFolder) { m_listFolder = std::move(listFolder); }
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -147,6 +149,7 @@ private:
     // Handed over while no drop could be taken; loaded after the load or conversion.
     QStringList m_arrPendingPaths;
     RowReader m_readRow;
+    FolderLister m_listFolder;
     // Rows that have arrived and wait for m_rowTimer: rows one at a time would have the list
     // lay out all its rows again for each.
     std::vector<CReportList::NewItem> m_arrArrivedRows;

@@ -1,6 +1,5 @@
 #include "filelist/FileLoader.h"
 
-#include "filelist/FolderSearch.h"
 #include "platform/MessageTarget.h"
 #include "platform/PathStatus.h"
 
@@ -9,8 +8,14 @@
 const QEvent::Type WM_LIST_READING = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type WM_LIST_LOADED = QEvent::Type(QEvent::registerEventType());
 
+QStringList ListM4aFiles(const QString &strFolder, const KeepSearching &keepSearching)
+{
+    return FindM4aFiles(strFolder, keepSearching).files;
+}
+
 void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
-               const std::function<bool()> &keepLoading, const RowReader &readRow)
+               const std::function<bool()> &keepLoading, const RowReader &readRow,
+               const FolderLister &listFolder)
 {
     bool bFailed = false;
     // False once the load is to stop.
@@ -27,9 +32,10 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
     try {
         for (const QString &strPath : paths) {
             // A folder, dropped or named on the command line, stands for its .m4a and .m4b files
-            // and those of its subfolders; the search runs here, off the UI thread.
+            // and those of its subfolders; the search runs here, off the UI thread. One that was
+            // stopped leaves files that the first check below refuses.
             const QStringList files =
-                IsFolder(strPath) ? FindM4aFiles(strPath).files : QStringList{strPath};
+                IsFolder(strPath) ? listFolder(strPath, keepLoading) : QStringList{strPath};
             if (!std::all_of(files.begin(), files.end(), load))
                 break;
         }

@@ -440,6 +440,43 @@ TEST_F(MainDlgTest, CancelKeepsTheRowsReadAndEndsTheLoad)
     EXPECT_EQ(m_fakes.conversion.m_runs.size(), 1u);
 }
 
+// Cancel during the search of a big dropped folder ends the search at its next entry, the load
+// ends with no file of the folder, and the window can close with nothing left running. The walk
+// is held at an entry until Cancel has come, as a slow disk would hold it.
+TEST_F(MainDlgTest, CancelStopsTheSearchOfAFolderAtItsNextEntry)
+{
+    const QDir tree(m_files.path());
+    for (int nFolder = 0; nFolder < 4; ++nFolder) {
+        ASSERT_TRUE(tree.mkdir(QString::number(nFolder)));
+        for (int i = 0; i < 50; ++i)
+            QFile(tree.filePath(QStringLiteral("%1/%2.m4a").arg(nFolder).arg(i)))
+                .open(QIODevice::WriteOnly);
+    }
+    constexpr int kHeldEntry = 10;
+    std::atomic<int> nEntries{0};
+    Dlg().SetFolderLister([&](const QString &strFolder, const KeepSearching &keepSearching) {
+        return ListM4aFiles(strFolder, [&] {
+            if (++nEntries == kHeldEntry) {
+                m_nHeld.fetch_add(1);
+                m_gate.acquire();
+            }
+            return keepSearching();
+        });
+    });
+    Dlg().LoadPaths({m_files.path()});
+    ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 1; }));
+    Dlg().OnLoadingCancel();
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(nEntries.load(), kHeldEntry) << "the search went on after Cancel";
+    EXPECT_EQ(Dlg().List().Model().rowCount(), 0);
+    EXPECT_FALSE(g_bListBusy);
+    EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
+    EXPECT_TRUE(Dlg().OnClose());
+    // The end of the window waits for its loader, which has ended.
+    m_pDlg.reset();
+}
+
 TEST_F(MainDlgTest, FailedLoadReportsItAndEndsTheLoad)
 {
     Dlg().SetRowReader([](const QString &strPath) {
