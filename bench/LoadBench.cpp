@@ -3,8 +3,8 @@
 // - WindowLoad: the real main window, offscreen and shown, loads the same tree until its load has
 //   ended; longest_gap_ms is the longest time between two ticks of a 10 ms timer on the UI
 //   thread meanwhile, that is how long the window stopped answering at worst;
-// - CancelLoad: the window's load of the tree cancelled as soon as it has begun, while the
-//   loader searches the tree, until the load has ended;
+// - CancelLoad: the window's load of the tree cancelled half-way through the search of the tree,
+//   until the load has ended (entries_searched: how far the search went in all);
 // - SortThreeKeys: the loaded rows sorted by Frequency, Channel and Name, the primary key's
 //   direction turned each time, including the view's work on the new order.
 // bench/run-load-bench builds and runs it and prints the figures side by side.
@@ -21,8 +21,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -57,6 +59,22 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The application, made by the first benchmark that runs: offscreen, and with a folder of the
+// run's own for the settings and state that the windows keep. It is never destroyed: at the
+// program's end Qt's own globals may be gone before it.
+void StartApplication()
+{
+    static const QTemporaryDir config;
+    static int argc = 1;
+    static char name[] = "load_bench";
+    static char *argv[] = {name, nullptr};
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    new QApplication(argc, argv);
+}
 
 const BenchTree &Tree()
 {
@@ -99,6 +117,7 @@ double LoadTree(BenchWindow &bench)
 
 void CliInfo(benchmark::State &state)
 {
+    StartApplication();
     const QString strFolder = Tree().Path();
     for (auto _ : state) {
         QProcess cli;
@@ -112,6 +131,7 @@ void CliInfo(benchmark::State &state)
 
 void WindowLoad(benchmark::State &state)
 {
+    StartApplication();
     Tree();
     double dLongestGap = 0;
     int nRows = 0;
@@ -130,22 +150,35 @@ void WindowLoad(benchmark::State &state)
 
 void CancelLoad(benchmark::State &state)
 {
+    StartApplication();
     Tree();
     for (auto _ : state) {
         BenchWindow bench;
         CZARODlg &logic = bench.window.Logic();
+        // The search counts its entries, so that Cancel comes when it is half-way.
+        std::atomic<int> nEntries{0};
+        logic.SetFolderLister([&](const QString &strFolder, const KeepSearching &keepSearching) {
+            return ListM4aFiles(strFolder, [&] {
+                nEntries.fetch_add(1);
+                return keepSearching();
+            });
+        });
         logic.LoadPaths({Tree().Path()});
+        while (nEntries.load() < kFiles / 2)
+            std::this_thread::yield();
         QElapsedTimer cancel;
         cancel.start();
         logic.OnLoadingCancel();
         while (logic.IsLoading())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(double(cancel.nsecsElapsed()) / 1e9);
+        state.counters["entries_searched"] = nEntries.load();
     }
 }
 
 void SortThreeKeys(benchmark::State &state)
 {
+    StartApplication();
     BenchWindow bench;
     LoadTree(bench);
     CReportList &list = bench.window.Logic().List();
@@ -166,15 +199,4 @@ BENCHMARK(SortThreeKeys)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window keeps its settings and state in a folder of the run's own.
-    const QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
