@@ -295,14 +295,15 @@ void CMainWindow::SetListRedraw(bool bRedraw)
 
 int32_t CMainWindow::ImageForFile(const QString &strPath)
 {
-    const QFileInfo info(strPath);
+    // By the name alone: asked for every row a load brings, and the name's form does not touch
+    // the disk.
     const QString strType =
-        QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension).name();
+        QMimeDatabase().mimeTypeForFile(strPath, QMimeDatabase::MatchExtension).name();
     const auto found = m_mapIconByType.constFind(strType);
     if (found != m_mapIconByType.constEnd())
         return *found;
     const auto nImage = int32_t(m_rowIcons.size());
-    m_rowIcons << QFileIconProvider().icon(info);
+    m_rowIcons << QFileIconProvider().icon(QFileInfo(strPath));
     m_mapIconByType.insert(strType, nImage);
     m_pList->SetSmallImageList(m_rowIcons);
     return nImage;

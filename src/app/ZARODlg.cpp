@@ -38,6 +38,8 @@ const QString kSortEntry = QStringLiteral("SortEx");
 // A short load ends before the loading dialog would show, so that it never flashes.
 constexpr int kLoadingDialogDelayMs = 500;
 constexpr int kStatusRefreshDelayMs = 100;
+// Rows that arrive within this time join the list together.
+constexpr int kRowBatchMs = 50;
 // How long a new load waits for the previous loader to end.
 constexpr uint32_t kLoaderStopWaitMs = 500;
 
@@ -50,8 +52,11 @@ template <typename TEvent> const TEvent &Taken(QEvent *pEvent)
 } // namespace
 
 CZARODlg::CZARODlg(IZARODlgView &view, const MainDlgServices &services)
-    : m_view(view), m_services(services), m_readRow(ReadFileRow)
+    : m_view(view), m_services(services), m_readRow(ReadFileRow), m_listFolder(ListM4aFiles)
 {
+    m_rowTimer.setSingleShot(true);
+    m_rowTimer.setInterval(kRowBatchMs);
+    connect(&m_rowTimer, &QTimer::timeout, this, &CZARODlg::InsertArrivedRows);
     m_loadingTimer.setSingleShot(true);
     m_loadingTimer.setInterval(kLoadingDialogDelayMs);
     connect(&m_loadingTimer, &QTimer::timeout, this, [this] {
@@ -254,16 +259,18 @@ bool CZARODlg::KeepLoading(uint32_t nLoad) const
 
 void CZARODlg::BeginLoading(const QStringList &paths)
 {
-    m_view.SetListRedraw(false);
+    // The list keeps painting: rows join it in batches, and the view must draw itself whenever
+    // the window is resized or uncovered.
     m_view.SetLoadingCaption(QString());
     m_loadingTimer.start();
     m_bBusy = 1;
     m_view.SetCaption(kLoadingCaption);
     m_bLoading = true;
     const uint32_t nLoad = ++m_nLoadGeneration;
-    m_pLoaderThread = std::make_unique<CWorkerThread>([this, paths, nLoad, readRow = m_readRow] {
+    m_pLoaderThread = std::make_unique<CWorkerThread>([this, paths, nLoad, readRow = m_readRow,
+                                                       listFolder = m_listFolder] {
         LoadFiles(
-            paths, nLoad, this, [this, nLoad] { return KeepLoading(nLoad); }, readRow);
+            paths, nLoad, this, [this, nLoad] { return KeepLoading(nLoad); }, readRow, listFolder);
     });
     m_pLoaderThread->Resume();
 }
@@ -287,6 +294,7 @@ void CZARODlg::StopLoading()
 
 void CZARODlg::EndLoading()
 {
+    InsertArrivedRows();
     m_bLoading = false;
     qCInfo(lcList) << "files in the list:" << m_list.Model().rowCount();
     m_loadingTimer.stop();
@@ -300,7 +308,6 @@ void CZARODlg::EndLoading()
     }
     // Lowers g_bListBusy, which a Cancel may have raised, and shows the sort arrows.
     m_list.SortRows(0, m_list.Model().rowCount() - 1, true);
-    m_view.SetListRedraw(true);
     m_bBusy = 0;
     m_statusTimer.start();
     m_view.SetCaption(kTitle);
@@ -324,11 +331,22 @@ void CZARODlg::AppendRow(const FileListRow &row)
         qCInfo(lcList) << "already in the list:" << row.strFolder + row.strName;
         return;
     }
-    const int32_t nImage = m_view.ImageForFile(row.strFolder + row.strName);
-    m_list.InsertItem(m_list.Model().rowCount(), row, nImage);
-    ++m_nFileCount;
-    m_dTotalSizeMB += row.entry.dSizeMB;
-    m_dTotalDuration += row.entry.dDuration;
+    m_arrArrivedRows.push_back({row, m_view.ImageForFile(row.strFolder + row.strName)});
+    if (!m_rowTimer.isActive())
+        m_rowTimer.start();
+}
+
+void CZARODlg::InsertArrivedRows()
+{
+    m_rowTimer.stop();
+    if (m_arrArrivedRows.empty())
+        return;
+    for (const CReportList::NewItem &item : m_arrArrivedRows) {
+        ++m_nFileCount;
+        m_dTotalSizeMB += item.row.entry.dSizeMB;
+        m_dTotalDuration += item.row.entry.dDuration;
+    }
+    m_list.InsertItems(m_list.Model().rowCount(), std::exchange(m_arrArrivedRows, {}));
 }
 
 bool CZARODlg::event(QEvent *pEvent)

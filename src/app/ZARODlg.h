@@ -96,6 +96,8 @@ public:
     double TotalDuration() const { return m_dTotalDuration; }
     // How the loader reads a file; ReadFileRow unless a test says otherwise.
     void SetRowReader(RowReader readRow) { m_readRow = std::move(readRow); }
+    // How the loader finds a folder's files; ListM4aFiles unless a test says otherwise.
+    void SetFolderLister(FolderLister listFolder) { m_listFolder = std::move(listFolder); }
 
 protected:
     bool event(QEvent *pEvent) override;
@@ -117,7 +119,10 @@ private:
     void EndLoading();
     // Loads, soon after, what a second start handed over while no drop could be taken.
     void LoadPendingFiles();
+    // A row the loader sent: kept for the next InsertArrivedRows unless its file is listed.
     void AppendRow(const FileListRow &row);
+    // Puts the rows that have arrived since the last time into the list, all in one insertion.
+    void InsertArrivedRows();
 
     // Rows.
     QString RowFolder(int nRow) const;
@@ -147,6 +152,11 @@ private:
     // Handed over while no drop could be taken; loaded after the load or conversion.
     QStringList m_arrPendingPaths;
     RowReader m_readRow;
+    FolderLister m_listFolder;
+    // Rows that have arrived and wait for m_rowTimer: rows one at a time would have the list
+    // lay out all its rows again for each.
+    std::vector<CReportList::NewItem> m_arrArrivedRows;
+    QTimer m_rowTimer;
     int32_t m_nFileCount = 0;
     double m_dTotalSizeMB = 0;
     double m_dTotalDuration = 0;

@@ -19,7 +19,7 @@ public:
     virtual void SetCaption(const QString &strCaption) = 0;
     virtual void SetPaneText(int nPane, const QString &strText) = 0;
     virtual void SetPaneTip(int nPane, const QString &strTip) = 0;
-    // The file list's painting, off while a load adds its rows.
+    // The file list's painting, off while many rows go at once (a removal).
     virtual void SetListRedraw(bool bRedraw) = 0;
     // The icon of a file's type, as an index into the list's small image list; -1 for none.
     virtual int32_t ImageForFile(const QString &strPath) = 0;

@@ -1,6 +1,5 @@
 #include "filelist/FileLoader.h"
 
-#include "filelist/FolderSearch.h"
 #include "platform/MessageTarget.h"
 #include "platform/PathStatus.h"
 
@@ -9,8 +8,14 @@
 const QEvent::Type WM_LIST_READING = QEvent::Type(QEvent::registerEventType());
 const QEvent::Type WM_LIST_LOADED = QEvent::Type(QEvent::registerEventType());
 
+QStringList ListM4aFiles(const QString &strFolder, const KeepSearching &keepSearching)
+{
+    return FindM4aFiles(strFolder, keepSearching).files;
+}
+
 void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
-               const std::function<bool()> &keepLoading, const RowReader &readRow)
+               const std::function<bool()> &keepLoading, const RowReader &readRow,
+               const FolderLister &listFolder)
 {
     bool bFailed = false;
     // False once the load is to stop.
@@ -30,13 +35,14 @@ void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
         for (const QString &strPath : paths) {
             // A folder, dropped or named on the command line, stands for its .m4a and .m4b files
             // and those of its subfolders; the search runs here, off the UI thread. Each file
-            // remembers where it lies below the folder, so that its MP3 can lie there too.
+            // remembers where it lies below the folder, so that its MP3 can lie there too. A search
+            // that was stopped leaves files that the first check below refuses.
             if (!IsFolder(strPath)) {
                 if (!load(strPath, QString()))
                     break;
                 continue;
             }
-            const QStringList files = FindM4aFiles(strPath).files;
+            const QStringList files = listFolder(strPath, keepLoading);
             if (!std::all_of(files.begin(), files.end(), [&](const QString &strFile) {
                     return load(strFile, SubfolderBelow(strPath, strFile));
                 }))

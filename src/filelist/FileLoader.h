@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filelist/FileListRow.h"
+#include "filelist/FolderSearch.h"
 
 #include <QEvent>
 #include <QStringList>
@@ -52,10 +53,17 @@ public:
 };
 
 using RowReader = std::function<FileListRow(const QString &strPath)>;
+// A folder's files to load, in their order; the search asks keepSearching before each entry.
+using FolderLister =
+    std::function<QStringList(const QString &strFolder, const KeepSearching &keepSearching)>;
 
-// The loader thread's body: reads the chosen files in their order (a folder: the .m4a and .m4b
-// files in it and its subfolders, in name order), each while keepLoading() still holds (asked
-// before every file), and posts each one that exists to pTarget as a row of load nLoad. Ends,
-// whatever happens, with a ListLoadedEvent.
+// The .m4a and .m4b files of a folder and its subfolders, in name order (FindM4aFiles).
+QStringList ListM4aFiles(const QString &strFolder, const KeepSearching &keepSearching);
+
+// The loader thread's body: reads the chosen files in their order (a folder: the files that
+// listFolder finds in it), each while keepLoading() still holds (asked before every file and
+// every entry of a folder, so that a big tree stops at once), and posts each one that exists to
+// pTarget as a row of load nLoad. Ends, whatever happens, with a ListLoadedEvent.
 void LoadFiles(const QStringList &paths, uint32_t nLoad, QObject *pTarget,
-               const std::function<bool()> &keepLoading, const RowReader &readRow);
+               const std::function<bool()> &keepLoading, const RowReader &readRow,
+               const FolderLister &listFolder = ListM4aFiles);

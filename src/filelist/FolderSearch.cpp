@@ -36,39 +36,44 @@ QString SearchPrefix(const QString &strFolder)
     return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
 }
 
-void Search(const QString &strFolder, FolderSearch &result)
+// False once keepSearching has ended the search.
+bool Search(const QString &strFolder, const KeepSearching &keepSearching, FolderSearch &result)
 {
     const std::unique_ptr<DIR, DirCloser> dir(::opendir(PathToBytes(strFolder).constData()));
     if (!dir) {
         result.unreadable.push_back({strFolder, SystemErrorText(errno)});
-        return;
+        return true;
     }
     const QString strPrefix = SearchPrefix(strFolder);
     for (;;) {
+        if (keepSearching && !keepSearching())
+            return false;
         errno = 0;
         const dirent *pEntry = ::readdir(dir.get());
         if (!pEntry) {
             if (errno != 0)
                 result.unreadable.push_back({strFolder, SystemErrorText(errno)});
-            return;
+            return true;
         }
         const QString strName = PathFromBytes(QByteArray(pEntry->d_name));
         if (strName.startsWith(QLatin1Char('.')))
             continue;
         const QString strPath = strPrefix + strName;
-        if (IsRealFolder(strPath, pEntry->d_type))
-            Search(strPath, result);
-        else if (IsM4aName(strName))
+        if (IsRealFolder(strPath, pEntry->d_type)) {
+            if (!Search(strPath, keepSearching, result))
+                return false;
+        } else if (IsM4aName(strName)) {
             result.files << strPath;
+        }
     }
 }
 
 } // namespace
 
-FolderSearch FindM4aFiles(const QString &strFolder)
+FolderSearch FindM4aFiles(const QString &strFolder, const KeepSearching &keepSearching)
 {
     FolderSearch result;
-    Search(strFolder, result);
+    Search(strFolder, keepSearching, result);
     std::sort(result.files.begin(), result.files.end());
     return result;
 }

@@ -42,11 +42,21 @@ int CReportList::InsertColumn(int nColumn, const QString &strHeading, Qt::Alignm
 
 int CReportList::InsertItem(int nRow, const FileListRow &row, int32_t nImage)
 {
+    return InsertItems(nRow, {{row, nImage}});
+}
+
+int CReportList::InsertItems(int nRow, const std::vector<NewItem> &items)
+{
     m_editor.EndEdit(true);
-    const int nInserted = m_model.InsertItem(nRow, row.cells, row.entry, nImage);
-    if (nInserted >= 0 && row.entry.bUnreadable)
-        m_model.SetItemTextColour(nInserted, COL_TYPE, UNREADABLE_TEXT);
-    return nInserted;
+    std::vector<ReportRow> rows;
+    rows.reserve(items.size());
+    for (const NewItem &item : items) {
+        ReportRow row = m_model.NewRow(item.row.cells, item.row.entry, item.nImage);
+        if (item.row.entry.bUnreadable && size_t(COL_TYPE) < row.textColours.size())
+            row.textColours[size_t(COL_TYPE)] = UNREADABLE_TEXT;
+        rows.push_back(std::move(row));
+    }
+    return m_model.InsertRows(nRow, std::move(rows));
 }
 
 void CReportList::SetItemText(int nRow, int nColumn, const QString &strText)

@@ -5,6 +5,8 @@
 #include "platform/PathBytes.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <numeric>
 
 bool g_bListBusy = false;
@@ -145,9 +147,14 @@ void CReportModel::ShowSortImages(int nSortedColumn, bool bAscending)
 int CReportModel::InsertItem(int nRow, const QStringList &cells, const FileListEntry &entry,
                              int32_t nImage)
 {
-    if (nRow < 0)
-        return -1;
-    nRow = std::min(nRow, rowCount());
+    std::vector<ReportRow> rows;
+    rows.push_back(NewRow(cells, entry, nImage));
+    return InsertRows(nRow, std::move(rows));
+}
+
+ReportRow CReportModel::NewRow(const QStringList &cells, const FileListEntry &entry,
+                               int32_t nImage) const
+{
     const size_t nColumns = m_arrColumns.size();
     ReportRow row;
     row.cells = cells.mid(0, qsizetype(nColumns));
@@ -159,8 +166,19 @@ int CReportModel::InsertItem(int nRow, const QStringList &cells, const FileListE
     row.textColours.assign(nColumns, CLR_DEFAULT);
     row.backColours.assign(nColumns, CLR_DEFAULT);
     row.entry = entry;
-    beginInsertRows({}, nRow, nRow);
-    m_arrRows.insert(m_arrRows.begin() + nRow, std::move(row));
+    return row;
+}
+
+int CReportModel::InsertRows(int nRow, std::vector<ReportRow> rows)
+{
+    if (nRow < 0)
+        return -1;
+    nRow = std::min(nRow, rowCount());
+    if (rows.empty())
+        return nRow;
+    beginInsertRows({}, nRow, nRow + int(rows.size()) - 1);
+    m_arrRows.insert(m_arrRows.begin() + nRow, std::make_move_iterator(rows.begin()),
+                     std::make_move_iterator(rows.end()));
     endInsertRows();
     return nRow;
 }
@@ -298,7 +316,10 @@ void CReportModel::SortRange(int nFirst, int nLast)
 
     std::vector<size_t> order(size_t(nLast - nFirst + 1));
     std::iota(order.begin(), order.end(), size_t(nFirst));
-    std::stable_sort(order.begin(), order.end(), CRowComparer(m_arrRows, m_arrSortKeys));
+    // By reference: the sort copies its comparator at every level, and this one holds every
+    // row's texts.
+    const CRowComparer comparer(m_arrRows, m_arrSortKeys);
+    std::stable_sort(order.begin(), order.end(), std::cref(comparer));
 
     std::vector<int> newRowOf(order.size());
     std::vector<ReportRow> sortedRows;

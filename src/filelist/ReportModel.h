@@ -62,6 +62,11 @@ public:
     // Rows. Cells beyond the column count are dropped, missing ones are empty; every colour is
     // the palette's and the image, when given, is column 0's.
     int InsertItem(int nRow, const QStringList &cells, const FileListEntry &entry, int32_t nImage);
+    // A row as InsertItem makes it, to be changed further before InsertRows.
+    ReportRow NewRow(const QStringList &cells, const FileListEntry &entry, int32_t nImage) const;
+    // Many rows at once before row nRow (beyond the last: appended): views hear of one insertion
+    // and lay their rows out once. The first new row's index, -1 for a negative nRow.
+    int InsertRows(int nRow, std::vector<ReportRow> rows);
     void RemoveItem(int nRow);
     QString GetItemText(int nRow, int nColumn) const;
     void SetItemText(int nRow, int nColumn, const QString &strText);

@@ -577,6 +577,36 @@ TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
     EXPECT_TRUE(List().updatesEnabled());
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget &widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *pEvent) override
+    {
+        m_nPaints += pEvent->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+    int m_nPaints = 0;
+};
+
+// Rows show while the load goes on, and a window resized or uncovered meanwhile draws its list
+// and header at once, not when the load ends.
+TEST_F(MainWindowTest, TheListPaintsWhileFilesLoad)
+{
+    m_window.showNormal();
+    StartHeldLoad(Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"}));
+    ASSERT_TRUE(Eventually([&] { return Model().rowCount() == 1; }));
+    const PaintCounter rows(*List().viewport());
+    const PaintCounter header(*Header().viewport());
+    m_window.resize(m_window.size() + QSize(40, 30));
+    EXPECT_TRUE(Eventually([&] { return rows.m_nPaints > 0 && header.m_nPaints > 0; }));
+    EXPECT_TRUE(m_window.Logic().IsLoading());
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !m_window.Logic().IsLoading(); }));
+    EXPECT_EQ(Model().rowCount(), 3);
+}
+
 // A dropped folder stands for the .m4a and .m4b files in it and its subfolders; hidden entries,
 // other files and addresses that are not local add nothing.
 TEST_F(MainWindowTest, ADroppedFolderAddsItsFilesWithThoseOfItsSubfolders)

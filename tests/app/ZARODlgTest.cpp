@@ -398,7 +398,7 @@ TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
     Dlg().OnAddFiles();
     EXPECT_TRUE(Dlg().IsLoading());
     EXPECT_TRUE(Dlg().IsBusy());
-    EXPECT_FALSE(m_view.m_bListRedraw);
+    EXPECT_TRUE(m_view.m_bListRedraw) << "the list keeps painting while files load";
     EXPECT_EQ(m_view.m_strCaption,
               QStringLiteral("Loading files, this may takes up to minutes, please wait..."));
     ASSERT_TRUE(Eventually([&] { return m_view.m_bLoadingShown; }));
@@ -440,6 +440,43 @@ TEST_F(MainDlgTest, CancelKeepsTheRowsReadAndEndsTheLoad)
     EXPECT_FALSE(g_bListBusy);
     Dlg().StartConversion(false);
     EXPECT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+}
+
+// Cancel during the search of a big dropped folder ends the search at its next entry, the load
+// ends with no file of the folder, and the window can close with nothing left running. The walk
+// is held at an entry until Cancel has come, as a slow disk would hold it.
+TEST_F(MainDlgTest, CancelStopsTheSearchOfAFolderAtItsNextEntry)
+{
+    const QDir tree(m_files.path());
+    for (int nFolder = 0; nFolder < 4; ++nFolder) {
+        ASSERT_TRUE(tree.mkdir(QString::number(nFolder)));
+        for (int i = 0; i < 50; ++i)
+            QFile(tree.filePath(QStringLiteral("%1/%2.m4a").arg(nFolder).arg(i)))
+                .open(QIODevice::WriteOnly);
+    }
+    constexpr int kHeldEntry = 10;
+    std::atomic<int> nEntries{0};
+    Dlg().SetFolderLister([&](const QString &strFolder, const KeepSearching &keepSearching) {
+        return ListM4aFiles(strFolder, [&] {
+            if (++nEntries == kHeldEntry) {
+                m_nHeld.fetch_add(1);
+                m_gate.acquire();
+            }
+            return keepSearching();
+        });
+    });
+    Dlg().LoadPaths({m_files.path()});
+    ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 1; }));
+    Dlg().OnLoadingCancel();
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(nEntries.load(), kHeldEntry) << "the search went on after Cancel";
+    EXPECT_EQ(Dlg().List().Model().rowCount(), 0);
+    EXPECT_FALSE(g_bListBusy);
+    EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
+    EXPECT_TRUE(Dlg().OnClose());
+    // The end of the window waits for its loader, which has ended.
+    m_pDlg.reset();
 }
 
 TEST_F(MainDlgTest, FailedLoadReportsItAndEndsTheLoad)
@@ -491,6 +528,7 @@ TEST_F(MainDlgTest, NewLoadEndsTheRunningOneAndDropsWhatItStillSends)
     EXPECT_EQ(m_fakes.chooser.m_nCalls, 2);
     ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 2; }));
     EXPECT_TRUE(Dlg().IsLoading());
+    ASSERT_TRUE(Eventually([&] { return Dlg().List().Model().rowCount() == 2; }));
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("stereo44.m4a"), QStringLiteral("quiet.m4a")}));
 
     // Whatever the first load still sends is dropped; it stops at its next file.

@@ -48,4 +48,30 @@ TEST(FolderSearch, FindsM4aFilesAndNamesUnreadableFolders)
     EXPECT_EQ(search.unreadable[0].strReason, QStringLiteral("Permission denied"));
 }
 
+// The search asks before every entry, in subfolders too, and a refusal ends it at once with what
+// it had found: a big tree need not be walked whole before a cancel counts.
+TEST(FolderSearch, StopsAtTheFirstRefusal)
+{
+    QTemporaryDir dir;
+    const QDir root(dir.path());
+    for (const char *pszFolder : {"a", "b"}) {
+        ASSERT_TRUE(root.mkdir(QLatin1String(pszFolder)));
+        for (int i = 0; i < 5; ++i)
+            Touch(root.filePath(QStringLiteral("%1/%2.m4a").arg(QLatin1String(pszFolder)).arg(i)));
+    }
+    int nAsked = 0;
+    const QStringList all = FindM4aFiles(dir.path(), [&] { return ++nAsked > 0; }).files;
+    ASSERT_EQ(all.size(), 10);
+    const int nEntries = nAsked;
+    for (const int nAllowed : {0, 1, 4, nEntries / 2, nEntries - 1}) {
+        nAsked = 0;
+        const QStringList found =
+            FindM4aFiles(dir.path(), [&] { return ++nAsked <= nAllowed; }).files;
+        EXPECT_EQ(nAsked, nAllowed + 1) << "asked again after a refusal";
+        EXPECT_LE(found.size(), nAllowed) << "each file takes an entry";
+        for (const QString &strFile : found)
+            EXPECT_TRUE(all.contains(strFile)) << strFile.toStdString();
+    }
+}
+
 } // namespace

@@ -98,6 +98,43 @@ TEST_F(ReportModel, CellsHeadingsAndAlignment)
     EXPECT_EQ(m_list.InsertItem(-1, row), -1);
 }
 
+// Many rows go in as one insertion (a view lays its rows out once), each as InsertItem would make
+// it, where the caller asks.
+TEST_F(ReportModel, InsertItemsAddsManyRowsInOneInsertion)
+{
+    AddRow(QStringLiteral("first"));
+    AddRow(QStringLiteral("last"));
+    std::vector<CReportList::NewItem> items(3);
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i].row.cells = {QStringLiteral("new%1").arg(i)};
+    items[1].row.entry.bUnreadable = 1;
+    items[2].nImage = 4;
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(
+        &m_list.Model(), &QAbstractItemModel::rowsInserted,
+        [&](const QModelIndex &, int nFirst, int nLast) { inserted.emplace_back(nFirst, nLast); });
+
+    EXPECT_EQ(m_list.InsertItems(1, items), 1);
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{1, 3}}));
+    const CReportModel &model = m_list.Model();
+    QStringList names;
+    for (int nRow = 0; nRow < model.rowCount(); ++nRow)
+        names << model.GetItemText(nRow, COL_NAME);
+    EXPECT_EQ(names,
+              (QStringList{QStringLiteral("first"), QStringLiteral("new0"), QStringLiteral("new1"),
+                           QStringLiteral("new2"), QStringLiteral("last")}));
+    EXPECT_FALSE(Text(1, COL_TYPE).isValid());
+    EXPECT_EQ(Text(2, COL_TYPE).toUInt(), UNREADABLE_TEXT);
+    EXPECT_EQ(model.GetItemRecord(2)->bUnreadable, 1);
+    EXPECT_EQ(model.GetItemImage(3, COL_NAME), 4);
+    EXPECT_EQ(model.GetItemImage(1, COL_NAME), -1);
+
+    EXPECT_EQ(m_list.InsertItems(99, items), 5) << "beyond the last row appends";
+    EXPECT_EQ(m_list.InsertItems(-1, items), -1);
+    EXPECT_EQ(model.rowCount(), 8);
+    EXPECT_EQ(inserted.size(), 2u);
+}
+
 TEST(NumberText, FormatsWithDecimalsOrTrimmed)
 {
     const struct {

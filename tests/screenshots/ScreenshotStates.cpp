@@ -77,6 +77,20 @@ std::unique_ptr<CMainWindowShot> MainWindowWithFiles()
     return pWindow;
 }
 
+// The main window loading the fixtures, held at short.m4a with the files before it in the list,
+// and the loading dialog shown.
+std::unique_ptr<CMainWindowShot> MainWindowLoading()
+{
+    auto pWindow = MainWindow();
+    if (!QTest::qWaitForWindowExposed(pWindow.get()))
+        qWarning("The main window did not show");
+    pWindow->HoldAt(QStringLiteral("short.m4a"));
+    pWindow->LoadFixtures(false);
+    if (!QTest::qWaitFor([&] { return pWindow->LoadingDialog().isVisible(); }, 5000))
+        qWarning("The loading dialog did not show");
+    return pWindow;
+}
+
 std::unique_ptr<QWidget> PropertiesOf(const char *pszFixture)
 {
     const QString strPath = QStringLiteral(SONWICK_FIXTURES "/") + QLatin1String(pszFixture);
@@ -209,17 +223,16 @@ const std::vector<ScreenshotState> &ScreenshotStates()
                                                   "\"short.m4a\" exists already."),
                                    MsgIcon::Error, MsgButtons::Ok);
          }},
-        {QStringLiteral("main-window-loading"),
+        {QStringLiteral("main-window-loading"), [] { return MainWindowLoading(); }},
+        // The same load with the window made smaller and then larger meanwhile: the list and its
+        // header draw the rows read so far, in the order they came, at the new size.
+        {QStringLiteral("main-window-resized-while-loading"),
          [] {
-             auto pWindow = MainWindow();
-             // The list is drawn once before the load holds its painting, as a user sees it.
-             if (!QTest::qWaitForWindowExposed(pWindow.get()))
-                 qWarning("The main window did not show");
-             QCoreApplication::processEvents();
-             pWindow->HoldAt(QStringLiteral("short.m4a"));
-             pWindow->LoadFixtures(false);
-             if (!QTest::qWaitFor([&] { return pWindow->LoadingDialog().isVisible(); }, 5000))
-                 qWarning("The loading dialog did not show");
+             auto pWindow = MainWindowLoading();
+             pWindow->showNormal();
+             pWindow->setGeometry(20, 20, 700, 420);
+             QTest::qWait(200);
+             pWindow->resize(1000, 560);
              return pWindow;
          }},
         {QStringLiteral("properties-dialog"), [] { return PropertiesOf("stereo44.m4a"); }},
