@@ -245,11 +245,11 @@ TEST_P(DecoderFailure, PostsOneErrorAndStops)
 
 QString WriteMp3OnlyFile(const QTemporaryDir &dir)
 {
-    FileSpec spec;
-    spec.tracks.push_back(TrackFromFile(FixturePath("short.m4a")));
-    spec.tracks[0].nObjectType = 0x6B;
+    Mp4Layout layout;
+    layout.tracks.push_back(TrackFromFile(FixturePath("short.m4a")));
+    layout.tracks[0].nObjectType = 0x6B;
     const QString path = dir.filePath(QStringLiteral("mp3only.m4a"));
-    WriteFileBytes(path.toStdString(), BuildMp4(spec));
+    WriteFileBytes(path.toStdString(), BuildMp4(layout));
     return path;
 }
 
@@ -278,17 +278,17 @@ TEST(Decoder, WrongDurationsInTheFirstHalfWarnOnce)
         size_t nFirstWrong;
         bool bWarned;
     };
-    const TrackSpec original = TrackFromFile(FixturePath("stereo44.m4a"));
+    const TrackLayout original = TrackFromFile(FixturePath("stereo44.m4a"));
     const size_t nFrames = original.frames.size();
     for (const Case c : {Case{3, true}, Case{nFrames / 2 + 2, false}}) {
-        TrackSpec t = original;
+        TrackLayout t = original;
         for (size_t i = c.nFirstWrong; i < c.nFirstWrong + 3; ++i)
             t.durations[i] = 512;
-        FileSpec spec;
-        spec.tracks.push_back(t);
+        Mp4Layout layout;
+        layout.tracks.push_back(t);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("durations.m4a"));
-        WriteFileBytes(path.toStdString(), BuildMp4(spec));
+        WriteFileBytes(path.toStdString(), BuildMp4(layout));
 
         const Decoded ours = DecodeFile(path);
         EXPECT_EQ(ours.nResult, 1);
@@ -323,19 +323,19 @@ TEST(Decoder, AFrameThatTurnsOnSbrStaysInsideTheOutput)
 #endif
     // mono22 is AAC-LC at 22050 Hz whose configuration says "no SBR"; ps_implicit's frames carry
     // SBR and parametric stereo over the same core, one mono channel at 22050 Hz.
-    TrackSpec track = TrackFromFile(FixturePath("mono22.m4a"));
-    const TrackSpec withSbr = TrackFromFile(FixturePath("ps_implicit.m4a"));
+    TrackLayout track = TrackFromFile(FixturePath("mono22.m4a"));
+    const TrackLayout withSbr = TrackFromFile(FixturePath("ps_implicit.m4a"));
     track.frames.resize(8);
     track.durations.resize(8);
     for (size_t i = 1; i < withSbr.frames.size(); ++i) {
         track.frames.push_back(withSbr.frames[i]);
         track.durations.push_back(1024);
     }
-    FileSpec spec;
-    spec.tracks.push_back(track);
+    Mp4Layout layout;
+    layout.tracks.push_back(track);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sbr_later.m4a"));
-    WriteFileBytes(path.toStdString(), BuildMp4(spec));
+    WriteFileBytes(path.toStdString(), BuildMp4(layout));
     int nExit = -1;
     RunTool(QStringLiteral("valgrind"),
             {QStringLiteral("-q"), QStringLiteral("--error-exitcode=99"),

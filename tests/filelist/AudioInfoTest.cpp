@@ -147,15 +147,15 @@ TEST(AudioInfo, TypeComesFromTheName)
 // A track of nFrames tiny frames with the configuration of a real file, written to disk.
 QString LongTrackFile(const QTemporaryDir &dir, const char *source, uint32_t nFrames)
 {
-    TrackSpec t = TrackFromFile(FixturePath(source));
+    TrackLayout t = TrackFromFile(FixturePath(source));
     t.frames.assign(nFrames, Bytes{0x21});
     t.durations.assign(nFrames, 1024);
     t.bConstantSize = true;
     t.chunkSizes = {nFrames};
-    FileSpec spec;
-    spec.tracks.push_back(t);
+    Mp4Layout layout;
+    layout.tracks.push_back(t);
     const QString path = dir.filePath(QStringLiteral("long.m4a"));
-    WriteFileBytes(path.toStdString(), BuildMp4(spec));
+    WriteFileBytes(path.toStdString(), BuildMp4(layout));
     return path;
 }
 

@@ -107,14 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"fragmented.m4a", 1, 0, 0},
                       LayoutCase{"fragmented_moof.m4a", 1, 0, 0}));
 
-TrackSpec SmallTrack()
+TrackLayout SmallTrack()
 {
     return TrackFromFile(FixturePath("short.m4a"));
 }
 
 struct CraftCase {
     const char *name;
-    void (*shape)(FileSpec &);
+    void (*shape)(Mp4Layout &);
 };
 
 class CraftedLayout : public ::testing::TestWithParam<CraftCase>
@@ -124,13 +124,13 @@ class CraftedLayout : public ::testing::TestWithParam<CraftCase>
 // Each container feature is read back frame for frame as it was written.
 TEST_P(CraftedLayout, ReadsBackWhatWasWritten)
 {
-    FileSpec spec;
-    spec.tracks.push_back(SmallTrack());
-    GetParam().shape(spec);
-    const TrackSpec &t = spec.tracks.back();
-    OpenFile file(BuildMp4(spec));
+    Mp4Layout layout;
+    layout.tracks.push_back(SmallTrack());
+    GetParam().shape(layout);
+    const TrackLayout &t = layout.tracks.back();
+    OpenFile file(BuildMp4(layout));
     ASSERT_TRUE(file.mp4);
-    const int32_t nTrack = int32_t(spec.tracks.size()) - 1;
+    const int32_t nTrack = int32_t(layout.tracks.size()) - 1;
     ASSERT_EQ(FindAacTrack(file.mp4.get()), nTrack);
     ASSERT_EQ(mp4ff_num_samples(file.mp4.get(), nTrack), int32_t(t.frames.size()));
     EXPECT_EQ(mp4ff_time_scale(file.mp4.get(), nTrack), int32_t(t.nTimeScale));
@@ -159,17 +159,17 @@ TEST_P(CraftedLayout, ReadsBackWhatWasWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CraftedLayout,
-    ::testing::Values(CraftCase{"MoovFirst", [](FileSpec &s) { s.bMoovFirst = true; }},
-                      CraftCase{"Co64", [](FileSpec &s) { s.tracks[0].bCo64 = true; }},
+    ::testing::Values(CraftCase{"MoovFirst", [](Mp4Layout &s) { s.bMoovFirst = true; }},
+                      CraftCase{"Co64", [](Mp4Layout &s) { s.tracks[0].bCo64 = true; }},
                       CraftCase{"ChunkRuns",
-                                [](FileSpec &s) {
+                                [](Mp4Layout &s) {
                                     // 22 frames in chunks of 3, 3, 5, 5, 5, 1: three stsc runs.
                                     s.tracks[0].chunkSizes = {3, 3, 5, 5, 5, 1};
                                     s.tracks[0].frames.resize(22);
                                     s.tracks[0].durations.resize(22);
                                 }},
                       CraftCase{"ConstantSize",
-                                [](FileSpec &s) {
+                                [](Mp4Layout &s) {
                                     for (size_t i = 0; i < s.tracks[0].frames.size(); ++i)
                                         s.tracks[0].frames[i] = Bytes(37, uint8_t(i));
                                     s.tracks[0].bConstantSize = true;
@@ -179,23 +179,24 @@ INSTANTIATE_TEST_SUITE_P(
                                     s.tracks[0].durations.resize(s.tracks[0].frames.size());
                                 }},
                       CraftCase{"DurationRuns",
-                                [](FileSpec &s) {
+                                [](Mp4Layout &s) {
                                     auto &d = s.tracks[0].durations;
                                     for (size_t i = 0; i < d.size(); ++i)
                                         d[i] = i % 5 == 0 ? 1000 : 1024 + uint32_t(i % 3);
                                 }},
-                      CraftCase{"LargeSizes", [](FileSpec &s) { s.bLargeSizes = true; }},
-                      CraftCase{"SizeZeroMoovLast", [](FileSpec &s) { s.bLastBoxSizeZero = true; }},
+                      CraftCase{"LargeSizes", [](Mp4Layout &s) { s.bLargeSizes = true; }},
+                      CraftCase{"SizeZeroMoovLast",
+                                [](Mp4Layout &s) { s.bLastBoxSizeZero = true; }},
                       CraftCase{"SizeZeroMdatLast",
-                                [](FileSpec &s) {
+                                [](Mp4Layout &s) {
                                     s.bMoovFirst = true;
                                     s.bLastBoxSizeZero = true;
                                 }},
                       CraftCase{"LongDescriptorLengths",
-                                [](FileSpec &s) { s.tracks[0].bLongDescriptorLengths = true; }},
+                                [](Mp4Layout &s) { s.tracks[0].bLongDescriptorLengths = true; }},
                       CraftCase{"Mp3TrackFirst",
-                                [](FileSpec &s) {
-                                    TrackSpec mp3 = s.tracks[0];
+                                [](Mp4Layout &s) {
+                                    TrackLayout mp3 = s.tracks[0];
                                     mp3.nObjectType = 0x6B;
                                     s.tracks.insert(s.tracks.begin(), mp3);
                                 }}),
@@ -206,13 +207,13 @@ TEST(Mp4Reader, RefusesWhatIsNotAnMp4File)
     EXPECT_FALSE(OpenFile(ReadFileBytes(FixturePath("not_mp4.m4a"))).mp4);
     EXPECT_FALSE(OpenFile(Bytes{}).mp4);
     // A movie box cut off by the end of the file.
-    FileSpec spec;
-    spec.tracks.push_back(SmallTrack());
-    Bytes bytes = BuildMp4(spec);
+    Mp4Layout layout;
+    layout.tracks.push_back(SmallTrack());
+    Bytes bytes = BuildMp4(layout);
     bytes.resize(bytes.size() - 40);
     EXPECT_FALSE(OpenFile(bytes).mp4);
     // Without a size callback nothing can be checked, so nothing is read.
-    Bytes good = BuildMp4(spec);
+    Bytes good = BuildMp4(layout);
     MemoryStream stream{good};
     mp4ff_callback_t cb = MemoryCallbacks(&stream);
     cb.size = nullptr;
@@ -228,16 +229,16 @@ TEST(Mp4Reader, RefusesCountsTheFileCannotBack)
     };
     for (const Case c : {Case{true, 0x7FFFFFFF}, Case{false, 0x7FFFFFFF}, Case{false, 1000},
                          Case{true, 0xFFFFFFFF}}) {
-        FileSpec spec;
-        spec.tracks.push_back(SmallTrack());
-        TrackSpec &t = spec.tracks[0];
+        Mp4Layout layout;
+        layout.tracks.push_back(SmallTrack());
+        TrackLayout &t = layout.tracks[0];
         if (c.bConstant) {
             for (auto &f : t.frames)
                 f = Bytes(40, 1);
             t.bConstantSize = true;
         }
         t.nSampleCountOverride = c.nCount;
-        OpenFile file(BuildMp4(spec));
+        OpenFile file(BuildMp4(layout));
         ASSERT_TRUE(file.mp4);
         EXPECT_EQ(mp4ff_num_samples(file.mp4.get(), 0), -1) << c.nCount;
         unsigned char *p = nullptr;
@@ -250,10 +251,10 @@ TEST(Mp4Reader, RefusesCountsTheFileCannotBack)
 // A file cut at any point is either refused or read up to the cut, never past it.
 TEST(Mp4Reader, EveryTruncationIsAnError)
 {
-    FileSpec spec;
-    spec.bMoovFirst = true;
-    spec.tracks.push_back(SmallTrack());
-    const Bytes whole = BuildMp4(spec);
+    Mp4Layout layout;
+    layout.bMoovFirst = true;
+    layout.tracks.push_back(SmallTrack());
+    const Bytes whole = BuildMp4(layout);
     for (size_t nCut = 0; nCut < whole.size(); nCut += 7) {
         OpenFile file(Bytes(whole.begin(), whole.begin() + long(nCut)));
         if (!file.mp4)
@@ -268,7 +269,7 @@ TEST(Mp4Reader, EveryTruncationIsAnError)
             std::free(p);
             ++nRead;
         }
-        EXPECT_LT(nRead, int32_t(spec.tracks[0].frames.size())) << nCut;
+        EXPECT_LT(nRead, int32_t(layout.tracks[0].frames.size())) << nCut;
     }
 }
 

@@ -71,7 +71,7 @@ Bytes Descriptor(uint8_t tag, const Bytes &body, bool bLong)
     return b;
 }
 
-Bytes Esds(const TrackSpec &t)
+Bytes Esds(const TrackLayout &t)
 {
     Bytes dcd = {t.nObjectType, 0x15, 0, 0x18, 0};
     Put32(dcd, 128000);
@@ -85,7 +85,7 @@ Bytes Esds(const TrackSpec &t)
     return FullBox("esds", Descriptor(0x03, es, t.bLongDescriptorLengths));
 }
 
-Bytes Stsd(const TrackSpec &t)
+Bytes Stsd(const TrackLayout &t)
 {
     Bytes entry(6, 0);
     Put16(entry, 1); // data reference index
@@ -102,14 +102,14 @@ Bytes Stsd(const TrackSpec &t)
     return FullBox("stsd", stsd);
 }
 
-std::vector<uint32_t> ChunkSizes(const TrackSpec &t)
+std::vector<uint32_t> ChunkSizes(const TrackLayout &t)
 {
     if (!t.chunkSizes.empty())
         return t.chunkSizes;
     return std::vector<uint32_t>(t.frames.size(), 1);
 }
 
-Bytes Stbl(const TrackSpec &t, uint64_t nDataOffset)
+Bytes Stbl(const TrackLayout &t, uint64_t nDataOffset)
 {
     Bytes stts;
     std::vector<std::pair<uint32_t, uint32_t>> runs;
@@ -172,7 +172,7 @@ Bytes Stbl(const TrackSpec &t, uint64_t nDataOffset)
     return Box("stbl", stbl);
 }
 
-Bytes Trak(const TrackSpec &t, uint64_t nDataOffset)
+Bytes Trak(const TrackLayout &t, uint64_t nDataOffset)
 {
     Bytes mdhd(8, 0);
     Put32(mdhd, t.nTimeScale);
@@ -188,7 +188,7 @@ Bytes Trak(const TrackSpec &t, uint64_t nDataOffset)
     return Box("trak", Box("mdia", mdia));
 }
 
-uint64_t FramesSize(const TrackSpec &t)
+uint64_t FramesSize(const TrackLayout &t)
 {
     uint64_t n = 0;
     for (const auto &f : t.frames)
@@ -207,43 +207,43 @@ Bytes Box(const char *type, const Bytes &payload)
     return b;
 }
 
-Bytes BuildMp4(const FileSpec &spec)
+Bytes BuildMp4(const Mp4Layout &layout)
 {
     const auto top = [&](const char *type, const Bytes &payload) {
-        return spec.bLargeSizes ? LargeBox(type, payload) : Box(type, payload);
+        return layout.bLargeSizes ? LargeBox(type, payload) : Box(type, payload);
     };
     Bytes ftyp = top("ftyp", Bytes{'M', '4', 'A', ' ', 0, 0, 2, 0, 'i', 's', 'o', 'm'});
     Bytes mdatPayload;
-    for (const auto &t : spec.tracks)
+    for (const auto &t : layout.tracks)
         for (const auto &f : t.frames)
             Append(mdatPayload, f);
-    const size_t nMdatHeader = spec.bLargeSizes ? 16 : 8;
+    const size_t nMdatHeader = layout.bLargeSizes ? 16 : 8;
 
     // The movie box has the same size whatever offsets it holds, so build it twice.
     auto buildMoov = [&](uint64_t nDataStart) {
         Bytes moov;
         uint64_t nPos = nDataStart;
-        for (const auto &t : spec.tracks) {
+        for (const auto &t : layout.tracks) {
             Append(moov, Trak(t, nPos));
             nPos += FramesSize(t);
         }
         return top("moov", moov);
     };
     const size_t nMoovSize = buildMoov(0).size();
-    const uint64_t nDataStart = ftyp.size() + (spec.bMoovFirst ? nMoovSize : 0) + nMdatHeader;
+    const uint64_t nDataStart = ftyp.size() + (layout.bMoovFirst ? nMoovSize : 0) + nMdatHeader;
     const Bytes moov = buildMoov(nDataStart);
     Bytes mdat = top("mdat", mdatPayload);
 
     Bytes file = ftyp;
-    if (spec.bMoovFirst) {
+    if (layout.bMoovFirst) {
         Append(file, moov);
-        if (spec.bLastBoxSizeZero)
+        if (layout.bLastBoxSizeZero)
             std::fill(mdat.begin(), mdat.begin() + 4, 0);
         Append(file, mdat);
     } else {
         Append(file, mdat);
         Bytes last = moov;
-        if (spec.bLastBoxSizeZero && !spec.bLargeSizes)
+        if (layout.bLastBoxSizeZero && !layout.bLargeSizes)
             std::fill(last.begin(), last.begin() + 4, 0);
         Append(file, last);
     }
@@ -264,7 +264,7 @@ void WriteFileBytes(const std::string &path, const Bytes &bytes)
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-TrackSpec TrackFromFile(const std::string &path)
+TrackLayout TrackFromFile(const std::string &path)
 {
     const Bytes bytes = ReadFileBytes(path);
     MemoryStream stream{bytes};
@@ -273,7 +273,7 @@ TrackSpec TrackFromFile(const std::string &path)
     if (!mp4)
         throw std::runtime_error("not an MP4 file: " + path);
     const int32_t nTrack = FindAacTrack(mp4.get());
-    TrackSpec t;
+    TrackLayout t;
     uint32_t nSize = 0;
     const ConfigBuffer config = GetDecoderConfig(mp4.get(), nTrack, nSize);
     t.config.assign(config.get(), config.get() + nSize);

@@ -7,7 +7,7 @@
 using Bytes = std::vector<uint8_t>;
 
 // Writes small MP4 files for tests that need a container shape no encoder here produces.
-struct TrackSpec {
+struct TrackLayout {
     std::vector<Bytes> frames;
     std::vector<uint32_t> durations; // one per frame
     uint32_t nTimeScale = 44100;
@@ -21,18 +21,18 @@ struct TrackSpec {
     std::string handler = "soun";
 };
 
-struct FileSpec {
-    std::vector<TrackSpec> tracks;
+struct Mp4Layout {
+    std::vector<TrackLayout> tracks;
     bool bMoovFirst = false;
     bool bLargeSizes = false;      // 64-bit sizes on the top-level boxes
     bool bLastBoxSizeZero = false; // the last top-level box says "to the end of the file"
 };
 
 Bytes Box(const char *type, const Bytes &payload);
-Bytes BuildMp4(const FileSpec &spec);
+Bytes BuildMp4(const Mp4Layout &layout);
 
 // Frames, durations, time scale and configuration of the AAC track of a real file, read with the
 // reader under test; the tests that use this compare against references that are not ours.
-TrackSpec TrackFromFile(const std::string &path);
+TrackLayout TrackFromFile(const std::string &path);
 Bytes ReadFileBytes(const std::string &path);
 void WriteFileBytes(const std::string &path, const Bytes &bytes);
