@@ -43,6 +43,8 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <optional>
+#include <random>
 #include <sys/stat.h>
 
 namespace
@@ -480,6 +482,69 @@ TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
               QStringList{QStringLiteral("long60.mp3")});
     EXPECT_TRUE(QFile::exists(SettingsFilePath()));
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
+}
+
+// Killed at any moment of a conversion, the window leaves only complete MP3 files, as the command
+// line does, and a later run converts what the kill cut short. Each kill happens in a child run of
+// this test, in an output folder of its own that the children find through the environment.
+TEST_F(MainWindowTest, AKilledWindowLeavesOnlyCompleteFiles)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char *kOutVariable = "SONWICK_KILLED_WINDOW_OUT";
+    std::optional<QTemporaryDir> out;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    if (!qEnvironmentVariableIsSet(kOutVariable)) {
+        out.emplace();
+        qputenv(kOutVariable, PathToBytes(out->path()));
+        // What a killed child leaves in its temporary folders goes with this folder.
+        QDir(out->path()).mkdir(QStringLiteral("children"));
+        qputenv("TMPDIR", PathToBytes(out->filePath(QStringLiteral("children"))));
+    }
+    const QString strOut = PathFromBytes(qgetenv(kOutVariable));
+    const QStringList sources = Copies({"long60.m4a", "stereo44.m4a", "short.m4a"});
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> moment(0, 1500);
+    for (int nKill = 0; nKill < 10; ++nKill) {
+        const QString strFolder = strOut + QStringLiteral("/%1").arg(nKill);
+        QDir().mkpath(strFolder);
+        const int nMoment = moment(random);
+        EXPECT_EXIT(
+            {
+                AddWithF6(sources);
+                g_settings.strOutputFolder = strFolder + QLatin1Char('/');
+                g_settings.nJobs = uint32_t(1 + nKill % 2);
+                m_runner.m_pTarget = &m_dialogConversion;
+                QTimer::singleShot(nMoment, [] { ::raise(SIGKILL); });
+                Key(Qt::Key_F3);
+                ::raise(SIGKILL);
+            },
+            ::testing::KilledBySignal(SIGKILL), "");
+        for (const QFileInfo &file : QDir(strFolder).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            EXPECT_TRUE(QStringList({QStringLiteral("long60.mp3"), QStringLiteral("stereo44.mp3"),
+                                     QStringLiteral("short.mp3")})
+                            .contains(file.fileName()))
+                << file.fileName().toStdString() << " after kill " << nKill;
+            EXPECT_TRUE(DecodesCleanly(file.filePath())) << file.fileName().toStdString();
+        }
+        int nExit = -1;
+        RunTool(QStringLiteral(SONWICK_CLI),
+                QStringList{QStringLiteral("-q"), QStringLiteral("--skip-existing"),
+                            QStringLiteral("-o"), strFolder} +
+                    sources,
+                &nExit);
+        EXPECT_EQ(nExit, 0);
+        EXPECT_EQ(QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+                  (QStringList{QStringLiteral("long60.mp3"), QStringLiteral("short.mp3"),
+                               QStringLiteral("stereo44.mp3")}))
+            << "after kill " << nKill;
+    }
+    qunsetenv(kOutVariable);
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
 }
 
 // Names that are not UTF-8, in a folder dropped from a file manager, are listed with those bytes
