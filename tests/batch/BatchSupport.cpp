@@ -103,3 +103,12 @@ bool Batch::PumpUntilEncoding(int n) const
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return encoding() >= n;
 }
+
+void PauseAtBatchStart(CConvProg &prog)
+{
+    g_testHook = [&prog](TestPoint point, const QString &) {
+        if (point == TestPoint::BatchStarting)
+            prog.m_bPaused = 1;
+        return 0;
+    };
+}

@@ -14,6 +14,8 @@ void Touch(const QString &strPath, const QByteArray &content = {});
 // Delivers events until the view says the batch thread ended.
 bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000);
 std::vector<FileListRow> Rows(const std::vector<QString> &paths);
+// Holds the batch paused from before its first task, as a user may press Pause at once.
+void PauseAtBatchStart(CConvProg &prog);
 // Names in a folder, sorted; hidden names included.
 QStringList FolderEntries(const QString &strFolder);
 // Sends progress messages to a window of its own until exactly nBefore more messages of the

@@ -30,12 +30,7 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     prog.m_nStallLimitMs = kStallLimitMs;
     ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
     prog.m_nStartDelayMs = 0;
-    // Paused before the first task, as a user may press Pause at once.
-    g_testHook = [&prog](TestPoint point, const QString &) {
-        if (point == TestPoint::BatchStarting)
-            prog.m_bPaused = 1;
-        return 0;
-    };
+    PauseAtBatchStart(prog);
     prog.Start();
     // Processing has ended once the encoder holds the whole file in its buffer; the runner then
     // waits for the paused encoder, which takes nothing while it is paused.

@@ -80,11 +80,7 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     prog.m_nStallLimitMs = kStallLimitMs;
     prog.m_nStartDelayMs = 0;
     ASSERT_TRUE(BuildBatch(Rows(sources), false, prog));
-    g_testHook = [&prog](TestPoint point, const QString &) {
-        if (point == TestPoint::BatchStarting)
-            prog.m_bPaused = 1;
-        return 0;
-    };
+    PauseAtBatchStart(prog);
     prog.Start();
     // Every processing stage has ended once its encoder holds its whole file; the runner then
     // waits for three paused encoders, which take nothing.
@@ -119,13 +115,20 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
 }
 
 // A damaged file among three in flight: the files in flight beside it are converted, no other is
-// started, and the window ends in the stopped state with its log in blocks of list order.
-TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
+// Six files, the third of them damaged: three are in flight when it fails.
+std::vector<QString> SixWithADamagedThird()
 {
     std::vector<QString> sources;
     for (const char *pszName :
          {"long60.m4a", "stereo44.m4a", "truncated.m4a", "short.m4a", "mono8.m4a", "quiet.m4a"})
         sources.push_back(Fixture(pszName));
+    return sources;
+}
+
+// started, and the window ends in the stopped state with its log in blocks of list order.
+TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
+{
+    const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nJobs = 3;
@@ -159,10 +162,7 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
 // converted, and the window ends finished with the count of what failed.
 TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
 {
-    std::vector<QString> sources;
-    for (const char *pszName :
-         {"long60.m4a", "stereo44.m4a", "truncated.m4a", "short.m4a", "mono8.m4a", "quiet.m4a"})
-        sources.push_back(Fixture(pszName));
+    const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nJobs = 3;
