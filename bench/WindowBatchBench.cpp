@@ -6,6 +6,7 @@
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
 #include "settings/EncoderSettings.h"
+#include "support/NoShell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,14 +17,6 @@
 
 namespace
 {
-
-class NoShell : public IShellService
-{
-public:
-    bool OpenFolder(const QString &) override { return true; }
-    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
-    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
 #include "settings/EncoderSettings.h"
+#include "support/NoShell.h"
 #include "support/SessionBus.h"
 #include "support/TestSupport.h"
 
@@ -24,14 +25,6 @@ namespace
 {
 
 const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
-
-class NoShell : public IShellService
-{
-public:
-    bool OpenFolder(const QString &) override { return false; }
-    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
-    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
-};
 
 // The desktop's notification server, as far as the program sees it: it takes every notice.
 class FakeNotificationServer : public QObject

@@ -6,6 +6,7 @@
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
 #include "settings/EncoderSettings.h"
+#include "support/NoShell.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,13 +17,6 @@
 namespace
 {
 
-class NoShell : public IShellService
-{
-public:
-    bool OpenFolder(const QString &) override { return true; }
-    OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
-    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
-};
 NoShell g_noShell;
 
 // Delivers events until the condition holds, for at most a minute.
@@ -86,37 +80,29 @@ void CProgressShot::HoldInFlight(uint32_t nJobs, int nPercent)
 {
     m_pProg->m_nJobs = nJobs;
     const uint64_t nHoldAt = m_pProg->m_nOverallTotal * uint64_t(nPercent) / 100;
-    g_testHook = [nHoldAt](TestPoint point, const QString &) {
-        const CConvProg &prog = *g_pConvProg;
-        if (point != TestPoint::EncodingChunk)
-            return 0;
-        // Slowed, so that the files in flight move at about the same pace.
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        if (prog.m_nOverallDone >= nHoldAt) {
-            g_bHeld = true;
-            while (prog.m_bRunning)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return 0;
-    };
-    Open();
-    PumpUntil([] { return g_bHeld.load(); });
-    QElapsedTimer timer;
-    timer.start();
-    PumpUntil([&timer] { return timer.elapsed() > 1200; });
+    // Slowed, so that the files in flight move at about the same pace.
+    HoldWhen([](const CConvProg &) { return true; },
+             [nHoldAt](const CConvProg &prog) { return prog.m_nOverallDone >= nHoldAt; });
 }
 
 void CProgressShot::HoldInLastFile(int nPercent)
 {
     const size_t nLast = m_pProg->m_arrTasks.size() - 1;
     const uint64_t nHoldAt = m_pProg->m_arrTasks[nLast].m_nTotalSamples * uint64_t(nPercent) / 100;
-    g_testHook = [nLast, nHoldAt](TestPoint point, const QString &) {
+    // Slowed to a pace that lets the window show times and speeds on its way there.
+    HoldWhen([nLast](const CConvProg &prog) { return size_t(prog.m_nCurTask.load()) == nLast; },
+             [nHoldAt](const CConvProg &prog) { return prog.m_nFileDone >= nHoldAt; });
+}
+
+void CProgressShot::HoldWhen(const std::function<bool(const CConvProg &)> &slowed,
+                             const std::function<bool(const CConvProg &)> &reached)
+{
+    g_testHook = [slowed, reached](TestPoint point, const QString &) {
         const CConvProg &prog = *g_pConvProg;
-        if (point != TestPoint::EncodingChunk || size_t(prog.m_nCurTask.load()) != nLast)
+        if (point != TestPoint::EncodingChunk || !slowed(prog))
             return 0;
-        // Slowed to a pace that lets the window show times and speeds on its way there.
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
-        if (prog.m_nFileDone >= nHoldAt) {
+        if (reached(prog)) {
             g_bHeld = true;
             while (prog.m_bRunning)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));

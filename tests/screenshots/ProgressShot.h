@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,10 @@ public:
 
 private:
     void Open();
+    // Slows the encoder's chunks for which slowed holds, holds the batch once reached holds, and
+    // delivers events until the window shows it held there.
+    void HoldWhen(const std::function<bool(const CConvProg &)> &slowed,
+                  const std::function<bool(const CConvProg &)> &reached);
 
     QTemporaryDir m_out;
     std::unique_ptr<CConvProg> m_pProg;
