@@ -2,6 +2,7 @@
 #include "engine/ConversionContext.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/ConvEvents.h"
+#include "platform/FileHandle.h"
 #include "platform/PathBytes.h"
 
 #include <chrono>

@@ -1,8 +1,8 @@
 #include "filelist/FileDetails.h"
 
 #include "filelist/AudioInfo.h"
-#include "filelist/ReportTexts.h"
 #include "platform/FileIo.h"
+#include "platform/NumberText.h"
 #include "platform/PathStatus.h"
 #include "platform/TimeText.h"
 

@@ -1,7 +1,7 @@
 #include "filelist/FileListRow.h"
 
 #include "filelist/AudioInfo.h"
-#include "filelist/ReportTexts.h"
+#include "platform/NumberText.h"
 #include "platform/PathStatus.h"
 
 #include <QDateTime>

@@ -2,8 +2,8 @@
 
 #include "filelist/FileListColumns.h"
 #include "filelist/ReportColours.h"
-#include "filelist/ReportTexts.h"
 #include "filelist/ReportView.h"
+#include "platform/NumberText.h"
 
 namespace
 {

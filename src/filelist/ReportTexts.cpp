@@ -2,18 +2,6 @@
 
 #include <array>
 
-QString NumberText(double dValue, int nDecimals)
-{
-    if (nDecimals >= 0)
-        return QString::asprintf("%.*f", nDecimals, dValue);
-    QString strText = QString::asprintf("%f", dValue);
-    while (strText.endsWith(QLatin1Char('0')))
-        strText.chop(1);
-    while (strText.endsWith(QLatin1Char('.')))
-        strText.chop(1);
-    return strText;
-}
-
 QString EmptyListHint(uint32_t nUptimeMs)
 {
     static constexpr std::array<const char *, 4> hints = {

@@ -5,10 +5,6 @@
 #include <QString>
 #include <cstdint>
 
-// A number as a cell shows it: with the given decimals, or with negative decimals as "%f" without
-// its trailing zeros and point (2.5, 3).
-QString NumberText(double dValue, int nDecimals);
-
 // The hint an empty list shows at a given uptime; it changes every HINT_PERIOD_MS.
 QString EmptyListHint(uint32_t nUptimeMs);
 inline constexpr uint32_t HINT_PERIOD_MS = 6000;

@@ -20,8 +20,3 @@ struct Mp4Closer {
     void operator()(mp4ff_t *p) const { mp4ff_close(p); }
 };
 using Mp4Handle = std::unique_ptr<mp4ff_t, Mp4Closer>;
-
-struct FileCloser {
-    void operator()(std::FILE *p) const { std::fclose(p); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mp4ff/Mp4Stream.h"
+#include "platform/FileHandle.h"
 #include "platform/SystemError.h"
 
 #include <QByteArray>

@@ -3,6 +3,7 @@
 #include "filelist/ReportColours.h"
 #include "filelist/ReportList.h"
 #include "filelist/ReportTexts.h"
+#include "platform/NumberText.h"
 #include "support/TestSupport.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "FakeReportView.h"
 #include "filelist/ReportColours.h"
 #include "filelist/ReportTexts.h"
+#include "platform/NumberText.h"
 
 #include <gtest/gtest.h>
 
