@@ -551,7 +551,7 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
     if (g_bListBusy || m_bBusy || m_bLoading)
         return;
     const std::vector<FileListRow> rows = RowsForConversion();
-    if (const auto shortage = FindSpaceShortage(rows, bSelectedOnly);
+    if (const auto shortage = FindSpaceShortage(g_settings, rows, bSelectedOnly);
         shortage && ShowMessageBox(SpaceShortageText(*shortage), MsgIcon::Warning,
                                    MsgButtons::YesNo) != MsgResult::Yes)
         return;
@@ -560,7 +560,7 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
         m_bConverting = false;
         LoadPendingFiles();
     });
-    m_services.conversion.RunConversion(rows, bSelectedOnly);
+    m_services.conversion.RunConversion(g_settings, rows, bSelectedOnly);
 }
 
 void CZARODlg::OnOptions()

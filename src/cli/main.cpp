@@ -141,10 +141,10 @@ int main(int argc, char *argv[])
     if (options.bInfo)
         return PrintInfo(inputs);
     if (options.bSkipExisting)
-        SkipExisting(inputs.rows, stderr, options.bQuiet);
+        SkipExisting(g_settings, inputs.rows, stderr, options.bQuiet);
     // Refused before anything is written, where the window would ask.
     if (!options.bNoSpaceCheck)
-        if (const auto shortage = FindSpaceShortage(inputs.rows, false)) {
+        if (const auto shortage = FindSpaceShortage(g_settings, inputs.rows, false)) {
             PrintMessage(stderr, SpaceShortageText(*shortage));
             PrintMessage(stderr, QStringLiteral("nothing converted; --no-space-check converts "
                                                 "anyway"));
@@ -154,7 +154,7 @@ int main(int argc, char *argv[])
     CatchStopSignals();
     CTerminalView view(stderr, options.bQuiet);
     const CliBatchResult result = RunCliBatch(
-        inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs, g_settings.bKeepGoing);
+        g_settings, inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs);
     for (const QString &strKept : result.kept)
         PrintMessage(stderr, QStringLiteral("cancelled; kept the shorter MP3 ") + strKept);
     if (!options.bQuiet)

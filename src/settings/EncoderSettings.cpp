@@ -131,19 +131,19 @@ bool StoreSettings(CProfileFile &file)
 
 } // namespace
 
-uint32_t ResolveOutputRate(uint32_t nSourceRate)
+uint32_t ResolveOutputRate(const EncoderSettings &settings, uint32_t nSourceRate)
 {
-    if (g_settings.nFreqIndex != 0)
-        return g_freqTable[size_t(g_settings.nFreqIndex)];
+    if (settings.nFreqIndex != 0)
+        return g_freqTable[size_t(settings.nFreqIndex)];
     for (size_t i = 1; i < g_freqTable.size(); ++i)
         if (g_freqTable[i] >= nSourceRate)
             return g_freqTable[i];
     return 44100;
 }
 
-uint32_t ResolveOutputChannels(uint32_t nSourceChannels)
+uint32_t ResolveOutputChannels(const EncoderSettings &settings, uint32_t nSourceChannels)
 {
-    switch (g_settings.nChannelMode) {
+    switch (settings.nChannelMode) {
     case 1:
         return 1;
     case 0:

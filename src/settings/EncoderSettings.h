@@ -27,8 +27,8 @@ extern const std::array<int16_t, 17> g_bitrateTable;
 // The per-user settings folder, $XDG_CONFIG_HOME/Sonwick; "Config.ini" lives there.
 extern QString g_strSettingsDir;
 
-uint32_t ResolveOutputRate(uint32_t nSourceRate);
-uint32_t ResolveOutputChannels(uint32_t nSourceChannels);
+uint32_t ResolveOutputRate(const EncoderSettings &settings, uint32_t nSourceRate);
+uint32_t ResolveOutputChannels(const EncoderSettings &settings, uint32_t nSourceChannels);
 // The user's music folder, else the desktop, else ~/Music/; always with a trailing "/".
 QString DefaultOutputFolder();
 // The status-bar text of the settings, with its two leading blanks.

@@ -97,14 +97,16 @@ public:
 class FakeConversionRunner : public IConversionRunner
 {
 public:
-    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                       bool bSelectedOnly) override
     {
-        m_runs.push_back({rows, bSelectedOnly});
+        m_runs.push_back({settings, rows, bSelectedOnly});
         if (m_during)
             m_during();
     }
 
     struct Run {
+        EncoderSettings settings;
         std::vector<FileListRow> rows;
         bool bSelectedOnly;
     };

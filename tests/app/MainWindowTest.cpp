@@ -55,9 +55,10 @@ class SwitchRunner : public IConversionRunner
 {
 public:
     explicit SwitchRunner(IConversionRunner &target) : m_pTarget(&target) {}
-    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                       bool bSelectedOnly) override
     {
-        m_pTarget->RunConversion(rows, bSelectedOnly);
+        m_pTarget->RunConversion(settings, rows, bSelectedOnly);
     }
     IConversionRunner *m_pTarget;
 };

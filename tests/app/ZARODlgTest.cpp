@@ -603,7 +603,8 @@ TEST_F(MainDlgTest, AddedFoldersKeepTheirStructureWhenTheOptionsSaySo)
     const auto planned = [&] {
         Dlg().StartConversion(false);
         QStringList dests;
-        for (const CConversionTask &task : PlanBatch(m_fakes.conversion.m_runs.back().rows, false))
+        const FakeConversionRunner::Run &run = m_fakes.conversion.m_runs.back();
+        for (const CConversionTask &task : PlanBatch(run.settings, run.rows, false))
             dests << task.m_strDest.mid(strOut.size());
         dests.sort();
         return dests;
