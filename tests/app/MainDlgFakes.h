@@ -118,16 +118,17 @@ public:
 class FakeAppDialogs : public IAppDialogs
 {
 public:
-    void RunOptions(const std::function<void()> &onSettingsReset) override
+    void RunOptions(EncoderSettings &settings, CSettingsFile &,
+                    const std::function<void()> &onSettingsReset) override
     {
         ++m_nOptions;
         if (m_duringOptions)
-            m_duringOptions(onSettingsReset);
+            m_duringOptions(settings, onSettingsReset);
     }
     void RunAbout() override { ++m_nAbout; }
 
     // What the user does in the options dialog.
-    std::function<void(const std::function<void()> &)> m_duringOptions;
+    std::function<void(EncoderSettings &, const std::function<void()> &)> m_duringOptions;
     int m_nOptions = 0;
     int m_nAbout = 0;
 };
