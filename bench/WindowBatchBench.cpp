@@ -28,8 +28,9 @@ int main(int argc, char *argv[])
         std::fputs("usage: window_batch_bench JOBS OUTPUT_FOLDER FILE...\n", stderr);
         return 2;
     }
-    g_settings.nJobs = args[1].toUInt();
-    g_settings.strOutputFolder = QDir(args[2]).absolutePath() + QLatin1Char('/');
+    EncoderSettings settings;
+    settings.nJobs = args[1].toUInt();
+    settings.strOutputFolder = QDir(args[2]).absolutePath() + QLatin1Char('/');
     std::vector<FileListRow> rows;
     for (const QString &strPath : args.mid(3))
         rows.push_back(ReadFileRow(QDir::current().absoluteFilePath(strPath)));
@@ -47,6 +48,6 @@ int main(int argc, char *argv[])
     });
     finish.start(5);
     NoShell shell;
-    RunConversionDialog(nullptr, rows, false, shell);
+    RunConversionDialog(nullptr, settings, rows, false, shell);
     return bFinished ? 0 : 1;
 }

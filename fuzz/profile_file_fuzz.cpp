@@ -3,7 +3,7 @@
 // read, byte for byte, and setting one key changes that key alone.
 #include "platform/MessageBox.h"
 #include "platform/ProfileFile.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +63,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     g_pSettingsDir = new QTemporaryDir(QStringLiteral("/dev/shm/profile-fuzz-XXXXXX"));
     if (!g_pSettingsDir->isValid())
         g_pSettingsDir = new QTemporaryDir();
-    g_strSettingsDir = g_pSettingsDir->path();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_pSettingsDir->path()));
     static CSilentMessageBox box;
     SetMessageBoxService(&box);
@@ -94,16 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
             Require(file.Value(names[i].first, names[i].second) == values[i]);
 
     // The settings loader on the same text, as a file; the values it keeps are always in range.
-    QFile config(SettingsFilePath());
+    const CSettingsFile settingsFile(g_pSettingsDir->path());
+    QFile config(settingsFile.FilePath());
     if (config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         config.write(text);
         config.close();
-        LoadSettings();
-        Require(g_settings.nBitrateIndex >= 0 && size_t(g_settings.nBitrateIndex) < 17);
-        Require(g_settings.nFreqIndex >= 0 && size_t(g_settings.nFreqIndex) < 9);
-        Require(g_settings.nChannelMode >= 0 && g_settings.nChannelMode <= 2);
-        Require(g_settings.strOutputFolder.startsWith(QLatin1Char('/')) &&
-                g_settings.strOutputFolder.endsWith(QLatin1Char('/')));
+        EncoderSettings settings;
+        settings.strOutputFolder = DefaultOutputFolder();
+        settingsFile.Load(settings);
+        Require(settings.nBitrateIndex >= 0 && size_t(settings.nBitrateIndex) < 17);
+        Require(settings.nFreqIndex >= 0 && size_t(settings.nFreqIndex) < 9);
+        Require(settings.nChannelMode >= 0 && settings.nChannelMode <= 2);
+        Require(settings.strOutputFolder.startsWith(QLatin1Char('/')) &&
+                settings.strOutputFolder.endsWith(QLatin1Char('/')));
     }
     return 0;
 }

@@ -2,14 +2,19 @@
 
 #include <functional>
 
+class CSettingsFile;
+struct EncoderSettings;
+
 // The program's other dialogs, which the main window runs modally over itself. The real dialogs
 // in the program; a recorder in tests.
 class IAppDialogs
 {
 public:
     virtual ~IAppDialogs() = default;
-    // The options dialog; onSettingsReset runs when its Reset has brought the default settings
-    // back while it stays open.
-    virtual void RunOptions(const std::function<void()> &onSettingsReset) = 0;
+    // The options dialog over the main window's settings, which it stores into settingsFile;
+    // onSettingsReset runs when its Reset has brought the default settings back while it stays
+    // open.
+    virtual void RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
+                            const std::function<void()> &onSettingsReset) = 0;
     virtual void RunAbout() = 0;
 };

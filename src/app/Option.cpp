@@ -2,7 +2,7 @@
 
 #include "platform/FolderPicker.h"
 #include "platform/MessageBox.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 
 namespace
 {
@@ -17,9 +17,10 @@ void StoreIndex(const IOptionView &view, int nControl, size_t nEntries, int16_t 
 
 } // namespace
 
-COption::COption(IOptionView &view, IFolderPicker &folderPicker,
-                 std::function<void()> onSettingsReset)
-    : m_view(view), m_folderPicker(folderPicker), m_onSettingsReset(std::move(onSettingsReset))
+COption::COption(IOptionView &view, IFolderPicker &folderPicker, EncoderSettings &settings,
+                 CSettingsFile &settingsFile, std::function<void()> onSettingsReset)
+    : m_view(view), m_folderPicker(folderPicker), m_settings(settings),
+      m_settingsFile(settingsFile), m_onSettingsReset(std::move(onSettingsReset))
 {
 }
 
@@ -63,7 +64,7 @@ const QStringList &COption::BitrateTexts()
 void COption::OnInitDialog()
 {
     m_view.EnableControl(IDC_BROWSE_FOLDER, true);
-    m_view.SetControlText(IDC_OUTPUT_FOLDER, g_settings.strOutputFolder);
+    m_view.SetControlText(IDC_OUTPUT_FOLDER, m_settings.strOutputFolder);
     m_view.FillList(IDC_FREQUENCY_LIST, FrequencyTexts());
     m_view.ShowControl(IDC_OPTION_NOTE, true);
     // The template names the lists in another order; each label is set to the list beside it.
@@ -71,17 +72,17 @@ void COption::OnInitDialog()
     m_view.SetControlText(IDC_SECOND_LABEL, QStringLiteral("Bits per Second:"));
     m_view.FillList(IDC_CHANNEL_LIST, ChannelTexts());
     m_view.FillList(IDC_BITRATE_LIST, BitrateTexts());
-    m_view.SelectListIndex(IDC_FREQUENCY_LIST, g_settings.nFreqIndex);
-    m_view.SelectListIndex(IDC_CHANNEL_LIST, g_settings.nChannelMode);
-    m_view.SelectListIndex(IDC_BITRATE_LIST, g_settings.nBitrateIndex);
-    m_view.SetCheck(IDC_KEEP_GOING, g_settings.bKeepGoing);
-    m_view.SetCheck(IDC_KEEP_FOLDERS, g_settings.bKeepFolders);
+    m_view.SelectListIndex(IDC_FREQUENCY_LIST, m_settings.nFreqIndex);
+    m_view.SelectListIndex(IDC_CHANNEL_LIST, m_settings.nChannelMode);
+    m_view.SelectListIndex(IDC_BITRATE_LIST, m_settings.nBitrateIndex);
+    m_view.SetCheck(IDC_KEEP_GOING, m_settings.bKeepGoing);
+    m_view.SetCheck(IDC_KEEP_FOLDERS, m_settings.bKeepFolders);
 }
 
 void COption::OnBrowseFolder()
 {
     if (const auto folder = m_folderPicker.PickFolder(QStringLiteral("Specify the Output Folder"),
-                                                      g_settings.strOutputFolder))
+                                                      m_settings.strOutputFolder))
         m_view.SetControlText(IDC_OUTPUT_FOLDER, *folder);
 }
 
@@ -96,14 +97,14 @@ void COption::OnOK()
     }
     if (!strFolder.endsWith(QLatin1Char('/')))
         strFolder += QLatin1Char('/');
-    g_settings.strOutputFolder = strFolder;
-    StoreIndex(m_view, IDC_FREQUENCY_LIST, g_freqTable.size(), g_settings.nFreqIndex);
-    StoreIndex(m_view, IDC_CHANNEL_LIST, size_t(ChannelTexts().size()), g_settings.nChannelMode);
-    StoreIndex(m_view, IDC_BITRATE_LIST, g_bitrateTable.size(), g_settings.nBitrateIndex);
-    g_settings.bKeepGoing = m_view.IsChecked(IDC_KEEP_GOING);
-    g_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
+    m_settings.strOutputFolder = strFolder;
+    StoreIndex(m_view, IDC_FREQUENCY_LIST, g_freqTable.size(), m_settings.nFreqIndex);
+    StoreIndex(m_view, IDC_CHANNEL_LIST, size_t(ChannelTexts().size()), m_settings.nChannelMode);
+    StoreIndex(m_view, IDC_BITRATE_LIST, g_bitrateTable.size(), m_settings.nBitrateIndex);
+    m_settings.bKeepGoing = m_view.IsChecked(IDC_KEEP_GOING);
+    m_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
     // Written at once, so that the command line uses them too and a crash cannot lose them.
-    SaveSettings();
+    m_settingsFile.Save(m_settings);
     m_view.EndDialog(IDC_OPTION_OK);
 }
 
@@ -120,8 +121,8 @@ void COption::OnReset()
     // The defaults are in effect and stored at once, also when the dialog is then cancelled. The
     // file is rewritten rather than removed: the lines the user wrote besides the settings stay,
     // and a file the user made read-only is kept.
-    g_settings = DefaultSettings();
-    SaveSettings();
+    m_settings = DefaultSettings();
+    m_settingsFile.Save(m_settings);
     OnInitDialog();
     if (m_onSettingsReset)
         m_onSettingsReset();

@@ -4,18 +4,23 @@
 
 #include <functional>
 
+class CSettingsFile;
 class IFolderPicker;
+struct EncoderSettings;
 
 // The options dialog's logic: shows the encoder settings and the output folder in the dialog's
-// controls and stores the user's choices into g_settings and Config.ini on OK.
+// controls and stores the user's choices into the settings it is given and into their Config.ini
+// on OK.
 class COption
 {
 public:
-    // onSettingsReset runs after Reset has put the defaults into effect, so that the main window
-    // can show them at once.
-    COption(IOptionView &view, IFolderPicker &folderPicker, std::function<void()> onSettingsReset);
+    // settings and their file belong to the main window and outlive the dialog. onSettingsReset
+    // runs after Reset has put the defaults into effect, so that the main window can show them at
+    // once.
+    COption(IOptionView &view, IFolderPicker &folderPicker, EncoderSettings &settings,
+            CSettingsFile &settingsFile, std::function<void()> onSettingsReset);
 
-    // Fills the controls from g_settings.
+    // Fills the controls from the settings.
     void OnInitDialog();
     // The "..." button: lets the user choose the output folder; stored only on OK.
     void OnBrowseFolder();
@@ -32,5 +37,7 @@ public:
 private:
     IOptionView &m_view;
     IFolderPicker &m_folderPicker;
+    EncoderSettings &m_settings;
+    CSettingsFile &m_settingsFile;
     std::function<void()> m_onSettingsReset;
 };

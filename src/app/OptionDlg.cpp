@@ -22,9 +22,11 @@ template <typename Control> Control *Item(const QWidget &dialog, int nControl)
 
 } // namespace
 
-COptionDlg::COptionDlg(IFolderPicker &folderPicker, std::function<void()> onSettingsReset,
+COptionDlg::COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings,
+                       CSettingsFile &settingsFile, std::function<void()> onSettingsReset,
                        QWidget *pParent)
-    : QDialog(pParent), m_option(*this, folderPicker, std::move(onSettingsReset))
+    : QDialog(pParent),
+      m_option(*this, folderPicker, settings, settingsFile, std::move(onSettingsReset))
 {
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
@@ -147,10 +149,11 @@ void COptionDlg::EndDialog(int nResult)
     done(nResult == IDC_OPTION_OK ? QDialog::Accepted : QDialog::Rejected);
 }
 
-int RunOptionsDialog(QWidget *pParent, const std::function<void()> &onSettingsChanged)
+int RunOptionsDialog(QWidget *pParent, EncoderSettings &settings, CSettingsFile &settingsFile,
+                     const std::function<void()> &onSettingsChanged)
 {
     CQtFolderPicker folderPicker;
-    COptionDlg dlg(folderPicker, onSettingsChanged, pParent);
+    COptionDlg dlg(folderPicker, settings, settingsFile, onSettingsChanged, pParent);
     const int nResult = dlg.exec() == QDialog::Accepted ? IDC_OPTION_OK : IDC_OPTION_CANCEL;
     if (onSettingsChanged)
         onSettingsChanged();

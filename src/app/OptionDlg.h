@@ -16,8 +16,8 @@ constexpr int IDD_OPTION = 172;
 class COptionDlg : public QDialog, private IOptionView
 {
 public:
-    COptionDlg(IFolderPicker &folderPicker, std::function<void()> onSettingsReset,
-               QWidget *pParent = nullptr);
+    COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings, CSettingsFile &settingsFile,
+               std::function<void()> onSettingsReset, QWidget *pParent = nullptr);
 
     // Esc and the close box cancel, as the Cancel button does.
     void reject() override;
@@ -37,8 +37,9 @@ private:
     COption m_option;
 };
 
-// Runs the options dialog modally over pParent with the desktop's folder dialog. The main
-// window refreshes its settings summary in onSettingsChanged, which runs after a Reset and once
-// more when the dialog has closed, whether by OK or by Cancel. Returns IDC_OPTION_OK or
-// IDC_OPTION_CANCEL.
-int RunOptionsDialog(QWidget *pParent, const std::function<void()> &onSettingsChanged);
+// Runs the options dialog modally over pParent with the desktop's folder dialog, editing settings
+// and storing them into settingsFile. The main window refreshes its settings summary in
+// onSettingsChanged, which runs after a Reset and once more when the dialog has closed, whether by
+// OK or by Cancel. Returns IDC_OPTION_OK or IDC_OPTION_CANCEL.
+int RunOptionsDialog(QWidget *pParent, EncoderSettings &settings, CSettingsFile &settingsFile,
+                     const std::function<void()> &onSettingsChanged);

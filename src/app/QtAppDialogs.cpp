@@ -3,9 +3,10 @@
 #include "app/AboutDlg.h"
 #include "app/OptionDlg.h"
 
-void CQtAppDialogs::RunOptions(const std::function<void()> &onSettingsReset)
+void CQtAppDialogs::RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
+                               const std::function<void()> &onSettingsReset)
 {
-    RunOptionsDialog(m_pOwner, onSettingsReset);
+    RunOptionsDialog(m_pOwner, settings, settingsFile, onSettingsReset);
 }
 
 void CQtAppDialogs::RunAbout()

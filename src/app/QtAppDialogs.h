@@ -9,7 +9,8 @@ class CQtAppDialogs : public IAppDialogs
 {
 public:
     void SetOwner(QWidget *pOwner) { m_pOwner = pOwner; }
-    void RunOptions(const std::function<void()> &onSettingsReset) override;
+    void RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
+                    const std::function<void()> &onSettingsReset) override;
     void RunAbout() override;
 
 private:

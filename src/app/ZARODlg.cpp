@@ -7,12 +7,10 @@
 #include "filelist/FileRename.h"
 #include "filelist/ListStateCodec.h"
 #include "filelist/StatusTexts.h"
-#include "platform/KnownFolders.h"
 #include "platform/LocalUrl.h"
 #include "platform/MessageBox.h"
 #include "platform/PathStatus.h"
 #include "platform/StateStore.h"
-#include "settings/EncoderSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -84,14 +82,15 @@ CZARODlg::~CZARODlg()
 void CZARODlg::OnInitDialog()
 {
     m_bClosing = 0;
-    g_settings.strOutputFolder = DefaultOutputFolder();
-    g_strSettingsDir = XdgConfigHome() + QLatin1String("/Sonwick");
-    if (!QFileInfo(g_strSettingsDir).isDir() && !CreateFolderTree(g_strSettingsDir))
-        ShowMessageBox(QStringLiteral("Fail to create folder %1 !!").arg(g_strSettingsDir));
-    if (QFileInfo::exists(SettingsFilePath()))
-        LoadSettings();
+    m_settings.strOutputFolder = DefaultOutputFolder();
+    m_settingsFile = CSettingsFile();
+    const QString &strFolder = m_settingsFile.Folder();
+    if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder))
+        ShowMessageBox(QStringLiteral("Fail to create folder %1 !!").arg(strFolder));
+    if (QFileInfo::exists(m_settingsFile.FilePath()))
+        m_settingsFile.Load(m_settings);
     else
-        QFile(SettingsFilePath()).open(QIODevice::WriteOnly);
+        QFile(m_settingsFile.FilePath()).open(QIODevice::WriteOnly);
 
     InsertColumns();
     m_list.Model().SortKeys() =
@@ -127,7 +126,7 @@ bool CZARODlg::OnClose()
         return false;
     m_bBusy = 1;
     m_bClosing = 1;
-    SaveSettings();
+    m_settingsFile.Save(m_settings);
     m_view.SaveWindowPlacement();
 
     const CColumnStates &columns = m_list.Columns();
@@ -145,7 +144,7 @@ bool CZARODlg::OnClose()
 
 void CZARODlg::ShowSettingsSummary()
 {
-    const QString strSummary = SettingsSummary();
+    const QString strSummary = SettingsSummary(m_settings);
     m_view.SetPaneText(PANE_SETTINGS, strSummary);
     m_view.SetPaneTip(PANE_SETTINGS, strSummary);
 }
@@ -551,7 +550,7 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
     if (g_bListBusy || m_bBusy || m_bLoading)
         return;
     const std::vector<FileListRow> rows = RowsForConversion();
-    if (const auto shortage = FindSpaceShortage(rows, bSelectedOnly);
+    if (const auto shortage = FindSpaceShortage(m_settings, rows, bSelectedOnly);
         shortage && ShowMessageBox(SpaceShortageText(*shortage), MsgIcon::Warning,
                                    MsgButtons::YesNo) != MsgResult::Yes)
         return;
@@ -560,12 +559,12 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
         m_bConverting = false;
         LoadPendingFiles();
     });
-    m_services.conversion.RunConversion(rows, bSelectedOnly);
+    m_services.conversion.RunConversion(m_settings, rows, bSelectedOnly);
 }
 
 void CZARODlg::OnOptions()
 {
-    m_services.dialogs.RunOptions([this] { ShowSettingsSummary(); });
+    m_services.dialogs.RunOptions(m_settings, m_settingsFile, [this] { ShowSettingsSummary(); });
     ShowSettingsSummary();
 }
 

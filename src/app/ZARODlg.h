@@ -12,6 +12,7 @@
 #include "platform/ProcessExit.h"
 #include "platform/ShellService.h"
 #include "platform/WorkerThread.h"
+#include "settings/SettingsFile.h"
 
 #include <QPersistentModelIndex>
 #include <QTimer>
@@ -42,8 +43,8 @@ public:
     // Stops a running load and waits for every loader thread, which may still be posting.
     ~CZARODlg() override;
 
-    // Start-up: the settings folder and Config.ini, the list's columns and sort keys as stored,
-    // and the settings summary.
+    // Start-up: the settings folder and Config.ini, the session's settings from it, the list's
+    // columns and sort keys as stored, and the settings summary.
     void OnInitDialog();
     // The close sequence: stores the settings, the placement, the columns and the sort keys, then
     // ends the program with status 0. False when the window stays: files are loading, or it is
@@ -89,6 +90,9 @@ public:
     void OnLoadingCancel();
 
     CReportList &List() { return m_list; }
+    // The session's settings: the options dialog edits them, a conversion converts with them,
+    // and the close sequence stores them.
+    EncoderSettings &Settings() { return m_settings; }
     bool IsBusy() const { return m_bBusy.load() != 0; }
     bool IsLoading() const { return m_bLoading; }
     int32_t FileCount() const { return m_nFileCount; }
@@ -137,6 +141,8 @@ private:
 
     IZARODlgView &m_view;
     MainDlgServices m_services;
+    CSettingsFile m_settingsFile;
+    EncoderSettings m_settings;
     int32_t m_bClosing = 0;
     // Raised for a load, around removals and select-all, and for good on close; clearing it stops
     // a load. The loader reads it.

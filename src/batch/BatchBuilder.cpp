@@ -2,7 +2,6 @@
 
 #include "batch/TaskPlanner.h"
 #include "engine/DestinationPath.h"
-#include "settings/EncoderSettings.h"
 
 #include <QFileInfo>
 
@@ -11,23 +10,26 @@ bool IsConverted(const FileListRow &row, bool bSelectedOnly)
     return (!bSelectedOnly || row.bSelected) && !row.entry.bUnreadable;
 }
 
-std::vector<CConversionTask> PlanBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly)
+std::vector<CConversionTask> PlanBatch(const EncoderSettings &settings,
+                                       const std::vector<FileListRow> &rows, bool bSelectedOnly)
 {
     std::vector<CConversionTask> tasks;
     if (!bSelectedOnly && rows.empty())
         return tasks;
     // Checked again per task, where a failure is reported.
-    if (!QFileInfo(g_settings.strOutputFolder).isDir())
-        CreateFolderTree(g_settings.strOutputFolder);
+    if (!QFileInfo(settings.strOutputFolder).isDir())
+        CreateFolderTree(settings.strOutputFolder);
     for (const FileListRow &row : rows)
         if (IsConverted(row, bSelectedOnly))
-            tasks.push_back(PlanTask(row.strFolder, row.strName, row.entry));
+            tasks.push_back(PlanTask(settings, row.strFolder, row.strName, row.entry));
     return tasks;
 }
 
-bool BuildBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly, CConvProg &prog)
+bool BuildBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                bool bSelectedOnly, CConvProg &prog)
 {
-    for (const CConversionTask &task : PlanBatch(rows, bSelectedOnly)) {
+    prog.m_strOutputFolder = settings.strOutputFolder;
+    for (const CConversionTask &task : PlanBatch(settings, rows, bSelectedOnly)) {
         prog.m_nOverallTotal += task.m_nTotalSamples;
         prog.m_arrTasks.push_back(task);
     }

@@ -2,6 +2,7 @@
 
 #include "batch/ConvProg.h"
 #include "filelist/FileListRow.h"
+#include "settings/EncoderSettings.h"
 
 #include <vector>
 
@@ -10,8 +11,10 @@ bool IsConverted(const FileListRow &row, bool bSelectedOnly);
 
 // Plans a task for each row (all, or only the selected ones), in row order, skipping unreadable
 // files; creates a missing output folder.
-std::vector<CConversionTask> PlanBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly);
+std::vector<CConversionTask> PlanBatch(const EncoderSettings &settings,
+                                       const std::vector<FileListRow> &rows, bool bSelectedOnly);
 
-// Fills the progress window's task list and expected total with the planned tasks. Returns
-// whether there is anything to convert.
-bool BuildBatch(const std::vector<FileListRow> &rows, bool bSelectedOnly, CConvProg &prog);
+// Fills the progress window's task list, expected total and output folder with the planned
+// tasks. Returns whether there is anything to convert.
+bool BuildBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                bool bSelectedOnly, CConvProg &prog);

@@ -191,7 +191,7 @@ void CConvProg::OnPauseOrOpen()
         m_pView->SetControlText(IDC_PAUSE,
                                 bPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     } else {
-        m_pView->OpenFolder(g_settings.strOutputFolder);
+        m_pView->OpenFolder(m_strOutputFolder);
     }
 }
 

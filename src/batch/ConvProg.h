@@ -67,6 +67,8 @@ public:
     uint32_t m_nStallLimitMs = 10000;
     // Whether the batch goes on with the next file when one fails.
     bool m_bKeepGoing = false;
+    // What "Open Dir" opens once the batch has ended.
+    QString m_strOutputFolder;
 
 protected:
     bool event(QEvent *pEvent) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filelist/FileListRow.h"
+#include "settings/EncoderSettings.h"
 
 #include <vector>
 
@@ -10,7 +11,8 @@ class IConversionRunner
 {
 public:
     virtual ~IConversionRunner() = default;
-    // Converts the readable rows, all or only the selected ones, and returns when the progress
-    // window has closed. The rows are only read.
-    virtual void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) = 0;
+    // Converts the readable rows, all or only the selected ones, under the settings, and returns
+    // when the progress window has closed. The rows are only read.
+    virtual void RunConversion(const EncoderSettings &settings,
+                               const std::vector<FileListRow> &rows, bool bSelectedOnly) = 0;
 };

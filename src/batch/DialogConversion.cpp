@@ -2,7 +2,8 @@
 
 #include "batch/ConversionDialog.h"
 
-void CDialogConversion::RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly)
+void CDialogConversion::RunConversion(const EncoderSettings &settings,
+                                      const std::vector<FileListRow> &rows, bool bSelectedOnly)
 {
-    RunConversionDialog(m_pOwner, rows, bSelectedOnly, m_shell);
+    RunConversionDialog(m_pOwner, settings, rows, bSelectedOnly, m_shell);
 }

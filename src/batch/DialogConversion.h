@@ -11,7 +11,8 @@ class CDialogConversion : public IConversionRunner
 public:
     explicit CDialogConversion(IShellService &shell) : m_shell(shell) {}
     void SetOwner(QWidget *pOwner) { m_pOwner = pOwner; }
-    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override;
+    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                       bool bSelectedOnly) override;
 
 private:
     IShellService &m_shell;

@@ -4,7 +4,6 @@
 #include "batch/TaskPlanner.h"
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
-#include "settings/EncoderSettings.h"
 
 #include <map>
 #include <sys/stat.h>
@@ -55,7 +54,8 @@ uint64_t PredictMp3Bytes(const CConversionTask &task, const FileListEntry &entry
     return uint64_t(double(nFrames) * dFrameBytes) + nTag;
 }
 
-std::optional<SpaceShortage> FindSpaceShortage(const std::vector<FileListRow> &rows,
+std::optional<SpaceShortage> FindSpaceShortage(const EncoderSettings &settings,
+                                               const std::vector<FileListRow> &rows,
                                                bool bSelectedOnly)
 {
     std::map<dev_t, FileSystemUse> uses;
@@ -63,7 +63,7 @@ std::optional<SpaceShortage> FindSpaceShortage(const std::vector<FileListRow> &r
     for (const FileListRow &row : rows) {
         if (!IsConverted(row, bSelectedOnly))
             continue;
-        const CConversionTask task = PlanTask(row.strFolder, row.strName, row.entry);
+        const CConversionTask task = PlanTask(settings, row.strFolder, row.strName, row.entry);
         const QString strFolder =
             ExistingFolder(task.m_strDest.left(task.m_strDest.lastIndexOf(QLatin1Char('/')) + 1));
         const QByteArray folder = PathToBytes(strFolder);
@@ -79,8 +79,8 @@ std::optional<SpaceShortage> FindSpaceShortage(const std::vector<FileListRow> &r
         if (bNew) {
             order.push_back(st.st_dev);
             // The output folder names its file system, also when a subfolder was asked.
-            use.strFolder = strFolder.startsWith(g_settings.strOutputFolder)
-                                ? g_settings.strOutputFolder
+            use.strFolder = strFolder.startsWith(settings.strOutputFolder)
+                                ? settings.strOutputFolder
                                 : strFolder;
             use.nBlock = fs.f_frsize ? uint64_t(fs.f_frsize) : 1;
             use.nFree = uint64_t(fs.f_bavail) * use.nBlock;

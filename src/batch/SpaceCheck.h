@@ -2,6 +2,7 @@
 
 #include "engine/ConversionTask.h"
 #include "filelist/FileListRow.h"
+#include "settings/EncoderSettings.h"
 
 #include <QString>
 #include <cstdint>
@@ -20,10 +21,12 @@ struct SpaceShortage {
     uint64_t nFree = 0;
 };
 
-// Adds up the predicted MP3 sizes of the rows a conversion would take (all or the selected ones)
-// per file system of their destination folders, each file rounded up to whole blocks, and
-// compares each sum with the space free there. The first file system short of space, if any.
-std::optional<SpaceShortage> FindSpaceShortage(const std::vector<FileListRow> &rows,
+// Adds up the predicted MP3 sizes of the rows a conversion under the settings would take (all or
+// the selected ones) per file system of their destination folders, each file rounded up to whole
+// blocks, and compares each sum with the space free there. The first file system short of space, if
+// any.
+std::optional<SpaceShortage> FindSpaceShortage(const EncoderSettings &settings,
+                                               const std::vector<FileListRow> &rows,
                                                bool bSelectedOnly);
 
 // The question that asks whether to convert all the same.

@@ -2,6 +2,7 @@
 
 #include "engine/ConversionTask.h"
 #include "filelist/FileListEntry.h"
+#include "settings/EncoderSettings.h"
 
 #include <QString>
 
@@ -13,5 +14,5 @@ QString Mp3FileName(const QString &strFileName);
 // Plans the conversion of one readable file under the settings: destination name in the output
 // folder (in the entry's subfolder of it when the folder structure is kept), output rate and
 // channels, bitrate and quality, and the expected number of samples.
-CConversionTask PlanTask(const QString &strFolder, const QString &strFileName,
-                         const FileListEntry &entry);
+CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFolder,
+                         const QString &strFileName, const FileListEntry &entry);

@@ -54,16 +54,16 @@ void Tally(const std::vector<CParallelBatch::TaskResult> &results, CliBatchResul
     }
 }
 
-CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView &view,
-                             const std::function<bool()> &bInterrupted, bool bKeepGoing)
+CliBatchResult RunOneAtATime(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                             CTerminalView &view, const std::function<bool()> &bInterrupted)
 {
     CliBatchResult result;
     bool bCancelled = false;
     {
         CConvProg prog(&view);
         prog.m_nStartDelayMs = 0;
-        prog.m_bKeepGoing = bKeepGoing;
-        if (BuildBatch(rows, false, prog)) {
+        prog.m_bKeepGoing = settings.bKeepGoing;
+        if (BuildBatch(settings, rows, false, prog)) {
             result.nTasks = int32_t(prog.m_arrTasks.size());
             const CInterruptWatch watch(bInterrupted, [&] {
                 // An interrupt after the batch has ended cancels nothing.
@@ -82,11 +82,11 @@ CliBatchResult RunOneAtATime(const std::vector<FileListRow> &rows, CTerminalView
     return result;
 }
 
-CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &view,
-                         const std::function<bool()> &bInterrupted, int nJobs, bool bKeepGoing)
+CliBatchResult RunAtOnce(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                         CTerminalView &view, const std::function<bool()> &bInterrupted, int nJobs)
 {
     CliBatchResult result;
-    std::vector<CConversionTask> tasks = PlanBatch(rows, false);
+    std::vector<CConversionTask> tasks = PlanBatch(settings, rows, false);
     result.nTasks = int32_t(tasks.size());
     if (tasks.empty())
         return result;
@@ -95,10 +95,10 @@ CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &vi
     for (const CConversionTask &task : tasks)
         state.nOverallTotal += task.m_nTotalSamples;
     CLabelledLog log(view, tasks);
-    CParallelBatch::Settings settings;
-    settings.nJobs = uint32_t(nJobs);
-    settings.bKeepGoing = bKeepGoing;
-    CParallelBatch batch(log, std::move(tasks), state.Share(), settings);
+    CParallelBatch::Settings run;
+    run.nJobs = uint32_t(nJobs);
+    run.bKeepGoing = settings.bKeepGoing;
+    CParallelBatch batch(log, std::move(tasks), state.Share(), run);
     const CInterruptWatch watch(bInterrupted, [&] {
         bCancelled = state.bRunning.load() != 0;
         state.bRunning = 0;
@@ -113,11 +113,12 @@ CliBatchResult RunAtOnce(const std::vector<FileListRow> &rows, CTerminalView &vi
 
 } // namespace
 
-CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &view,
-                           const std::function<bool()> &bInterrupted, int nJobs, bool bKeepGoing)
+CliBatchResult RunCliBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                           CTerminalView &view, const std::function<bool()> &bInterrupted,
+                           int nJobs)
 {
-    return nJobs <= 1 ? RunOneAtATime(rows, view, bInterrupted, bKeepGoing)
-                      : RunAtOnce(rows, view, bInterrupted, nJobs, bKeepGoing);
+    return nJobs <= 1 ? RunOneAtATime(settings, rows, view, bInterrupted)
+                      : RunAtOnce(settings, rows, view, bInterrupted, nJobs);
 }
 
 QString SummaryText(const CliBatchResult &result, int32_t nUnreadable)

@@ -2,6 +2,7 @@
 
 #include "cli/TerminalView.h"
 #include "filelist/FileListRow.h"
+#include "settings/EncoderSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,15 +22,16 @@ struct CliBatchResult {
     QStringList kept;          // the shorter MP3s an interrupt left of the files in flight
 };
 
-// Converts the readable rows with a terminal view, up to nJobs files at once, until the batch has
-// ended and every thread of it is gone. One job at a time runs under the progress window's logic,
-// whose log reads as the desktop program's; more run with a log whose lines name their files.
-// bInterrupted is asked while the batch runs; once it says yes, the batch is cancelled without a
-// question: the files in flight are finished validly and no other starts. bKeepGoing: a failed
-// file does not stop the batch, unless its error would fail every later file.
-CliBatchResult RunCliBatch(const std::vector<FileListRow> &rows, CTerminalView &view,
-                           const std::function<bool()> &bInterrupted, int nJobs = 1,
-                           bool bKeepGoing = false);
+// Converts the readable rows under the settings with a terminal view, up to nJobs files at once,
+// until the batch has ended and every thread of it is gone. One job at a time runs under the
+// progress window's logic, whose log reads as the desktop program's; more run with a log whose
+// lines name their files. bInterrupted is asked while the batch runs; once it says yes, the batch
+// is cancelled without a question: the files in flight are finished validly and no other starts.
+// With the settings' bKeepGoing a failed file does not stop the batch, unless its error would fail
+// every later file.
+CliBatchResult RunCliBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                           CTerminalView &view, const std::function<bool()> &bInterrupted,
+                           int nJobs = 1);
 
 // The line that ends a run: files converted, failed (unreadable ones included), cancelled (only
 // when any were) and not started.

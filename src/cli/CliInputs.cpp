@@ -56,12 +56,13 @@ CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr)
     return result;
 }
 
-void SkipExisting(std::vector<FileListRow> &rows, std::FILE *pOut, bool bQuiet)
+void SkipExisting(const EncoderSettings &settings, std::vector<FileListRow> &rows, std::FILE *pOut,
+                  bool bQuiet)
 {
     std::erase_if(rows, [&](const FileListRow &row) {
         if (row.entry.bUnreadable)
             return false;
-        const QString strDest = PlanTask(row.strFolder, row.strName, row.entry).m_strDest;
+        const QString strDest = PlanTask(settings, row.strFolder, row.strName, row.entry).m_strDest;
         // An empty file is no converted file, whoever left it.
         const PathStatus dest = StatPath(strDest);
         if (!dest.bRegular || dest.nSize == 0)

@@ -11,7 +11,7 @@
 #include "platform/PathStatus.h"
 #include "platform/SystemError.h"
 #include "platform/TerminalText.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,40 +40,42 @@ void CatchStopSignals()
         sigaction(nSignal, &action, nullptr);
 }
 
-// False when the saved settings could not be read.
-bool ApplySettings(const CliOptions &o)
+// The saved settings with the given ones over them; false when the saved ones could not be read.
+bool ApplySettings(const CliOptions &o, const CSettingsFile &settingsFile,
+                   EncoderSettings &settings)
 {
-    g_settings.strOutputFolder = DefaultOutputFolder();
+    settings.strOutputFolder = DefaultOutputFolder();
     // A stored folder that -o replaces is not worth a word.
-    const bool bLoaded = LoadSettings(!o.strOutputFolder) != 0;
+    const bool bLoaded = settingsFile.Load(settings, !o.strOutputFolder);
     if (o.strOutputFolder)
-        g_settings.strOutputFolder = AbsolutePath(*o.strOutputFolder) + QLatin1Char('/');
+        settings.strOutputFolder = AbsolutePath(*o.strOutputFolder) + QLatin1Char('/');
     if (o.nBitrateIndex)
-        g_settings.nBitrateIndex = *o.nBitrateIndex;
+        settings.nBitrateIndex = *o.nBitrateIndex;
     if (o.nChannelMode)
-        g_settings.nChannelMode = *o.nChannelMode;
+        settings.nChannelMode = *o.nChannelMode;
     if (o.nFreqIndex)
-        g_settings.nFreqIndex = *o.nFreqIndex;
+        settings.nFreqIndex = *o.nFreqIndex;
     return bLoaded;
 }
 
 // Stores the settings; when that fails, says which of the given ones were not saved (they
 // still apply to this run).
-bool SaveGivenSettings(const CliOptions &o)
+bool SaveGivenSettings(const CliOptions &o, CSettingsFile &settingsFile,
+                       const EncoderSettings &settings)
 {
     int nError = 0;
     bool bSaved = false;
-    if (CreateFolderTree(g_strSettingsDir, &nError))
-        bSaved = SaveSettings() != 0;
+    if (CreateFolderTree(settingsFile.Folder(), &nError))
+        bSaved = settingsFile.Save(settings);
     else
         PrintMessage(stderr, QStringLiteral("An error occurred while saving settings! ") +
-                                 SettingsFilePath() + QStringLiteral(": ") +
+                                 settingsFile.FilePath() + QStringLiteral(": ") +
                                  SystemErrorText(nError));
     if (bSaved)
         return true;
     QStringList given;
     if (o.strOutputFolder)
-        given << QStringLiteral("output folder ") + g_settings.strOutputFolder;
+        given << QStringLiteral("output folder ") + settings.strOutputFolder;
     if (o.nBitrateIndex)
         given << QStringLiteral("%1 kbit/s").arg(g_bitrateTable[size_t(*o.nBitrateIndex)]);
     static const char *const kChannels[] = {"automatic channels", "mono", "stereo"};
@@ -122,29 +124,31 @@ int main(int argc, char *argv[])
     CCliMessageBox messageBox;
     SetMessageBoxService(&messageBox);
     const CliOptions &options = parse.options;
-    bool bSettingsOk = ApplySettings(options);
+    CSettingsFile settingsFile;
+    EncoderSettings settings;
+    bool bSettingsOk = ApplySettings(options, settingsFile, settings);
     if (options.bSave) {
-        bSettingsOk = SaveGivenSettings(options) && bSettingsOk;
+        bSettingsOk = SaveGivenSettings(options, settingsFile, settings) && bSettingsOk;
         if (options.inputs.isEmpty())
             return bSettingsOk ? ExitOk : ExitFailed;
     }
 
     // For this run only: --save never stores them.
     if (options.bNoTags)
-        g_settings.bCopyTags = false;
+        settings.bCopyTags = false;
     if (options.bKeepGoing)
-        g_settings.bKeepGoing = true;
+        settings.bKeepGoing = true;
     if (options.bKeepFolders)
-        g_settings.bKeepFolders = true;
+        settings.bKeepFolders = true;
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
         return PrintInfo(inputs);
     if (options.bSkipExisting)
-        SkipExisting(inputs.rows, stderr, options.bQuiet);
+        SkipExisting(settings, inputs.rows, stderr, options.bQuiet);
     // Refused before anything is written, where the window would ask.
     if (!options.bNoSpaceCheck)
-        if (const auto shortage = FindSpaceShortage(inputs.rows, false)) {
+        if (const auto shortage = FindSpaceShortage(settings, inputs.rows, false)) {
             PrintMessage(stderr, SpaceShortageText(*shortage));
             PrintMessage(stderr, QStringLiteral("nothing converted; --no-space-check converts "
                                                 "anyway"));
@@ -154,7 +158,7 @@ int main(int argc, char *argv[])
     CatchStopSignals();
     CTerminalView view(stderr, options.bQuiet);
     const CliBatchResult result = RunCliBatch(
-        inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs, g_settings.bKeepGoing);
+        settings, inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs);
     for (const QString &strKept : result.kept)
         PrintMessage(stderr, QStringLiteral("cancelled; kept the shorter MP3 ") + strKept);
     if (!options.bQuiet)

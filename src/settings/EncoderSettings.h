@@ -19,34 +19,19 @@ struct EncoderSettings {
     bool bKeepFolders = false;
 };
 
-extern EncoderSettings g_settings;
 // Output sampling rates in Hz; entry 0 stands for Automatic.
 extern const std::array<uint32_t, 9> g_freqTable;
 // Constant bitrates in kbit/s.
 extern const std::array<int16_t, 17> g_bitrateTable;
-// The per-user settings folder, $XDG_CONFIG_HOME/Sonwick; "Config.ini" lives there.
-extern QString g_strSettingsDir;
 
-uint32_t ResolveOutputRate(uint32_t nSourceRate);
-uint32_t ResolveOutputChannels(uint32_t nSourceChannels);
+uint32_t ResolveOutputRate(const EncoderSettings &settings, uint32_t nSourceRate);
+uint32_t ResolveOutputChannels(const EncoderSettings &settings, uint32_t nSourceChannels);
 // The user's music folder, else the desktop, else ~/Music/; always with a trailing "/".
 QString DefaultOutputFolder();
 // The status-bar text of the settings, with its two leading blanks.
-QString SettingsSummary(const EncoderSettings &settings = g_settings);
+QString SettingsSummary(const EncoderSettings &settings);
 
-// The settings a missing Config.ini gives.
-EncoderSettings DefaultSettings();
 // Files converted at once for a stored number of jobs: 0 stands for the online CPUs; at most
 // kMaxJobs, since every job holds two sample buffers of 4 MiB.
 inline constexpr uint32_t kMaxJobs = 64;
 uint32_t ResolveJobs(uint32_t nJobs);
-
-QString SettingsFilePath();
-// Reads Config.ini into g_settings. A relative DesDir, which counts as absent, is reported unless
-// bReportOutputFolder is false (the caller sets the output folder itself).
-int32_t LoadSettings(bool bReportOutputFolder = true);
-// Writes g_settings into Config.ini, and only when a value really differs from what the file
-// holds: every line that already reads as its setting, and every line the program does not own,
-// is kept byte for byte. The file is replaced at once and never when it is read-only. A failure is
-// reported, but not again while it stays the same.
-int32_t SaveSettings();

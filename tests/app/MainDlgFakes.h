@@ -97,14 +97,16 @@ public:
 class FakeConversionRunner : public IConversionRunner
 {
 public:
-    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                       bool bSelectedOnly) override
     {
-        m_runs.push_back({rows, bSelectedOnly});
+        m_runs.push_back({settings, rows, bSelectedOnly});
         if (m_during)
             m_during();
     }
 
     struct Run {
+        EncoderSettings settings;
         std::vector<FileListRow> rows;
         bool bSelectedOnly;
     };
@@ -116,16 +118,17 @@ public:
 class FakeAppDialogs : public IAppDialogs
 {
 public:
-    void RunOptions(const std::function<void()> &onSettingsReset) override
+    void RunOptions(EncoderSettings &settings, CSettingsFile &,
+                    const std::function<void()> &onSettingsReset) override
     {
         ++m_nOptions;
         if (m_duringOptions)
-            m_duringOptions(onSettingsReset);
+            m_duringOptions(settings, onSettingsReset);
     }
     void RunAbout() override { ++m_nAbout; }
 
     // What the user does in the options dialog.
-    std::function<void(const std::function<void()> &)> m_duringOptions;
+    std::function<void(EncoderSettings &, const std::function<void()> &)> m_duringOptions;
     int m_nOptions = 0;
     int m_nAbout = 0;
 };

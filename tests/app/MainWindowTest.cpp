@@ -14,7 +14,7 @@
 #include "filelist/StatusTexts.h"
 #include "platform/PathBytes.h"
 #include "platform/StateStore.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 #include "support/ByteNames.h"
 #include "support/TestSupport.h"
 
@@ -55,9 +55,10 @@ class SwitchRunner : public IConversionRunner
 {
 public:
     explicit SwitchRunner(IConversionRunner &target) : m_pTarget(&target) {}
-    void RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly) override
+    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                       bool bSelectedOnly) override
     {
-        m_pTarget->RunConversion(rows, bSelectedOnly);
+        m_pTarget->RunConversion(settings, rows, bSelectedOnly);
     }
     IConversionRunner *m_pTarget;
 };
@@ -72,7 +73,6 @@ QString ButtonText(const QWidget &dlg, int nId)
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    MainWindowTest() { g_settings = EncoderSettings(); }
     ~MainWindowTest() override
     {
         m_gate.release(100);
@@ -135,6 +135,7 @@ protected:
 
     CReportCtrl &List() { return m_window.ListCtrl(); }
     CReportModel &Model() { return m_window.Logic().List().Model(); }
+    EncoderSettings &Settings() { return m_window.Logic().Settings(); }
     QHeaderView &Header() { return *List().header(); }
     QString Pane(int nPane) const { return m_window.StatusBar().Pane(nPane).text(); }
     QStringList Names()
@@ -249,8 +250,8 @@ TEST_F(MainWindowTest, AddFolderIsOnTheAddButtonsMenuAndShiftF6)
     EXPECT_EQ(m_fakes.chooser.m_nCalls, 0);
 
     QTemporaryDir out;
-    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
-    g_settings.bKeepFolders = true;
+    Settings().strOutputFolder = out.path() + QLatin1Char('/');
+    Settings().bKeepFolders = true;
     m_runner.m_pTarget = &m_dialogConversion;
     WhileModal finish([&](CConvProgDlg &dlg) {
         if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
@@ -420,7 +421,7 @@ TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
 {
     AddWithF6(Copies({"short.m4a", "mono8.m4a"}));
     QTemporaryDir out;
-    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    Settings().strOutputFolder = out.path() + QLatin1Char('/');
     m_runner.m_pTarget = &m_dialogConversion;
     const QStringList namesBefore = Names();
     const QString strTotalsBefore = Pane(PANE_TOTALS);
@@ -444,7 +445,7 @@ TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
     EXPECT_EQ(Names(), namesBefore);
     EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
 
-    ExpectSameAsCli(g_settings.strOutputFolder);
+    ExpectSameAsCli(Settings().strOutputFolder);
 }
 
 // Told to end (a logout sends SIGTERM), the program cancels the running conversion without the
@@ -454,7 +455,7 @@ TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
 {
     AddWithF6(Copies({"long60.m4a"}));
     QTemporaryDir out;
-    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    Settings().strOutputFolder = out.path() + QLatin1Char('/');
     m_runner.m_pTarget = &m_dialogConversion;
     const CSignalShutdown shutdown(m_window);
     bool bSignalled = false;
@@ -480,7 +481,7 @@ TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
     EXPECT_LT(mp3.nSamplesPerChannel, 60u * mp3.nRate);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("long60.mp3")});
-    EXPECT_TRUE(QFile::exists(SettingsFilePath()));
+    EXPECT_TRUE(QFile::exists(CSettingsFile().FilePath()));
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
 }
 
@@ -511,8 +512,8 @@ TEST_F(MainWindowTest, AKilledWindowLeavesOnlyCompleteFiles)
         EXPECT_EXIT(
             {
                 AddWithF6(sources);
-                g_settings.strOutputFolder = strFolder + QLatin1Char('/');
-                g_settings.nJobs = uint32_t(1 + nKill % 2);
+                Settings().strOutputFolder = strFolder + QLatin1Char('/');
+                Settings().nJobs = uint32_t(1 + nKill % 2);
                 m_runner.m_pTarget = &m_dialogConversion;
                 QTimer::singleShot(nMoment, [] { ::raise(SIGKILL); });
                 Key(Qt::Key_F3);
@@ -568,7 +569,7 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
 
     QTemporaryDir outParent;
     const QByteArray out = PathToBytes(outParent.path()) + "/out-\xfc";
-    g_settings.strOutputFolder = PathFromBytes(out) + QLatin1Char('/');
+    Settings().strOutputFolder = PathFromBytes(out) + QLatin1Char('/');
     m_runner.m_pTarget = &m_dialogConversion;
     QStringList log;
     WhileModal finish([&](CConvProgDlg &dlg) {
@@ -596,7 +597,7 @@ TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
 {
     AddWithF6(Copies({"long60.m4a", "short.m4a"}));
     QTemporaryDir out;
-    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    Settings().strOutputFolder = out.path() + QLatin1Char('/');
     m_runner.m_pTarget = &m_dialogConversion;
     m_messages.m_answer = MsgResult::Yes;
     // Slowed, so that the file is still in hand when Cancel comes.
@@ -611,12 +612,12 @@ TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
     Key(Qt::Key_F3, Qt::ShiftModifier);
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Do You Want to Cancel?")});
-    const QString strMp3 = g_settings.strOutputFolder + QStringLiteral("long60.mp3");
+    const QString strMp3 = Settings().strOutputFolder + QStringLiteral("long60.mp3");
     EXPECT_TRUE(DecodesCleanly(strMp3));
     const Mp3Facts facts = ProbeMp3(strMp3);
     EXPECT_GT(facts.nSamplesPerChannel, 0u);
     EXPECT_LT(facts.nSamplesPerChannel, 60u * facts.nRate);
-    EXPECT_FALSE(QFileInfo::exists(g_settings.strOutputFolder + QStringLiteral("short.mp3")));
+    EXPECT_FALSE(QFileInfo::exists(Settings().strOutputFolder + QStringLiteral("short.mp3")));
 }
 
 TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)

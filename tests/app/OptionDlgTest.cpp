@@ -1,7 +1,7 @@
 #include "app/OptionDlg.h"
 #include "app/DialogTemplate.h"
 #include "platform/FolderPicker.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -15,7 +15,6 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <utility>
 
 namespace
 {
@@ -41,29 +40,21 @@ QStringList Items(const QComboBox &list)
 class OptionDlg : public ::testing::Test
 {
 protected:
-    OptionDlg() : m_strOldDir(std::exchange(g_strSettingsDir, m_dir.path()))
-    {
-        g_settings = EncoderSettings{};
-        g_settings.strOutputFolder = QStringLiteral("/music/out/");
-    }
-    ~OptionDlg() override
-    {
-        g_strSettingsDir = m_strOldDir;
-        g_settings = EncoderSettings{};
-    }
+    OptionDlg() { m_settings.strOutputFolder = QStringLiteral("/music/out/"); }
     template <typename Control> static Control *Item(const QWidget &dlg, int nId)
     {
         return qobject_cast<Control *>(GetDlgItem(dlg, nId));
     }
 
     QTemporaryDir m_dir;
-    QString m_strOldDir;
+    CSettingsFile m_file{m_dir.path()};
+    EncoderSettings m_settings;
     FakeFolderPicker m_picker;
 };
 
 TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
 {
-    COptionDlg dlg(m_picker, {});
+    COptionDlg dlg(m_picker, m_settings, m_file, {});
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
@@ -130,7 +121,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
 
 TEST_F(OptionDlg, ListsHoldTheirEntriesAndSelectTheDefaults)
 {
-    COptionDlg dlg(m_picker, {});
+    COptionDlg dlg(m_picker, m_settings, m_file, {});
     const QStringList frequencies = {" Automatic (Fastest & Optimal Way, Recommended)",
                                      "   8000 Hertz",
                                      " 11025 Hertz",
@@ -161,7 +152,7 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
 {
     m_picker.m_answer = QStringLiteral("/srv/mp3");
     {
-        COptionDlg dlg(m_picker, {});
+        COptionDlg dlg(m_picker, m_settings, m_file, {});
         dlg.show();
         QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
         Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
@@ -169,10 +160,10 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
         EXPECT_FALSE(dlg.isVisible());
     }
-    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/music/out/"));
-    EXPECT_EQ(g_settings.nBitrateIndex, 11);
+    EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out/"));
+    EXPECT_EQ(m_settings.nBitrateIndex, 11);
 
-    COptionDlg dlg(m_picker, {});
+    COptionDlg dlg(m_picker, m_settings, m_file, {});
     dlg.show();
     QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
     EXPECT_EQ(Item<QLineEdit>(dlg, 1012)->text(), QStringLiteral("/srv/mp3"));
@@ -183,21 +174,21 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     Item<QCheckBox>(dlg, 1095)->click();
     QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
-    EXPECT_TRUE(g_settings.bKeepFolders);
-    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
-    EXPECT_EQ(g_settings.nFreqIndex, 5);
-    EXPECT_EQ(g_settings.nChannelMode, 2);
-    EXPECT_EQ(g_settings.nBitrateIndex, 16);
-    EXPECT_TRUE(g_settings.bKeepGoing);
+    EXPECT_TRUE(m_settings.bKeepFolders);
+    EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
+    EXPECT_EQ(m_settings.nFreqIndex, 5);
+    EXPECT_EQ(m_settings.nChannelMode, 2);
+    EXPECT_EQ(m_settings.nBitrateIndex, 16);
+    EXPECT_TRUE(m_settings.bKeepGoing);
 }
 
 TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)
 {
-    g_settings.nBitrateIndex = 3;
+    m_settings.nBitrateIndex = 3;
     RecordingMessageBox messages;
     messages.m_answer = MsgResult::Yes;
     int nResets = 0;
-    COptionDlg dlg(m_picker, [&] { ++nResets; });
+    COptionDlg dlg(m_picker, m_settings, m_file, [&] { ++nResets; });
     dlg.show();
     QTest::mouseClick(Item<QPushButton>(dlg, 3), Qt::LeftButton);
     EXPECT_EQ(messages.m_texts, QStringList{QStringLiteral("Reset ALL Options, Are You Sure?")});
@@ -216,7 +207,8 @@ TEST_F(OptionDlg, RunningItReportsTheEndToTheMainWindow)
         if (auto *pDlg = dynamic_cast<COptionDlg *>(QApplication::activeModalWidget()))
             QTest::mouseClick(Item<QPushButton>(*pDlg, 2), Qt::LeftButton);
     });
-    EXPECT_EQ(RunOptionsDialog(nullptr, [&] { ++nChanges; }), IDC_OPTION_CANCEL);
+    EXPECT_EQ(RunOptionsDialog(nullptr, m_settings, m_file, [&] { ++nChanges; }),
+              IDC_OPTION_CANCEL);
     EXPECT_EQ(nChanges, 1);
 }
 

@@ -1,13 +1,12 @@
 #include "app/Option.h"
 #include "platform/FolderPicker.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
-#include <utility>
 
 namespace
 {
@@ -68,45 +67,35 @@ const EncoderSettings kStored{.strOutputFolder = QStringLiteral("/music/out/"),
                               .nBitrateIndex = 3,
                               .bKeepFolders = true};
 
-// The options logic over a fake dialog, with its settings folder in a temporary folder and the
+// The options logic over a fake dialog, with its settings file in a temporary folder and the
 // settings as the main window would have loaded them.
 class Option : public ::testing::Test
 {
 protected:
-    Option()
-        : m_option(m_view, m_picker, [this] { ++m_nResets; }),
-          m_strOldDir(std::exchange(g_strSettingsDir, m_dir.path()))
-    {
-        g_settings = kStored;
-        m_option.OnInitDialog();
-    }
-    ~Option() override
-    {
-        g_strSettingsDir = m_strOldDir;
-        g_settings = EncoderSettings{};
-    }
+    Option() { m_option.OnInitDialog(); }
     void Select(int nFrequency, int nChannel, int nBitrate)
     {
         m_view.SelectListIndex(IDC_FREQUENCY_LIST, nFrequency);
         m_view.SelectListIndex(IDC_CHANNEL_LIST, nChannel);
         m_view.SelectListIndex(IDC_BITRATE_LIST, nBitrate);
     }
-    static void ExpectSettings(const EncoderSettings &expected)
+    void ExpectSettings(const EncoderSettings &expected) const
     {
-        EXPECT_EQ(g_settings.strOutputFolder, expected.strOutputFolder);
-        EXPECT_EQ(g_settings.nFreqIndex, expected.nFreqIndex);
-        EXPECT_EQ(g_settings.nChannelMode, expected.nChannelMode);
-        EXPECT_EQ(g_settings.nBitrateIndex, expected.nBitrateIndex);
-        EXPECT_EQ(g_settings.bKeepFolders, expected.bKeepFolders);
+        EXPECT_EQ(m_settings.strOutputFolder, expected.strOutputFolder);
+        EXPECT_EQ(m_settings.nFreqIndex, expected.nFreqIndex);
+        EXPECT_EQ(m_settings.nChannelMode, expected.nChannelMode);
+        EXPECT_EQ(m_settings.nBitrateIndex, expected.nBitrateIndex);
+        EXPECT_EQ(m_settings.bKeepFolders, expected.bKeepFolders);
     }
 
     FakeOptionView m_view;
     FakeFolderPicker m_picker;
     RecordingMessageBox m_messages;
     int m_nResets = 0;
-    COption m_option;
     QTemporaryDir m_dir;
-    QString m_strOldDir;
+    CSettingsFile m_file{m_dir.path()};
+    EncoderSettings m_settings = kStored;
+    COption m_option{m_view, m_picker, m_settings, m_file, [this] { ++m_nResets; }};
 };
 
 TEST_F(Option, StartShowsTheSettingsAndNamesEachList)
@@ -135,7 +124,7 @@ TEST_F(Option, BrowseShowsTheChosenFolderWithoutStoringIt)
     m_picker.m_answer = QStringLiteral("/srv/mp3");
     m_option.OnBrowseFolder();
     EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], QStringLiteral("/srv/mp3"));
-    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/music/out/"));
+    EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out/"));
 }
 
 TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
@@ -158,8 +147,8 @@ TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
         ExpectSettings(chosen);
         EXPECT_EQ(m_view.m_ended, std::vector<int>{IDC_OPTION_OK}) << c.pszShown;
         // Config.ini holds them at once, for the command line and against a crash.
-        g_settings = EncoderSettings{};
-        EXPECT_EQ(LoadSettings(), 1);
+        m_settings = EncoderSettings{};
+        EXPECT_TRUE(m_file.Load(m_settings));
         ExpectSettings(chosen);
     }
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
@@ -187,9 +176,9 @@ TEST_F(Option, KeepGoingIsStoredOnOkOnly)
     EXPECT_FALSE(m_view.IsChecked(IDC_KEEP_GOING));
     m_view.SetCheck(IDC_KEEP_GOING, true);
     m_option.OnCancel();
-    EXPECT_FALSE(g_settings.bKeepGoing);
+    EXPECT_FALSE(m_settings.bKeepGoing);
     m_option.OnOK();
-    EXPECT_TRUE(g_settings.bKeepGoing);
+    EXPECT_TRUE(m_settings.bKeepGoing);
     m_option.OnInitDialog();
     EXPECT_TRUE(m_view.IsChecked(IDC_KEEP_GOING));
 }
@@ -206,13 +195,13 @@ TEST_F(Option, CancelStoresNothing)
 
 TEST_F(Option, ResetAnsweredNoChangesNothing)
 {
-    QFile config(SettingsFilePath());
+    QFile config(m_file.FilePath());
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.close();
     m_messages.m_answer = MsgResult::No;
     m_option.OnReset();
     EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Reset ALL Options, Are You Sure?")});
-    EXPECT_TRUE(QFile::exists(SettingsFilePath()));
+    EXPECT_TRUE(QFile::exists(m_file.FilePath()));
     ExpectSettings(kStored);
     EXPECT_EQ(m_nResets, 0);
 }
@@ -220,12 +209,12 @@ TEST_F(Option, ResetAnsweredNoChangesNothing)
 // Reset stores the defaults at once; the lines the user wrote besides the settings stay.
 TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
 {
-    const auto configText = [] {
-        QFile config(SettingsFilePath());
+    const auto configText = [this] {
+        QFile config(m_file.FilePath());
         return config.open(QIODevice::ReadOnly) ? config.readAll() : QByteArray();
     };
     {
-        QFile config(SettingsFilePath());
+        QFile config(m_file.FilePath());
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write(
             "; mine\n[MP3]\nLameBits=3\nLameChannel=1\nFreq=5\n[OUTPUT]\nDesDir=/music/out/\n");

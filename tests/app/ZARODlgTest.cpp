@@ -37,11 +37,7 @@ namespace
 class MainDlgTest : public ::testing::Test
 {
 protected:
-    MainDlgTest()
-    {
-        g_bListBusy = false;
-        g_settings = EncoderSettings();
-    }
+    MainDlgTest() { g_bListBusy = false; }
     ~MainDlgTest() override
     {
         // A test that stops a loader midway must let it go before the logic waits for it.
@@ -150,7 +146,7 @@ TEST_F(MainDlgTest, FirstStartShowsDefaultsAndCreatesTheSettingsFile)
 {
     Dlg();
     EXPECT_TRUE(QFileInfo(m_configHome.Path() + QStringLiteral("/Sonwick/Config.ini")).isFile());
-    EXPECT_EQ(g_settings.nBitrateIndex, 11);
+    EXPECT_EQ(Dlg().Settings().nBitrateIndex, 11);
     EXPECT_EQ(Pane(PANE_TOTALS), QString());
     EXPECT_EQ(Pane(PANE_SELECTION), QString());
     EXPECT_EQ(Pane(PANE_SETTINGS),
@@ -190,7 +186,7 @@ TEST_F(MainDlgTest, CloseStoresEverythingAndTheNextStartRestoresIt)
     list.ShowColumn(COL_DURATION, false);
     list.OnHeaderClicked(COL_SIZE);
     list.OnHeaderClicked(COL_SIZE); // descending
-    g_settings.nBitrateIndex = 4;
+    Dlg().Settings().nBitrateIndex = 4;
 
     ASSERT_TRUE(Dlg().OnClose());
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
@@ -202,9 +198,8 @@ TEST_F(MainDlgTest, CloseStoresEverythingAndTheNextStartRestoresIt)
     EXPECT_TRUE(m_fakes.conversion.m_runs.empty()) << "nothing converts while closing";
     m_pDlg.reset();
 
-    g_settings.nBitrateIndex = 11;
     auto pNext = Start();
-    EXPECT_EQ(g_settings.nBitrateIndex, 4);
+    EXPECT_EQ(pNext->Settings().nBitrateIndex, 4);
     const CColumnStates &columns = pNext->List().Columns();
     EXPECT_FALSE(columns.IsVisible(COL_TYPE));
     EXPECT_FALSE(columns.IsVisible(COL_DURATION));
@@ -277,9 +272,9 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
                 << nCase;
         } else {
             auto pDlg = Start();
-            EXPECT_EQ(PathToBytes(g_settings.strOutputFolder), folder + "/") << nCase;
+            EXPECT_EQ(PathToBytes(pDlg->Settings().strOutputFolder), folder + "/") << nCase;
             if (c.session == Session::WindowChoosing192)
-                g_settings.nBitrateIndex = 13;
+                pDlg->Settings().nBitrateIndex = 13;
             ASSERT_TRUE(pDlg->OnClose());
             const bool bRefused = c.bReadOnly && c.session == Session::WindowChoosing192;
             EXPECT_EQ(m_messages.m_texts, bRefused ? QStringList{strRefused} : QStringList())
@@ -599,21 +594,22 @@ TEST_F(MainDlgTest, AddedFoldersKeepTheirStructureWhenTheOptionsSaySo)
     ASSERT_EQ(Dlg().FileCount(), 4);
 
     const QString strOut = m_files.filePath(QStringLiteral("out/"));
-    g_settings.strOutputFolder = strOut;
+    Dlg().Settings().strOutputFolder = strOut;
     const auto planned = [&] {
         Dlg().StartConversion(false);
         QStringList dests;
-        for (const CConversionTask &task : PlanBatch(m_fakes.conversion.m_runs.back().rows, false))
+        const FakeConversionRunner::Run &run = m_fakes.conversion.m_runs.back();
+        for (const CConversionTask &task : PlanBatch(run.settings, run.rows, false))
             dests << task.m_strDest.mid(strOut.size());
         dests.sort();
         return dests;
     };
-    g_settings.bKeepFolders = true;
+    Dlg().Settings().bKeepFolders = true;
     EXPECT_EQ(planned(),
               (QStringList{QStringLiteral("Album A/01 Intro.mp3"),
                            QStringLiteral("Album B/CD 1/01 Intro.mp3"),
                            QStringLiteral("Album C/01 Intro.mp3"), QStringLiteral("mono8.mp3")}));
-    g_settings.bKeepFolders = false;
+    Dlg().Settings().bKeepFolders = false;
     EXPECT_EQ(planned(),
               (QStringList{QStringLiteral("01 Intro.mp3"), QStringLiteral("01 Intro.mp3"),
                            QStringLiteral("01 Intro.mp3"), QStringLiteral("mono8.mp3")}));
@@ -635,7 +631,7 @@ TEST_F(MainDlgTest, TooLittleFreeSpaceAsksFirst)
         ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), paths.back()));
     }
     Load(paths);
-    g_settings.strOutputFolder = strOut + QLatin1Char('/');
+    Dlg().Settings().strOutputFolder = strOut + QLatin1Char('/');
 
     m_messages.m_answer = MsgResult::No;
     Dlg().StartConversion(false);
@@ -870,13 +866,15 @@ TEST_F(MainDlgTest, ConversionIsRefusedWhileTheListIsBusy)
 TEST_F(MainDlgTest, SettingsSummaryFollowsTheOptionsDialog)
 {
     Dlg();
-    m_fakes.dialogs.m_duringOptions = [&](const std::function<void()> &onReset) {
-        g_settings.nBitrateIndex = 7;
-        g_settings.nFreqIndex = 5;
-        g_settings.nChannelMode = 1;
+    m_fakes.dialogs.m_duringOptions = [&](EncoderSettings &settings,
+                                          const std::function<void()> &onReset) {
+        EXPECT_EQ(&settings, &Dlg().Settings()) << "the dialog edits the window's settings";
+        settings.nBitrateIndex = 7;
+        settings.nFreqIndex = 5;
+        settings.nChannelMode = 1;
         onReset();
         EXPECT_EQ(Pane(PANE_SETTINGS), QStringLiteral("  MP3:  CBR  64 kbps; 22050 Hz; Mono;"));
-        g_settings.nChannelMode = 2; // chosen after the reset, then OK or Cancel
+        settings.nChannelMode = 2; // chosen after the reset, then OK or Cancel
     };
     Dlg().OnOptions();
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
@@ -884,7 +882,6 @@ TEST_F(MainDlgTest, SettingsSummaryFollowsTheOptionsDialog)
     EXPECT_EQ(m_view.m_paneTips[PANE_SETTINGS], Pane(PANE_SETTINGS));
     Dlg().OnAbout();
     EXPECT_EQ(m_fakes.dialogs.m_nAbout, 1);
-    g_settings = EncoderSettings();
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST_F(Batch, AStoppedBatchTellsTheDesktopWhatItConverted)
         Rows({Fixture("short.m4a"), Fixture("short.m4a"), Fixture("mono8.m4a")});
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');
     rows[1].strName = QStringLiteral("gone.m4a");
-    ASSERT_TRUE(BuildBatch(rows, false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, rows, false, prog));
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     EXPECT_EQ(desktop.m_notices,

@@ -65,19 +65,17 @@ void AlignProgressMessages(int nBefore)
 
 void Batch::SetUp()
 {
-    g_settings = EncoderSettings{};
-    g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+    m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
 }
 
 void Batch::TearDown()
 {
     g_testHook = nullptr;
-    g_settings = EncoderSettings{};
 }
 
 bool Batch::RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog)
 {
-    if (!BuildBatch(Rows(paths), false, prog))
+    if (!BuildBatch(m_settings, Rows(paths), false, prog))
         return false;
     prog.m_nStartDelayMs = 0;
     prog.Start();

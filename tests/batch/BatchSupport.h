@@ -32,11 +32,13 @@ protected:
     void TearDown() override;
     // Builds and runs a batch of the files to its end; false when it did not end in time.
     bool RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog);
-    QString Out(const QString &strName) const { return g_settings.strOutputFolder + strName; }
+    QString Out(const QString &strName) const { return m_settings.strOutputFolder + strName; }
     // Copies a fixture into a folder of the temporary folder under a name of its own.
     QString Source(const QString &strFolder, const std::string &fixture, const QString &strName);
     // Delivers events until n partial files in the output folder hold encoded audio.
     bool PumpUntilEncoding(int n) const;
 
     QTemporaryDir m_dir;
+    // What the batch is converted with; its output folder is out/.
+    EncoderSettings m_settings;
 };

@@ -28,10 +28,11 @@ TEST_F(Batch, TwoTasksLogInOrder)
 {
     CFakeView view;
     CConvProg prog(&view);
-    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a"), Fixture("mono8.m4a")}), false, prog));
+    ASSERT_TRUE(
+        BuildBatch(m_settings, Rows({Fixture("short.m4a"), Fixture("mono8.m4a")}), false, prog));
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
-    const QString strOut = g_settings.strOutputFolder;
+    const QString strOut = m_settings.strOutputFolder;
     const QStringList texts = view.LogTexts();
     ASSERT_EQ(texts.size(), 16) << texts.join(QLatin1Char('\n')).toStdString();
     const QStringList expectedHead = {kSeparator, QStringLiteral("Start a new converting task."),
@@ -85,7 +86,7 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     const QString strGone = m_dir.filePath(QStringLiteral("gone.m4a"));
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');
     rows[1].strName = QStringLiteral("gone.m4a");
-    ASSERT_TRUE(BuildBatch(rows, false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, rows, false, prog));
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QStringList texts = view.LogTexts();
@@ -116,10 +117,10 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     EXPECT_GT(view.m_bars[IDC_CURRENT_BAR], 0);
     EXPECT_GT(view.m_bars[IDC_OVERALL_BAR], 0);
     EXPECT_LT(view.m_bars[IDC_OVERALL_BAR], 100);
-    EXPECT_EQ(FolderEntries(g_settings.strOutputFolder), QStringList{QStringLiteral("short.mp3")});
+    EXPECT_EQ(FolderEntries(m_settings.strOutputFolder), QStringList{QStringLiteral("short.mp3")});
     // Open Dir opens the output folder; Finish closes at once.
     prog.OnPauseOrOpen();
-    EXPECT_EQ(view.m_opened, QStringList{g_settings.strOutputFolder});
+    EXPECT_EQ(view.m_opened, QStringList{m_settings.strOutputFolder});
     prog.OnCancel();
     EXPECT_TRUE(view.m_questions.isEmpty());
     EXPECT_TRUE(view.m_bEnded);
@@ -147,29 +148,29 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     unreadable.bSelected = true;
 
     CConvProg prog;
-    EXPECT_TRUE(BuildBatch({a, unreadable, b}, false, prog));
-    EXPECT_TRUE(QFileInfo(g_settings.strOutputFolder).isDir());
+    EXPECT_TRUE(BuildBatch(m_settings, {a, unreadable, b}, false, prog));
+    EXPECT_TRUE(QFileInfo(m_settings.strOutputFolder).isDir());
     ASSERT_EQ(prog.m_arrTasks.size(), 2u);
     const CConversionTask &ta = prog.m_arrTasks[0];
     EXPECT_EQ(ta.m_strSource, QStringLiteral("/music/a.m4a"));
-    EXPECT_EQ(ta.m_strDest, g_settings.strOutputFolder + QStringLiteral("a.mp3"));
+    EXPECT_EQ(ta.m_strDest, m_settings.strOutputFolder + QStringLiteral("a.mp3"));
     // Ratio 1 and 1001 samples over two channels: 1000, a multiple of the channel count.
     EXPECT_EQ(ta.m_nTotalSamples, 1000u);
     const CConversionTask &tb = prog.m_arrTasks[1];
-    EXPECT_EQ(tb.m_strDest, g_settings.strOutputFolder + QStringLiteral("song.mp3"));
+    EXPECT_EQ(tb.m_strDest, m_settings.strOutputFolder + QStringLiteral("song.mp3"));
     EXPECT_EQ(tb.m_nOutRate, 44100u);
     EXPECT_EQ(tb.m_nOutChannels, 2u);
     EXPECT_EQ(tb.m_nTotalSamples, 182u); // 600 * (44100 * 2) / (48000 * 6) = 183.75, even: 182
     EXPECT_EQ(prog.m_nOverallTotal, 1182u);
 
     CConvProg selected;
-    EXPECT_TRUE(BuildBatch({a, unreadable, b}, true, selected));
+    EXPECT_TRUE(BuildBatch(m_settings, {a, unreadable, b}, true, selected));
     ASSERT_EQ(selected.m_arrTasks.size(), 1u);
     EXPECT_EQ(selected.m_arrTasks[0].m_strSource, QStringLiteral("/music/song"));
 
     CConvProg none;
-    EXPECT_FALSE(BuildBatch({a, unreadable}, true, none));
-    EXPECT_FALSE(BuildBatch({}, false, none));
+    EXPECT_FALSE(BuildBatch(m_settings, {a, unreadable}, true, none));
+    EXPECT_FALSE(BuildBatch(m_settings, {}, false, none));
 }
 
 TEST(TaskPlanner, TheMp3TakesTheNameWithoutItsExtension)
@@ -372,7 +373,7 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
     };
     CFakeView view;
     CConvProg prog(&view);
-    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.m_nStartDelayMs = 0;
     prog.Start();
     ASSERT_TRUE(Eventually([&] { return pStuck->load(); }));

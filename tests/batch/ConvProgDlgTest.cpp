@@ -94,20 +94,16 @@ class ProgressDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_settings = EncoderSettings{};
-        g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+        m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
     }
-    void TearDown() override
-    {
-        g_testHook = nullptr;
-        g_settings = EncoderSettings{};
-    }
-    QString Out(const QString &strName) const { return g_settings.strOutputFolder + strName; }
+    void TearDown() override { g_testHook = nullptr; }
+    QString Out(const QString &strName) const { return m_settings.strOutputFolder + strName; }
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
     FakeShell m_shell;
     RecordingMessageBox m_messages;
+    EncoderSettings m_settings;
 };
 
 TEST_F(ProgressDialog, HasTheTemplatesControls)
@@ -198,14 +194,14 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    RunConversionDialog(&mainWindow, rows, false, m_shell);
+    RunConversionDialog(&mainWindow, m_settings, rows, false, m_shell);
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_TRUE(bModalOverMain);
     EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
     EXPECT_EQ(strCancel, QStringLiteral("Finish"));
     EXPECT_EQ(strLastRow, QStringLiteral("Finished converting, all done"));
     EXPECT_EQ(lastRowColour, QColor(0, 0, 255));
-    EXPECT_EQ(m_shell.m_opened, QStringList{g_settings.strOutputFolder});
+    EXPECT_EQ(m_shell.m_opened, QStringList{m_settings.strOutputFolder});
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 
     ExpectSameAsCli(Out(QString()));
@@ -216,10 +212,10 @@ TEST_F(ProgressDialog, OpenDirWithoutAFileManagerSaysSo)
 {
     CConvProgDlg dlg(m_shell);
     m_shell.m_bOpens = false;
-    dlg.OpenFolder(g_settings.strOutputFolder);
-    EXPECT_EQ(m_shell.m_opened, QStringList{g_settings.strOutputFolder});
+    dlg.OpenFolder(m_settings.strOutputFolder);
+    EXPECT_EQ(m_shell.m_opened, QStringList{m_settings.strOutputFolder});
     EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Unable to open folder:\n\n") +
-                                              g_settings.strOutputFolder +
+                                              m_settings.strOutputFolder +
                                               QStringLiteral("\n\nNo file manager is installed, "
                                                              "or it could not be started.")});
 }
@@ -248,8 +244,8 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
     }
     // The window's log with its times left out, and the folder's files by name.
     const auto run = [&](uint32_t nJobs, const QString &strOut) {
-        g_settings.strOutputFolder = strOut + QLatin1Char('/');
-        g_settings.nJobs = nJobs;
+        m_settings.strOutputFolder = strOut + QLatin1Char('/');
+        m_settings.nJobs = nJobs;
         QStringList log;
         WhileModal finish([&](CConvProgDlg &dlg) {
             if (dlg.windowTitle() != QStringLiteral("Finished Converting"))
@@ -263,7 +259,7 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
             return true;
         });
-        RunConversionDialog(nullptr, rows, false, m_shell);
+        RunConversionDialog(nullptr, m_settings, rows, false, m_shell);
         EXPECT_FALSE(finish.m_bTimedOut);
         return log;
     };
@@ -310,7 +306,7 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    RunConversionDialog(nullptr, {ReadFileRow(Fixture("long60.m4a"))}, false, m_shell);
+    RunConversionDialog(nullptr, m_settings, {ReadFileRow(Fixture("long60.m4a"))}, false, m_shell);
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
     const QString strMp3 = Out(QStringLiteral("long60.mp3"));
@@ -328,7 +324,7 @@ TEST_F(ProgressDialog, AbortingIsDrawnBeforeTheWait)
     m_messages.m_answer = MsgResult::Yes;
     CConvProgDlg dlg(m_shell);
     CConvProg prog(&dlg);
-    ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
     HoldBatchUntilStopped();
     ShowAndSettle(dlg);
@@ -357,7 +353,7 @@ TEST_F(ProgressDialog, EscAndEnterNeverCloseAndTheCloseBoxAsks)
 {
     CConvProgDlg dlg(m_shell);
     CConvProg prog(&dlg);
-    ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
     HoldBatchUntilStopped();
     ShowAndSettle(dlg);

@@ -36,13 +36,14 @@ TEST(ProgressWait, UserInputWaitsUntilTheBatchThreadsAreGone)
     mainWindow.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     QTemporaryDir out;
-    g_settings.strOutputFolder = out.path() + QLatin1Char('/');
+    EncoderSettings settings;
+    settings.strOutputFolder = out.path() + QLatin1Char('/');
     CFakeView view;
     std::atomic<bool> bCallRan{false};
     int nKeysDuringWait = -1;
     {
         CConvProg prog(&view);
-        ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
+        ASSERT_TRUE(BuildBatch(settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
         prog.m_nStartDelayMs = 0;
         g_testHook = [&](TestPoint point, const QString &) {
             if (point != TestPoint::BatchStarting)
@@ -61,7 +62,6 @@ TEST(ProgressWait, UserInputWaitsUntilTheBatchThreadsAreGone)
             mainWindow.windowHandle(), QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     }
     g_testHook = nullptr;
-    g_settings = EncoderSettings{};
     nKeysDuringWait = mainWindow.m_nKeys;
     EXPECT_TRUE(bCallRan);
     EXPECT_EQ(nKeysDuringWait, 0);

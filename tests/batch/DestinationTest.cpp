@@ -15,7 +15,7 @@ namespace
 TEST_F(Batch, UncreatableFolderStopsBeforeTheTask)
 {
     Touch(m_dir.filePath(QStringLiteral("file")));
-    g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("file/sub")) + QLatin1Char('/');
+    m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("file/sub")) + QLatin1Char('/');
     CFakeView view;
     CConvProg prog(&view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
@@ -80,7 +80,7 @@ TEST_F(Batch, NameTakenMeanwhileMovesToTheNextFreeNumber)
 // Percent signs in a file or folder name are text, never place markers for the name's number.
 TEST_F(Batch, PercentSignsInNamesStayAsTheyAre)
 {
-    g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out %1")) + QLatin1Char('/');
+    m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out %1")) + QLatin1Char('/');
     const QString strSource = m_dir.filePath(QStringLiteral("a %1 b %2.m4a"));
     ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSource));
     CFakeView view;

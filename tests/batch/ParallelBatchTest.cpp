@@ -137,7 +137,7 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
         Source(QStringLiteral("b"), "stereo48.m4a", QStringLiteral("again.m4a")),
         Source(QStringLiteral("b"), "mono22.m4a", QStringLiteral("mono.m4a")),
     };
-    const std::vector<CConversionTask> tasks = PlanBatch(Rows(sources), false);
+    const std::vector<CConversionTask> tasks = PlanBatch(m_settings, Rows(sources), false);
     ASSERT_EQ(tasks.size(), 12u);
     LabelledBatch run(tasks, 3);
     const CFakeBatchView &view = run.m_view;
@@ -154,7 +154,7 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
         // Automatic rate and channels: the source's, at most 44100 Hz and two channels.
         const SourceFacts source = ProbeSource(sources[i]);
         const Mp3Facts mp3 = ProbeMp3(strDest);
-        EXPECT_EQ(mp3.nRate, ResolveOutputRate(source.nRate)) << strDest.toStdString();
+        EXPECT_EQ(mp3.nRate, ResolveOutputRate(m_settings, source.nRate)) << strDest.toStdString();
         EXPECT_EQ(mp3.nChannels, std::min(source.nChannels, 2u)) << strDest.toStdString();
         EXPECT_NEAR(double(mp3.nSamplesPerChannel),
                     source.dFrames * double(mp3.nRate) / double(source.nRate), 1152)
@@ -190,7 +190,7 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     for (int i = 0; i < 6; ++i)
         sources.push_back(Source(QStringLiteral("in"), "long60.m4a",
                                  QStringLiteral("%1.m4a").arg(QString::number(i))));
-    LabelledBatch run(PlanBatch(Rows(sources), false), 3);
+    LabelledBatch run(PlanBatch(m_settings, Rows(sources), false), 3);
     const CFakeBatchView &view = run.m_view;
     const CParallelBatch &batch = run.m_batch;
     run.m_batch.Start();
@@ -226,7 +226,7 @@ TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
     // The second file disappears after it was listed.
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');
     rows[1].strName = QStringLiteral("gone.m4a");
-    LabelledBatch run(PlanBatch(rows, false), 2);
+    LabelledBatch run(PlanBatch(m_settings, rows, false), 2);
     const CFakeBatchView &view = run.m_view;
     const CParallelBatch &batch = run.m_batch;
     run.m_batch.Start();

@@ -28,7 +28,7 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nStallLimitMs = kStallLimitMs;
-    ASSERT_TRUE(BuildBatch(Rows({Fixture("short.m4a")}), false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.m_nStartDelayMs = 0;
     PauseAtBatchStart(prog);
     prog.Start();

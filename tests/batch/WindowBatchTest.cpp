@@ -79,7 +79,7 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     prog.m_nJobs = 3;
     prog.m_nStallLimitMs = kStallLimitMs;
     prog.m_nStartDelayMs = 0;
-    ASSERT_TRUE(BuildBatch(Rows(sources), false, prog));
+    ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
     PauseAtBatchStart(prog);
     prog.Start();
     // Every processing stage has ended once its encoder holds its whole file; the runner then
@@ -204,7 +204,7 @@ TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
         {"not writable", Out(QString()), TestPoint::CreatingUnnamedFile, EACCES},
     };
     for (const auto &c : cases) {
-        g_settings.strOutputFolder = c.strOut;
+        m_settings.strOutputFolder = c.strOut;
         g_testHook = [&c](TestPoint point, const QString &) {
             return point == c.failingPoint ? c.nError : 0;
         };
@@ -235,7 +235,7 @@ TEST_F(WindowBatch, CancelEndsEveryFileInFlightAsAShorterMp3)
         CConvProg prog(&view);
         prog.m_nJobs = 3;
         prog.m_nStartDelayMs = 0;
-        ASSERT_TRUE(BuildBatch(Rows(sources), false, prog));
+        ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
         prog.Start();
         ASSERT_TRUE(PumpUntilEncoding(3));
         view.m_bAnswerYes = true;

@@ -672,15 +672,14 @@ TEST_F(Cli, PredictedSizesAreTheSizesOfTheMp3Files)
         const Result r = Run(args);
         ASSERT_EQ(r.nExit, 0) << r.strErr.toStdString();
 
-        g_settings = EncoderSettings{
+        const EncoderSettings settings{
             strOut + QLatin1Char('/'), c.nFreqIndex, c.nChannelMode, c.nBitrateIndex, 9, c.bTags};
         const FileListRow row = ReadFileRow(Fixture(c.pszFixture));
-        const CConversionTask task = PlanTask(row.strFolder, row.strName, row.entry);
+        const CConversionTask task = PlanTask(settings, row.strFolder, row.strName, row.entry);
         const double dPredicted = double(PredictMp3Bytes(task, row.entry));
         const double dWritten = double(QFileInfo(task.m_strDest).size());
         EXPECT_NEAR(dPredicted, dWritten, 1024 + dWritten * 0.02)
             << c.pszFixture << " case " << &c - cases;
-        g_settings = EncoderSettings{};
     }
 }
 
@@ -802,8 +801,8 @@ TEST_F(Cli, FailedSaveSaysWhyAndStillConverts)
 TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
 {
     QTemporaryDir dir;
-    g_settings = EncoderSettings{};
-    g_settings.strOutputFolder = dir.path() + QLatin1Char('/');
+    EncoderSettings settings;
+    settings.strOutputFolder = dir.path() + QLatin1Char('/');
     std::FILE *pNull = std::fopen("/dev/null", "w");
     ASSERT_NE(pNull, nullptr);
     // Notes the line that says the file is converted.
@@ -818,15 +817,14 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
         }
         bool m_bConverted = false;
     } view(pNull, false);
-    const CliBatchResult result =
-        RunCliBatch({ReadFileRow(Fixture("short.m4a"))}, view, [&] { return view.m_bConverted; });
+    const CliBatchResult result = RunCliBatch(settings, {ReadFileRow(Fixture("short.m4a"))}, view,
+                                              [&] { return view.m_bConverted; });
     std::fclose(pNull);
     EXPECT_FALSE(result.bInterrupted);
     EXPECT_EQ(result.nConverted, 1);
     EXPECT_TRUE(result.kept.isEmpty());
     EXPECT_EQ(ExitStatusOf(result, true), 0);
     EXPECT_EQ(SummaryText(result, 0), QStringLiteral("1 converted, 0 failed, 0 not started"));
-    g_settings = EncoderSettings{};
 }
 
 } // namespace

@@ -25,14 +25,15 @@ struct Settings {
 // Plans a task for a fixture under the given settings, writing into dir.
 CConversionTask Plan(const QTemporaryDir &dir, const QString &source, Settings s = {})
 {
-    g_settings.nFreqIndex = s.nFreqIndex;
-    g_settings.nChannelMode = s.nChannelMode;
-    g_settings.nBitrateIndex = s.nBitrateIndex;
-    g_settings.strOutputFolder = dir.path() + QLatin1Char('/');
+    EncoderSettings settings;
+    settings.nFreqIndex = s.nFreqIndex;
+    settings.nChannelMode = s.nChannelMode;
+    settings.nBitrateIndex = s.nBitrateIndex;
+    settings.strOutputFolder = dir.path() + QLatin1Char('/');
     FileListEntry entry;
     FillAudioColumns(source, entry);
     const QFileInfo info(source);
-    return PlanTask(info.absolutePath() + QLatin1Char('/'), info.fileName(), entry);
+    return PlanTask(settings, info.absolutePath() + QLatin1Char('/'), info.fileName(), entry);
 }
 
 // Seconds of audio the decoder yields for a file: ffprobe's frame durations from frame 1 on, in
@@ -153,16 +154,13 @@ TEST(Pipeline, FragmentedFilesKeepTheirLength)
     }
 }
 
-// A file is encoded with the bitrate it was planned with, whatever the settings say by the time
-// its encoder starts.
+// A file is encoded with the bitrate it was planned with.
 TEST(Pipeline, TheBitrateIsThePlannedOne)
 {
     QTemporaryDir dir;
     EngineFixture engine;
     CConversionTask task = Plan(dir, Fixture("stereo44.m4a"), {0, 0, 7});
-    g_settings.nBitrateIndex = 16;
     ASSERT_EQ(engine.RunJob(task), 1);
-    g_settings = EncoderSettings{};
     EXPECT_EQ(ProbeMp3(task.m_strDest).nBitrate, 64u);
 }
 

@@ -86,10 +86,8 @@ class DesktopSignalsOnTheBus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_settings = EncoderSettings{};
-        g_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
+        m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
     }
-    void TearDown() override { g_settings = EncoderSettings{}; }
 
     // Converts two short files in the progress window while the user is in another program,
     // and closes the window with Finish once fnSeen says the desktop has had the batch's end.
@@ -111,17 +109,18 @@ protected:
             return true;
         });
         NoShell shell;
-        RunConversionDialog(nullptr,
+        RunConversionDialog(nullptr, m_settings,
                             {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
                             false, shell);
         EXPECT_FALSE(run.m_bTimedOut);
         for (const char *pszName : {"short.mp3", "mono8.mp3"})
-            EXPECT_TRUE(QFileInfo::exists(g_settings.strOutputFolder + QLatin1String(pszName)));
+            EXPECT_TRUE(QFileInfo::exists(m_settings.strOutputFolder + QLatin1String(pszName)));
     }
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
     RecordingMessageBox m_messages;
+    EncoderSettings m_settings;
 };
 
 // A real batch, watched by a notification server and a task manager on a bus of the test's own.

@@ -18,8 +18,8 @@ public:
     bool OpenFolder(const QString &) override { return true; }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Opened; }
     void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
-    void RunConversion(const std::vector<FileListRow> &, bool) override {}
-    void RunOptions(const std::function<void()> &) override {}
+    void RunConversion(const EncoderSettings &, const std::vector<FileListRow> &, bool) override {}
+    void RunOptions(EncoderSettings &, CSettingsFile &, const std::function<void()> &) override {}
     void RunAbout() override {}
     void Exit(int) override {}
     std::optional<QString> PickFolder(const QString &, const QString &) override { return {}; }

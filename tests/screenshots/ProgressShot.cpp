@@ -34,8 +34,6 @@ std::atomic<bool> g_bHeld{false};
 
 CProgressShot::CProgressShot(const std::vector<QString> &names) : CConvProgDlg(g_noShell)
 {
-    g_settings = EncoderSettings{};
-    g_settings.strOutputFolder = m_out.filePath(QStringLiteral("Music")) + QLatin1Char('/');
     m_pProg = std::make_unique<CConvProg>(this);
     // A batch held on purpose is not a stalled one.
     m_pProg->m_nStallLimitMs = 3600 * 1000;
@@ -50,7 +48,9 @@ CProgressShot::CProgressShot(const std::vector<QString> &names) : CConvProgDlg(g
             rows.push_back(row);
         }
     }
-    BuildBatch(rows, false, *m_pProg);
+    EncoderSettings settings;
+    settings.strOutputFolder = m_out.filePath(QStringLiteral("Music")) + QLatin1Char('/');
+    BuildBatch(settings, rows, false, *m_pProg);
     Attach(*m_pProg);
 }
 

@@ -16,7 +16,7 @@
 #include "platform/QtFolderPicker.h"
 #include "platform/QtMessageBox.h"
 #include "platform/QtUrlOpener.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -54,9 +54,12 @@ std::unique_ptr<CReportListDemo> SortedList()
 std::unique_ptr<QWidget> OptionsDialog()
 {
     static CQtFolderPicker folderPicker;
-    g_settings = EncoderSettings{};
-    g_settings.strOutputFolder = DefaultOutputFolder();
-    auto pDlg = std::make_unique<COptionDlg>(folderPicker, [] {});
+    // The dialog edits them while it is shown.
+    static EncoderSettings settings;
+    static CSettingsFile settingsFile;
+    settings = EncoderSettings{};
+    settings.strOutputFolder = DefaultOutputFolder();
+    auto pDlg = std::make_unique<COptionDlg>(folderPicker, settings, settingsFile, [] {});
     pDlg->move(40, 40);
     pDlg->show();
     return pDlg;

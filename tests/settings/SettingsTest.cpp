@@ -1,6 +1,6 @@
 #include "platform/PathBytes.h"
 #include "platform/ProfileFile.h"
-#include "settings/EncoderSettings.h"
+#include "settings/SettingsFile.h"
 #include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
@@ -14,105 +14,95 @@
 namespace
 {
 
-// Points the settings folder (and the XDG folders) at a temporary folder for one test.
+// A settings file in a temporary folder of one test, and the settings read from it.
 class SettingsFile : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_strOldDir = g_strSettingsDir;
-        g_strSettingsDir = m_dir.path();
-        g_settings = EncoderSettings{};
-    }
-    void TearDown() override
-    {
-        g_strSettingsDir = m_strOldDir;
-        g_settings = EncoderSettings{};
-    }
     void WriteConfig(const char *pszText)
     {
-        QFile file(SettingsFilePath());
+        QFile file(m_file.FilePath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pszText);
     }
     QByteArray ReadConfig()
     {
-        QFile file(SettingsFilePath());
+        QFile file(m_file.FilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir m_dir;
-    QString m_strOldDir;
+    CSettingsFile m_file{m_dir.path()};
+    EncoderSettings m_settings;
 };
 
 TEST_F(SettingsFile, NoFileGivesTheDefaults)
 {
-    g_settings.nBitrateIndex = 3;
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_EQ(g_settings.nBitrateIndex, 11);
-    EXPECT_EQ(g_settings.nFreqIndex, 0);
-    EXPECT_EQ(g_settings.nChannelMode, 0);
-    EXPECT_EQ(g_settings.strOutputFolder, DefaultOutputFolder());
-    EXPECT_TRUE(g_settings.strOutputFolder.endsWith(QLatin1Char('/')));
-    EXPECT_EQ(SettingsSummary(),
+    m_settings.nBitrateIndex = 3;
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_EQ(m_settings.nBitrateIndex, 11);
+    EXPECT_EQ(m_settings.nFreqIndex, 0);
+    EXPECT_EQ(m_settings.nChannelMode, 0);
+    EXPECT_EQ(m_settings.strOutputFolder, DefaultOutputFolder());
+    EXPECT_TRUE(m_settings.strOutputFolder.endsWith(QLatin1Char('/')));
+    EXPECT_EQ(SettingsSummary(m_settings),
               QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"));
 }
 
 TEST_F(SettingsFile, RoundTripKeepsAllFourValues)
 {
-    g_settings = {QStringLiteral("/music/out dir/"), 5, 2, 16, 9};
-    EXPECT_EQ(SaveSettings(), 1);
-    g_settings = EncoderSettings{};
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/music/out dir/"));
-    EXPECT_EQ(g_settings.nFreqIndex, 5);
-    EXPECT_EQ(g_settings.nChannelMode, 2);
-    EXPECT_EQ(g_settings.nBitrateIndex, 16);
+    m_settings = {QStringLiteral("/music/out dir/"), 5, 2, 16, 9};
+    EXPECT_TRUE(m_file.Save(m_settings));
+    m_settings = EncoderSettings{};
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out dir/"));
+    EXPECT_EQ(m_settings.nFreqIndex, 5);
+    EXPECT_EQ(m_settings.nChannelMode, 2);
+    EXPECT_EQ(m_settings.nBitrateIndex, 16);
 }
 
 // Tags are copied unless the settings file says 0.
 TEST_F(SettingsFile, CopyTagsIsOnUnlessStoredOff)
 {
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_TRUE(g_settings.bCopyTags);
-    g_settings.bCopyTags = false;
-    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_TRUE(m_settings.bCopyTags);
+    m_settings.bCopyTags = false;
+    EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_TRUE(ReadConfig().contains("CopyTags=0\n"));
-    g_settings = EncoderSettings{};
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_FALSE(g_settings.bCopyTags);
+    m_settings = EncoderSettings{};
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_FALSE(m_settings.bCopyTags);
 }
 
 // The folder structure is kept only when [OUTPUT] says so.
 TEST_F(SettingsFile, KeepFoldersIsOffUnlessStoredOn)
 {
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_FALSE(g_settings.bKeepFolders);
-    g_settings.bKeepFolders = true;
-    EXPECT_EQ(SaveSettings(), 1);
-    g_settings = EncoderSettings{};
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_TRUE(g_settings.bKeepFolders);
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_FALSE(m_settings.bKeepFolders);
+    m_settings.bKeepFolders = true;
+    EXPECT_TRUE(m_file.Save(m_settings));
+    m_settings = EncoderSettings{};
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_TRUE(m_settings.bKeepFolders);
     for (const auto &[pszText, bKeep] : {std::pair{"[output]\nkeepfolders=1\n", true},
                                          std::pair{"[OUTPUT]\nKeepFolders=0\n", false},
                                          std::pair{"[MP3]\nKeepFolders=1\n", false}}) {
         WriteConfig(pszText);
-        EXPECT_EQ(LoadSettings(), 1);
-        EXPECT_EQ(g_settings.bKeepFolders, bKeep) << pszText;
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_EQ(m_settings.bKeepFolders, bKeep) << pszText;
     }
 }
 
 // [Batch] Jobs: 0, absent or unreadable stands for the online CPUs, and no more than 64 are used.
 TEST_F(SettingsFile, KeepGoingIsOffUnlessStoredOn)
 {
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_FALSE(g_settings.bKeepGoing);
-    g_settings.bKeepGoing = true;
-    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_FALSE(m_settings.bKeepGoing);
+    m_settings.bKeepGoing = true;
+    EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_TRUE(ReadConfig().contains("[Batch]\nKeepGoing=1\n"));
-    g_settings = EncoderSettings{};
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_TRUE(g_settings.bKeepGoing);
+    m_settings = EncoderSettings{};
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_TRUE(m_settings.bKeepGoing);
 }
 
 TEST_F(SettingsFile, JobsFromTheBatchSection)
@@ -132,10 +122,10 @@ TEST_F(SettingsFile, JobsFromTheBatchSection)
     };
     for (const auto &c : cases) {
         WriteConfig(c.pszText);
-        g_settings = EncoderSettings{};
-        EXPECT_EQ(LoadSettings(), 1);
-        EXPECT_EQ(g_settings.nJobs, c.nStored) << c.pszText;
-        EXPECT_EQ(ResolveJobs(g_settings.nJobs), c.nResolved) << c.pszText;
+        m_settings = EncoderSettings{};
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_EQ(m_settings.nJobs, c.nStored) << c.pszText;
+        EXPECT_EQ(ResolveJobs(m_settings.nJobs), c.nResolved) << c.pszText;
     }
 }
 
@@ -152,25 +142,25 @@ TEST_F(SettingsFile, MixedCaseKeysAndForeignLines)
                 "a=b\n"
                 "[output]\n"
                 "desdir=/tmp/x/\n");
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_EQ(g_settings.nBitrateIndex, 7);
-    EXPECT_EQ(g_settings.nFreqIndex, 4);
-    EXPECT_EQ(g_settings.nChannelMode, 0);
-    EXPECT_EQ(g_settings.strOutputFolder, QStringLiteral("/tmp/x/"));
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_EQ(m_settings.nBitrateIndex, 7);
+    EXPECT_EQ(m_settings.nFreqIndex, 4);
+    EXPECT_EQ(m_settings.nChannelMode, 0);
+    EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/tmp/x/"));
 
-    g_settings.nBitrateIndex = 12;
-    g_settings.nChannelMode = 1;
-    EXPECT_EQ(SaveSettings(), 1);
+    m_settings.nBitrateIndex = 12;
+    m_settings.nChannelMode = 1;
+    EXPECT_TRUE(m_file.Save(m_settings));
     const QByteArray text = ReadConfig();
     for (const char *pszKept : {"; written by hand", "OtherKey=keep", "[Extra]", "a=b"})
         EXPECT_TRUE(text.contains(pszKept)) << pszKept;
     EXPECT_TRUE(text.contains("lamebits=12"));
     EXPECT_EQ(text.count("[mp3]"), 1);
     EXPECT_EQ(text.count("[MP3]"), 0);
-    g_settings = EncoderSettings{};
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_EQ(g_settings.nBitrateIndex, 12);
-    EXPECT_EQ(g_settings.nChannelMode, 1);
+    m_settings = EncoderSettings{};
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_EQ(m_settings.nBitrateIndex, 12);
+    EXPECT_EQ(m_settings.nChannelMode, 1);
 }
 
 // Numbers as a person may write them: anything that is not a whole number in range gives the
@@ -189,11 +179,11 @@ TEST_F(SettingsFile, StoredNumbersOutsideTheirRangeGiveTheDefaults)
         const QByteArray value(c.pszValue);
         WriteConfig("[MP3]\nLameBits=" + value + "\nLameChannel=" + value + "\nFreq=" + value +
                     "\n");
-        g_settings = EncoderSettings{};
-        EXPECT_EQ(LoadSettings(), 1);
-        EXPECT_EQ(g_settings.nBitrateIndex, c.nBits) << c.pszValue;
-        EXPECT_EQ(g_settings.nChannelMode, c.nChannel) << c.pszValue;
-        EXPECT_EQ(g_settings.nFreqIndex, c.nFreq) << c.pszValue;
+        m_settings = EncoderSettings{};
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_EQ(m_settings.nBitrateIndex, c.nBits) << c.pszValue;
+        EXPECT_EQ(m_settings.nChannelMode, c.nChannel) << c.pszValue;
+        EXPECT_EQ(m_settings.nFreqIndex, c.nFreq) << c.pszValue;
     }
 }
 
@@ -221,13 +211,13 @@ TEST_F(SettingsFile, HandWrittenOutputFolders)
     for (const auto &c : cases) {
         RecordingMessageBox box;
         WriteConfig(QByteArray("[OUTPUT]\nDesDir=") + c.pszStored + "\n");
-        EXPECT_EQ(LoadSettings(), 1);
-        EXPECT_EQ(g_settings.strOutputFolder, c.strFolder) << c.pszStored;
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_EQ(m_settings.strOutputFolder, c.strFolder) << c.pszStored;
         if (c.bMessage)
             EXPECT_EQ(box.m_texts,
                       QStringList{QStringLiteral("The output folder \"") +
                                   QString::fromUtf8(c.pszStored) + QStringLiteral("\" in ") +
-                                  SettingsFilePath() +
+                                  m_file.FilePath() +
                                   QStringLiteral(" is not an absolute path; the default output "
                                                  "folder ") +
                                   DefaultOutputFolder() + QStringLiteral(" is used.")});
@@ -239,21 +229,19 @@ TEST_F(SettingsFile, HandWrittenOutputFolders)
 TEST_F(SettingsFile, FailuresSayWhyAndWhere)
 {
     RecordingMessageBox box;
-    g_strSettingsDir = m_dir.filePath(QStringLiteral("missing/folder"));
-    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_FALSE(CSettingsFile(m_dir.filePath(QStringLiteral("missing/folder"))).Save(m_settings));
     // A folder where the file should be can be neither read nor replaced.
-    g_strSettingsDir = m_dir.path();
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
-    EXPECT_EQ(LoadSettings(), 0);
-    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_FALSE(m_file.Load(m_settings));
+    EXPECT_FALSE(m_file.Save(m_settings));
     EXPECT_EQ(box.m_texts,
               (QStringList{QStringLiteral("An error occurred while saving settings! %1/missing/"
                                           "folder/Config.ini: No such file or directory")
                                .arg(m_dir.path()),
                            QStringLiteral("An Error Occurred while loading settings! ") +
-                               SettingsFilePath() + QStringLiteral(": Is a folder"),
+                               m_file.FilePath() + QStringLiteral(": Is a folder"),
                            QStringLiteral("An error occurred while saving settings! ") +
-                               SettingsFilePath() + QStringLiteral(": Is a folder")}));
+                               m_file.FilePath() + QStringLiteral(": Is a folder")}));
 }
 
 // A settings file the user cannot read is reported, and a save never replaces it: the lines it
@@ -261,19 +249,19 @@ TEST_F(SettingsFile, FailuresSayWhyAndWhere)
 TEST_F(SettingsFile, AnUnreadableFileIsReportedAndKept)
 {
     WriteConfig("[MP3]\nLameBits=3\n[Mine]\nkeep=this\n");
-    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(m_file.FilePath(), QFile::WriteOwner));
     RecordingMessageBox box;
     {
         const OrdinaryUser user;
-        EXPECT_EQ(LoadSettings(), 0);
-        EXPECT_EQ(SaveSettings(), 0);
+        EXPECT_FALSE(m_file.Load(m_settings));
+        EXPECT_FALSE(m_file.Save(m_settings));
     }
-    const QString strDenied = SettingsFilePath() + QStringLiteral(": Permission denied");
+    const QString strDenied = m_file.FilePath() + QStringLiteral(": Permission denied");
     EXPECT_EQ(
         box.m_texts,
         (QStringList{QStringLiteral("An Error Occurred while loading settings! ") + strDenied,
                      QStringLiteral("An error occurred while saving settings! ") + strDenied}));
-    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(m_file.FilePath(), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_TRUE(ReadConfig().contains("keep=this"));
 }
 
@@ -282,15 +270,15 @@ TEST_F(SettingsFile, OutputFolderIsReadAndWrittenAsBytes)
 {
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/M\xfcsik \xe9t\xe9";
     WriteConfig("; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder + "\n");
-    EXPECT_EQ(LoadSettings(), 1);
-    EXPECT_EQ(PathToBytes(g_settings.strOutputFolder), folder + "/");
-    g_settings.nFreqIndex = 2;
-    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_EQ(PathToBytes(m_settings.strOutputFolder), folder + "/");
+    m_settings.nFreqIndex = 2;
+    EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_TRUE(ReadConfig().startsWith(
         "; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder + "\n"))
         << ReadConfig().constData();
-    g_settings.strOutputFolder = PathFromBytes(folder + "/neu/");
-    EXPECT_EQ(SaveSettings(), 1);
+    m_settings.strOutputFolder = PathFromBytes(folder + "/neu/");
+    EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_TRUE(ReadConfig().contains("\nDesDir=" + folder + "/neu/\n"));
 }
 
@@ -300,31 +288,31 @@ TEST_F(SettingsFile, WritesOnlyChangesAndNeverReplacesAReadOnlyFile)
 {
     const QByteArray text = "[MP3]\nLameBits = 7\n";
     WriteConfig(text);
-    EXPECT_EQ(LoadSettings(), 1);
+    EXPECT_TRUE(m_file.Load(m_settings));
     // A file written anew, even with the same bytes, is a new file.
-    const auto inode = [] {
+    const auto inode = [this] {
         struct stat st {
         };
-        ::stat(QFile::encodeName(SettingsFilePath()).constData(), &st);
+        ::stat(QFile::encodeName(m_file.FilePath()).constData(), &st);
         return st.st_ino;
     };
     const auto before = inode();
     RecordingMessageBox box;
-    EXPECT_EQ(SaveSettings(), 1);
+    EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_EQ(inode(), before);
     EXPECT_EQ(ReadConfig(), text);
 
-    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(),
+    ASSERT_TRUE(QFile::setPermissions(m_file.FilePath(),
                                       QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    EXPECT_EQ(SaveSettings(), 1) << "nothing to write";
-    g_settings.nBitrateIndex = 13;
-    EXPECT_EQ(SaveSettings(), 0);
-    EXPECT_EQ(SaveSettings(), 0);
+    EXPECT_TRUE(m_file.Save(m_settings)) << "nothing to write";
+    m_settings.nBitrateIndex = 13;
+    EXPECT_FALSE(m_file.Save(m_settings));
+    EXPECT_FALSE(m_file.Save(m_settings));
     EXPECT_EQ(ReadConfig(), text);
     EXPECT_EQ(box.m_texts, QStringList{QStringLiteral("An error occurred while saving settings! ") +
-                                       SettingsFilePath() + QStringLiteral(": Permission denied")});
-    ASSERT_TRUE(QFile::setPermissions(SettingsFilePath(), QFile::ReadOwner | QFile::WriteOwner));
-    EXPECT_EQ(SaveSettings(), 1);
+                                       m_file.FilePath() + QStringLiteral(": Permission denied")});
+    ASSERT_TRUE(QFile::setPermissions(m_file.FilePath(), QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_TRUE(ReadConfig().startsWith("[MP3]\nLameBits=13\n")) << ReadConfig().constData();
 }
 
@@ -352,36 +340,34 @@ TEST(Settings, DefaultOutputFolderFollowsTheUserDirs)
 
 TEST(Settings, ResolvesAutomaticRateAndChannels)
 {
-    g_settings = EncoderSettings{};
+    EncoderSettings settings;
     const std::pair<uint32_t, uint32_t> rates[] = {{44100, 44100}, {48000, 44100}, {22050, 22050},
                                                    {11000, 11025}, {7000, 8000},   {23000, 24000},
                                                    {96000, 44100}};
     for (auto [nSource, nOut] : rates)
-        EXPECT_EQ(ResolveOutputRate(nSource), nOut) << nSource;
-    g_settings.nFreqIndex = 3;
-    EXPECT_EQ(ResolveOutputRate(48000), 12000u);
+        EXPECT_EQ(ResolveOutputRate(settings, nSource), nOut) << nSource;
+    settings.nFreqIndex = 3;
+    EXPECT_EQ(ResolveOutputRate(settings, 48000), 12000u);
 
     const struct {
         int16_t nMode;
         uint32_t nSource, nOut;
     } channels[] = {{0, 1, 1}, {0, 2, 2}, {0, 6, 2}, {1, 2, 1}, {1, 6, 1}, {2, 1, 2}, {3, 1, 2}};
     for (const auto &c : channels) {
-        g_settings.nChannelMode = c.nMode;
-        EXPECT_EQ(ResolveOutputChannels(c.nSource), c.nOut) << c.nMode << " " << c.nSource;
+        settings.nChannelMode = c.nMode;
+        EXPECT_EQ(ResolveOutputChannels(settings, c.nSource), c.nOut)
+            << c.nMode << " " << c.nSource;
     }
-    g_settings = EncoderSettings{};
 }
 
 TEST(Settings, SummaryTexts)
 {
-    g_settings = {QString(), 5, 1, 7, 9};
-    EXPECT_EQ(SettingsSummary(), QStringLiteral("  MP3:  CBR  64 kbps; 22050 Hz; Mono;"));
-    g_settings = {QString(), 5, 2, 0, 9};
-    EXPECT_EQ(SettingsSummary(), QStringLiteral("  MP3:  CBR   8 kbps; 22050 Hz; Stereo;"));
-    g_settings = {QString(), 1, 0, 16, 9};
-    EXPECT_EQ(SettingsSummary(),
+    EXPECT_EQ(SettingsSummary({QString(), 5, 1, 7, 9}),
+              QStringLiteral("  MP3:  CBR  64 kbps; 22050 Hz; Mono;"));
+    EXPECT_EQ(SettingsSummary({QString(), 5, 2, 0, 9}),
+              QStringLiteral("  MP3:  CBR   8 kbps; 22050 Hz; Stereo;"));
+    EXPECT_EQ(SettingsSummary({QString(), 1, 0, 16, 9}),
               QStringLiteral("  MP3:  CBR 320 kbps;  8000 Hz; Automatic Channel;"));
-    g_settings = EncoderSettings{};
 }
 
 TEST(ProfileFile, ReadsLikeThePlatform)

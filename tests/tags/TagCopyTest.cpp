@@ -19,15 +19,15 @@ namespace
 CConversionTask Convert(EngineFixture &engine, const QTemporaryDir &dir, const char *pszFixture,
                         bool bCopyTags = true)
 {
-    g_settings = EncoderSettings{};
-    g_settings.strOutputFolder = dir.path() + QLatin1Char('/');
-    g_settings.bCopyTags = bCopyTags;
+    EncoderSettings settings;
+    settings.strOutputFolder = dir.path() + QLatin1Char('/');
+    settings.bCopyTags = bCopyTags;
     const QString source = Fixture(pszFixture);
     FileListEntry entry;
     FillAudioColumns(source, entry);
     const QFileInfo info(source);
-    CConversionTask task = PlanTask(info.absolutePath() + QLatin1Char('/'), info.fileName(), entry);
-    g_settings = EncoderSettings{};
+    CConversionTask task =
+        PlanTask(settings, info.absolutePath() + QLatin1Char('/'), info.fileName(), entry);
     EXPECT_EQ(engine.RunJob(task), 1);
     return task;
 }

@@ -1,0 +1,182 @@
+#include "settings/SettingsFile.h"
+
+#include "platform/KnownFolders.h"
+#include "platform/MessageBox.h"
+#include "platform/PathBytes.h"
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+
+namespace
+{
+
+constexpr int16_t kDefaultBitrateIndex = 11;
+constexpr qsizetype kMaxFolderChars = 1023;
+constexpr size_t kChannelModes = 3;
+
+// A stored number; none when the key is missing or its value is not a whole decimal number.
+std::optional<int> StoredNumber(const CProfileFile &file, const char *pszKey,
+                                const char *pszSection = "MP3")
+{
+    const auto value = file.Value(QLatin1String(pszSection), QLatin1String(pszKey));
+    bool bOk = false;
+    const int nValue = value ? value->toInt(&bOk) : 0;
+    return bOk ? std::optional<int>(nValue) : std::nullopt;
+}
+
+// A stored index outside its table would index past it; the default takes its place, as it does
+// for a value that is not a number.
+int16_t IndexOrDefault(std::optional<int> nValue, size_t nTableSize, int16_t nDefault)
+{
+    return nValue && *nValue >= 0 && size_t(*nValue) < nTableSize ? int16_t(*nValue) : nDefault;
+}
+
+// The output folder as a person may write it: without its trailing "/", or under "~/". Any other
+// relative path would land files beside whatever the working folder is, so it counts as absent:
+// none then.
+std::optional<QString> OutputFolderFrom(const QString &strStored)
+{
+    if (strStored.isEmpty())
+        return DefaultOutputFolder();
+    QString strFolder = strStored;
+    if (strFolder == QLatin1String("~") || strFolder.startsWith(QLatin1String("~/")))
+        strFolder = QDir::cleanPath(QDir::homePath() + strFolder.mid(1));
+    if (strFolder.startsWith(QLatin1Char('/')))
+        return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
+    return std::nullopt;
+}
+
+QString StoredFolderText(const CProfileFile &file)
+{
+    return file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"), QString(),
+                       kMaxFolderChars);
+}
+
+// The settings as the file gives them.
+EncoderSettings SettingsIn(const CProfileFile &file)
+{
+    EncoderSettings settings;
+    settings.nBitrateIndex =
+        IndexOrDefault(StoredNumber(file, "LameBits"), g_bitrateTable.size(), kDefaultBitrateIndex);
+    settings.nChannelMode = IndexOrDefault(StoredNumber(file, "LameChannel"), kChannelModes, 0);
+    settings.nFreqIndex = IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
+    // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
+    settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
+    const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
+    settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
+    settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
+    settings.bKeepFolders = StoredNumber(file, "KeepFolders", "OUTPUT").value_or(0) != 0;
+    settings.strOutputFolder =
+        OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
+    return settings;
+}
+
+// The keys the program owns, each with the text it stores.
+struct StoredKey {
+    const char *pszSection;
+    const char *pszKey;
+    QString (*text)(const EncoderSettings &);
+};
+
+const StoredKey kStoredKeys[] = {
+    {"OUTPUT", "DesDir", [](const EncoderSettings &s) { return s.strOutputFolder; }},
+    {"OUTPUT", "KeepFolders",
+     [](const EncoderSettings &s) { return QString::number(s.bKeepFolders ? 1 : 0); }},
+    {"MP3", "LameBits", [](const EncoderSettings &s) { return QString::number(s.nBitrateIndex); }},
+    {"MP3", "LameChannel",
+     [](const EncoderSettings &s) { return QString::number(s.nChannelMode); }},
+    {"MP3", "Freq", [](const EncoderSettings &s) { return QString::number(s.nFreqIndex); }},
+    {"MP3", "CopyTags",
+     [](const EncoderSettings &s) { return QString::number(s.bCopyTags ? 1 : 0); }},
+    {"Batch", "KeepGoing",
+     [](const EncoderSettings &s) { return QString::number(s.bKeepGoing ? 1 : 0); }},
+};
+
+// Sets the keys whose stored value reads as something else than in settings; when any does, the
+// keys still missing join them, so that the file then holds every setting. Lines that already
+// read as the setting stay as the user wrote them. False when nothing needs to change.
+bool StoreSettings(CProfileFile &file, const EncoderSettings &settings)
+{
+    const EncoderSettings stored = SettingsIn(file);
+    const auto differs = [&](const StoredKey &key) {
+        return key.text(stored) != key.text(settings);
+    };
+    if (std::none_of(std::begin(kStoredKeys), std::end(kStoredKeys), differs))
+        return false;
+    for (const StoredKey &key : kStoredKeys) {
+        const QString strSection = QLatin1String(key.pszSection),
+                      strKey = QLatin1String(key.pszKey);
+        if (differs(key) || !file.Value(strSection, strKey))
+            file.SetValue(strSection, strKey, key.text(settings));
+    }
+    return true;
+}
+
+} // namespace
+
+EncoderSettings DefaultSettings()
+{
+    return SettingsIn(CProfileFile());
+}
+
+CSettingsFile::CSettingsFile() : CSettingsFile(XdgConfigHome() + QLatin1String("/Sonwick")) {}
+
+CSettingsFile::CSettingsFile(QString strFolder) : m_strFolder(std::move(strFolder)) {}
+
+QString CSettingsFile::FilePath() const
+{
+    return m_strFolder + QLatin1String("/Config.ini");
+}
+
+bool CSettingsFile::Load(EncoderSettings &settings, bool bReportOutputFolder) const
+{
+    const QString strPath = FilePath();
+    QString strReason;
+    try {
+        CProfileFile file;
+        if (file.Load(strPath, strReason)) {
+            settings = SettingsIn(file);
+            const QString strStored = StoredFolderText(file);
+            if (bReportOutputFolder && !OutputFolderFrom(strStored))
+                ShowMessageBox(QStringLiteral("The output folder \"") + DisplayPath(strStored) +
+                                   QStringLiteral("\" in ") + strPath +
+                                   QStringLiteral(" is not an absolute path; the default output "
+                                                  "folder ") +
+                                   settings.strOutputFolder + QStringLiteral(" is used."),
+                               MsgIcon::Warning);
+            return true;
+        }
+    } catch (const std::exception &e) {
+        strReason = QString::fromLocal8Bit(e.what());
+    }
+    ShowMessageBox(QStringLiteral("An Error Occurred while loading settings! ") + strPath +
+                   QStringLiteral(": ") + strReason);
+    return false;
+}
+
+bool CSettingsFile::Save(const EncoderSettings &settings)
+{
+    const QString strPath = FilePath();
+    QString strReason;
+    try {
+        // A file that cannot be read is not replaced: its other lines would be lost.
+        CProfileFile file;
+        if (file.Load(strPath, strReason) &&
+            (!StoreSettings(file, settings) || file.Save(strPath, strReason))) {
+            m_strReported.clear();
+            return true;
+        }
+    } catch (const std::exception &e) {
+        strReason = QString::fromLocal8Bit(e.what());
+    }
+    const QString strMessage = QStringLiteral("An error occurred while saving settings! ") +
+                               strPath + QStringLiteral(": ") + strReason;
+    if (strMessage != m_strReported)
+        ShowMessageBox(strMessage);
+    m_strReported = strMessage;
+    return false;
+}
