@@ -1,7 +1,8 @@
 #include "batch/ConvProg.h"
 
+#include "batch/ConvLogEvent.h"
+#include "batch/ConvProgressEvent.h"
 #include "batch/LogRows.h"
-#include "platform/ConvEvents.h"
 #include "platform/MessageTarget.h"
 #include "platform/TickCount.h"
 #include "platform/TimeText.h"
@@ -114,9 +115,6 @@ bool CConvProg::event(QEvent *pEvent)
         AppendLogRow(p->m_strText, p->m_nSeverity);
         return true;
     }
-    case WM_CONV_DONE:
-        OnConvDone();
-        return true;
     default:
         return CMessageTarget::event(pEvent);
     }
