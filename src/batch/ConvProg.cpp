@@ -12,8 +12,6 @@
 #include <QTimerEvent>
 #include <limits>
 
-CConvProg *g_pConvProg = nullptr;
-
 namespace
 {
 
@@ -66,13 +64,10 @@ CConvProg::~CConvProg()
     // The runner's end waits for every thread of the batch, delivering what they post meanwhile.
     m_pBatch.reset();
     QCoreApplication::removePostedEvents(this);
-    if (g_pConvProg == this)
-        g_pConvProg = nullptr;
 }
 
 void CConvProg::Start()
 {
-    g_pConvProg = this;
     m_bPaused = 0;
     m_bRunning = 0;
     for (int nBar : {IDC_CURRENT_BAR, IDC_OVERALL_BAR})

@@ -118,6 +118,3 @@ private:
     int m_nTimerId = 0;
     bool m_bFinished = false;
 };
-
-// The progress window of the running batch; set before any producer thread exists.
-extern CConvProg *g_pConvProg;

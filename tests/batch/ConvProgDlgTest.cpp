@@ -73,10 +73,10 @@ CConvLogList *Log(const QWidget &dlg)
 }
 
 // Holds the batch thread before its first task until the batch is no longer running.
-void HoldBatchUntilStopped()
+void HoldBatchUntilStopped(const CConvProg &prog)
 {
-    g_testHook = [](TestPoint point, const QString &) {
-        while (point == TestPoint::BatchStarting && g_pConvProg->m_bRunning)
+    g_testHook = [&prog](TestPoint point, const QString &) {
+        while (point == TestPoint::BatchStarting && prog.m_bRunning)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     };
@@ -330,7 +330,7 @@ TEST_F(ProgressDialog, AbortingIsDrawnBeforeTheWait)
     CConvProg prog(&dlg);
     ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
-    HoldBatchUntilStopped();
+    HoldBatchUntilStopped(prog);
     ShowAndSettle(dlg);
 
     // Counts the paints of a control while it is disabled, which it is only once Yes is given.
@@ -359,7 +359,7 @@ TEST_F(ProgressDialog, EscAndEnterNeverCloseAndTheCloseBoxAsks)
     CConvProg prog(&dlg);
     ASSERT_TRUE(BuildBatch({ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
-    HoldBatchUntilStopped();
+    HoldBatchUntilStopped(prog);
     ShowAndSettle(dlg);
     for (QWidget *pTarget : {static_cast<QWidget *>(&dlg), GetDlgItem(dlg, IDC_PAUSE),
                              GetDlgItem(dlg, IDCANCEL), GetDlgItem(dlg, IDC_LOG)}) {
