@@ -1,8 +1,19 @@
 #include "batch/DialogConversion.h"
 
-#include "batch/ConversionDialog.h"
+#include "batch/BatchBuilder.h"
+#include "batch/ConvProg.h"
+#include "batch/ConvProgDlg.h"
+#include "settings/EncoderSettings.h"
 
 void CDialogConversion::RunConversion(const std::vector<FileListRow> &rows, bool bSelectedOnly)
 {
-    RunConversionDialog(m_pOwner, rows, bSelectedOnly, m_shell);
+    CConvProgDlg dlg(m_shell, m_pOwner);
+    // Goes before its view: its end waits for the batch's threads, which may still call the view.
+    CConvProg prog(&dlg);
+    prog.m_nJobs = ResolveJobs(g_settings.nJobs);
+    prog.m_bKeepGoing = g_settings.bKeepGoing;
+    if (!BuildBatch(rows, bSelectedOnly, prog))
+        return;
+    dlg.Attach(prog);
+    dlg.exec();
 }

@@ -4,7 +4,7 @@
 #include "batch/ConvLogEvent.h"
 #include "batch/ConvLogList.h"
 #include "batch/ConvProg.h"
-#include "batch/ConversionDialog.h"
+#include "batch/DialogConversion.h"
 #include "batch/ProgressDialogDriver.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
@@ -198,7 +198,7 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    RunConversionDialog(&mainWindow, rows, false, m_shell);
+    CDialogConversion(m_shell, &mainWindow).RunConversion(rows, false);
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_TRUE(bModalOverMain);
     EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
@@ -263,7 +263,7 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
             return true;
         });
-        RunConversionDialog(nullptr, rows, false, m_shell);
+        CDialogConversion(m_shell).RunConversion(rows, false);
         EXPECT_FALSE(finish.m_bTimedOut);
         return log;
     };
@@ -310,7 +310,7 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    RunConversionDialog(nullptr, {ReadFileRow(Fixture("long60.m4a"))}, false, m_shell);
+    CDialogConversion(m_shell).RunConversion({ReadFileRow(Fixture("long60.m4a"))}, false);
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
     const QString strMp3 = Out(QStringLiteral("long60.mp3"));
