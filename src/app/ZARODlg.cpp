@@ -181,7 +181,7 @@ void CZARODlg::UpdateSelectionSummary()
 
 void CZARODlg::OnSelectionChanged()
 {
-    if (!g_bListBusy && !m_bBusy)
+    if (!m_list.Model().IsBusy() && !m_bBusy)
         UpdateSelectionSummary();
 }
 
@@ -214,7 +214,7 @@ void CZARODlg::LoadPaths(const QStringList &paths)
 
 bool CZARODlg::CanAcceptDrop() const
 {
-    return !m_bClosing && !m_bLoading && !m_bConverting && !m_bBusy && !g_bListBusy;
+    return !m_bClosing && !m_bLoading && !m_bConverting && !m_bBusy && !m_list.Model().IsBusy();
 }
 
 bool CZARODlg::OnDropFiles(const QStringList &paths)
@@ -305,7 +305,7 @@ void CZARODlg::EndLoading()
         m_view.SetPaneText(PANE_SELECTION, NothingSelectedAfterLoad());
         m_view.SetPaneTip(PANE_SELECTION, SelectionText(0, 0, 0));
     }
-    // Lowers g_bListBusy, which a Cancel may have raised, and shows the sort arrows.
+    // Lowers the list's busy flag, which a Cancel may have raised, and shows the sort arrows.
     m_list.SortRows(0, m_list.Model().rowCount() - 1, true);
     m_bBusy = 0;
     m_statusTimer.start();
@@ -315,10 +315,11 @@ void CZARODlg::EndLoading()
 
 void CZARODlg::OnLoadingCancel()
 {
-    // A Cancel that comes after the end would raise g_bListBusy with no sort left to lower it.
+    // A Cancel that comes after the end would raise the list's busy flag with no sort left to lower
+    // it.
     if (!m_bLoading)
         return;
-    g_bListBusy = true;
+    m_list.Model().RaiseBusy();
     m_bBusy = 0;
 }
 
@@ -547,7 +548,7 @@ std::vector<FileListRow> CZARODlg::RowsForConversion() const
 
 void CZARODlg::StartConversion(bool bSelectedOnly)
 {
-    if (g_bListBusy || m_bBusy || m_bLoading)
+    if (m_list.Model().IsBusy() || m_bBusy || m_bLoading)
         return;
     const std::vector<FileListRow> rows = RowsForConversion();
     if (const auto shortage = FindSpaceShortage(m_settings, rows, bSelectedOnly);

@@ -1,7 +1,8 @@
 #include "batch/ConvProg.h"
 
+#include "batch/ConvLogEvent.h"
+#include "batch/ConvProgressEvent.h"
 #include "batch/LogRows.h"
-#include "platform/ConvEvents.h"
 #include "platform/MessageTarget.h"
 #include "platform/TickCount.h"
 #include "platform/TimeText.h"
@@ -10,8 +11,6 @@
 #include <QCoreApplication>
 #include <QTimerEvent>
 #include <limits>
-
-CConvProg *g_pConvProg = nullptr;
 
 namespace
 {
@@ -65,13 +64,10 @@ CConvProg::~CConvProg()
     // The runner's end waits for every thread of the batch, delivering what they post meanwhile.
     m_pBatch.reset();
     QCoreApplication::removePostedEvents(this);
-    if (g_pConvProg == this)
-        g_pConvProg = nullptr;
 }
 
 void CConvProg::Start()
 {
-    g_pConvProg = this;
     m_bPaused = 0;
     m_bRunning = 0;
     for (int nBar : {IDC_CURRENT_BAR, IDC_OVERALL_BAR})
@@ -114,9 +110,6 @@ bool CConvProg::event(QEvent *pEvent)
         AppendLogRow(p->m_strText, p->m_nSeverity);
         return true;
     }
-    case WM_CONV_DONE:
-        OnConvDone();
-        return true;
     default:
         return CMessageTarget::event(pEvent);
     }

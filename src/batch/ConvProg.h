@@ -16,10 +16,10 @@
 
 // The progress window of a batch, without its widgets: it owns the run and pause flags, the
 // progress counters and the task list that the runner and the stages share, receives their
-// messages (ConvEvents.h) and the runner's reports, and computes every text, position and colour
-// its view shows. Its batch runs on CParallelBatch, up to m_nJobs files at once. With several
-// files in flight, "current" is the file in flight that was taken first, and the log still holds
-// each file's lines as one block, the blocks in task order.
+// messages (ConvProgressEvent, ConvLogEvent) and the runner's reports, and computes every text,
+// position and colour its view shows. Its batch runs on CParallelBatch, up to m_nJobs files at
+// once. With several files in flight, "current" is the file in flight that was taken first, and the
+// log still holds each file's lines as one block, the blocks in task order.
 class CConvProg : public CMessageTarget, private IBatchReport
 {
 public:
@@ -120,6 +120,3 @@ private:
     int m_nTimerId = 0;
     bool m_bFinished = false;
 };
-
-// The progress window of the running batch; set before any producer thread exists.
-extern CConvProg *g_pConvProg;

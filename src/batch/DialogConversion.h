@@ -9,12 +9,18 @@ class QWidget;
 class CDialogConversion : public IConversionRunner
 {
 public:
-    explicit CDialogConversion(IShellService &shell) : m_shell(shell) {}
+    explicit CDialogConversion(IShellService &shell, QWidget *pOwner = nullptr)
+        : m_shell(shell), m_pOwner(pOwner)
+    {
+    }
     void SetOwner(QWidget *pOwner) { m_pOwner = pOwner; }
+    // Returns once the user has closed the window and every thread of the batch has ended. Shows
+    // nothing when no row is to be converted; a missing output folder is created either way. The
+    // settings (jobs, keeping going, the output folder and the encoding) are the batch's.
     void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
                        bool bSelectedOnly) override;
 
 private:
     IShellService &m_shell;
-    QWidget *m_pOwner = nullptr;
+    QWidget *m_pOwner;
 };

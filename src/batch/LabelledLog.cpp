@@ -1,7 +1,7 @@
 #include "batch/LabelledLog.h"
 
 #include "batch/LogRows.h"
-#include "platform/ConvEvents.h"
+#include "engine/LogSeverity.h"
 
 #include <QFileInfo>
 

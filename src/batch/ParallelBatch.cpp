@@ -1,8 +1,8 @@
 #include "batch/ParallelBatch.h"
 
 #include "batch/TaskRun.h"
+#include "engine/LogSeverity.h"
 #include "engine/TestPoint.h"
-#include "platform/ConvEvents.h"
 #include "platform/TickCount.h"
 #include "platform/TimeText.h"
 

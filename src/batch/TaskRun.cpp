@@ -1,7 +1,7 @@
 #include "batch/TaskRun.h"
 
 #include "engine/DestinationPath.h"
-#include "platform/ConvEvents.h"
+#include "engine/LogSeverity.h"
 #include "platform/SystemError.h"
 #include "platform/TickCount.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ConversionContext.h"
 
-#include "platform/ConvEvents.h"
+#include "engine/LogSeverity.h"
 #include "platform/TickCount.h"
 
 #include <cerrno>

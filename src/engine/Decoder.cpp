@@ -1,7 +1,7 @@
 #include "engine/AacStreamDecoder.h"
 #include "engine/ConversionContext.h"
+#include "engine/LogSeverity.h"
 #include "mp4ff/Mp4Stream.h"
-#include "platform/ConvEvents.h"
 #include "platform/FileHandle.h"
 #include "platform/PathBytes.h"
 

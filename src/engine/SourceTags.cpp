@@ -1,8 +1,8 @@
 #include "engine/SourceTags.h"
 
 #include "engine/ConversionContext.h"
+#include "engine/LogSeverity.h"
 #include "engine/PartialFile.h"
-#include "platform/ConvEvents.h"
 #include "tags/Id3v2Writer.h"
 #include "tags/Mp4TagReader.h"
 

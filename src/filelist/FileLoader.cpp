@@ -5,9 +5,6 @@
 
 #include <algorithm>
 
-const QEvent::Type WM_LIST_READING = QEvent::Type(QEvent::registerEventType());
-const QEvent::Type WM_LIST_LOADED = QEvent::Type(QEvent::registerEventType());
-
 QStringList ListM4aFiles(const QString &strFolder, const KeepSearching &keepSearching)
 {
     return FindM4aFiles(strFolder, keepSearching).files;

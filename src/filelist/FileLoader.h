@@ -2,6 +2,7 @@
 
 #include "filelist/FileListRow.h"
 #include "filelist/FolderSearch.h"
+#include "platform/EventTypes.h"
 
 #include <QEvent>
 #include <QStringList>
@@ -13,12 +14,6 @@ class QObject;
 // What the loader thread tells the main window. It never touches the list itself: it posts each
 // file as a whole row, and every message carries the number of the load it belongs to, so that
 // the window can drop what a load it has given up still sends.
-inline constexpr QEvent::Type WM_LIST_APPEND_ROW = QEvent::Type(1125);
-// The file being read, for the loading dialog's caption.
-extern const QEvent::Type WM_LIST_READING;
-// The load has ended: every file read, cancelled, or failed.
-extern const QEvent::Type WM_LIST_LOADED;
-
 class ListAppendRowEvent : public QEvent
 {
 public:
@@ -30,6 +25,7 @@ public:
     const FileListRow m_row;
 };
 
+// The file being read, for the loading dialog's caption.
 class ListReadingEvent : public QEvent
 {
 public:
@@ -41,6 +37,7 @@ public:
     const QString m_strPath;
 };
 
+// The load has ended: every file read, cancelled, or failed.
 class ListLoadedEvent : public QEvent
 {
 public:

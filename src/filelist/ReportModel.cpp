@@ -9,8 +9,6 @@
 #include <iterator>
 #include <numeric>
 
-bool g_bListBusy = false;
-
 int CReportModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_arrRows.size());
@@ -298,14 +296,14 @@ void CReportModel::RecolourRows(bool bHighlight)
 
 void CReportModel::SortRows(int nFirst, int nLast, bool bHighlight)
 {
-    g_bListBusy = true;
+    m_bBusy = true;
     if (!m_arrSortKeys.empty() && 0 <= nFirst && nFirst < nLast && nLast < rowCount())
         SortRange(nFirst, nLast);
     const ColumnSortInfo primary =
         m_arrSortKeys.empty() ? ColumnSortInfo{-1, 1} : m_arrSortKeys.front();
     Q_EMIT sorted(primary.nColumn, primary.bAscending != 0);
     RecolourRows(bHighlight);
-    g_bListBusy = false;
+    m_bBusy = false;
 }
 
 void CReportModel::SortRange(int nFirst, int nLast)

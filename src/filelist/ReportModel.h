@@ -7,10 +7,6 @@
 #include <QStringList>
 #include <vector>
 
-// Raised while a sort rewrites the rows, so that the owner ignores the selection changes that
-// come with it. UI thread only.
-extern bool g_bListBusy;
-
 // Images of the header's image list: the sort arrows drawn right of a heading.
 enum HeaderImage : int32_t {
     HEADER_IMAGE_NONE = -1,
@@ -93,6 +89,10 @@ public:
     // there is no key), then emits sorted and recolours. Every row keeps its selection, focus,
     // record, images and colours through persistent indexes.
     void SortRows(int nFirst, int nLast, bool bHighlight);
+    // Raised while a sort rewrites the rows, so that the owner ignores the selection changes
+    // that come with it; the owner raises it too when the next sort is to lower it.
+    bool IsBusy() const { return m_bBusy; }
+    void RaiseBusy() { m_bBusy = true; }
 
 Q_SIGNALS:
     // After every sort run: the primary key, or column -1 when there is none.
@@ -120,4 +120,5 @@ private:
     std::vector<Column> m_arrColumns;
     std::vector<ReportRow> m_arrRows;
     std::vector<ColumnSortInfo> m_arrSortKeys;
+    bool m_bBusy = false;
 };

@@ -1,17 +1,17 @@
 #include "platform/MessageTarget.h"
 
+#include "platform/EventTypes.h"
+
 #include <QSemaphore>
 #include <QThread>
 
 namespace
 {
 
-const QEvent::Type kCallEvent = QEvent::Type(QEvent::registerEventType());
-
 class CallEvent : public QEvent
 {
 public:
-    explicit CallEvent(std::function<void()> fn) : QEvent(kCallEvent), m_fn(std::move(fn)) {}
+    explicit CallEvent(std::function<void()> fn) : QEvent(WM_CALL), m_fn(std::move(fn)) {}
     const std::function<void()> m_fn;
 };
 
@@ -21,7 +21,7 @@ bool CMessageTarget::event(QEvent *pEvent)
 {
     // Before its type is read: the sender's thread wrote that too.
     MarkTakenOver(pEvent);
-    if (pEvent->type() != kCallEvent)
+    if (pEvent->type() != WM_CALL)
         return QObject::event(pEvent);
     static_cast<CallEvent *>(pEvent)->m_fn();
     return true;

@@ -37,7 +37,6 @@ namespace
 class MainDlgTest : public ::testing::Test
 {
 protected:
-    MainDlgTest() { g_bListBusy = false; }
     ~MainDlgTest() override
     {
         // A test that stops a loader midway must let it go before the logic waits for it.
@@ -313,7 +312,7 @@ TEST_F(MainDlgTest, LoadAddsRowsWithTotalsSortedByTheKeys)
     EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
     EXPECT_TRUE(m_view.m_bListRedraw);
     EXPECT_FALSE(Dlg().IsBusy());
-    EXPECT_FALSE(g_bListBusy);
+    EXPECT_FALSE(Dlg().List().Model().IsBusy());
     const CReportModel &model = Dlg().List().Model();
     EXPECT_EQ(model.headerData(COL_NAME, Qt::Horizontal, CReportModel::HeaderImageRole).toInt(),
               HEADER_IMAGE_ASCENDING);
@@ -426,13 +425,13 @@ TEST_F(MainDlgTest, CancelKeepsTheRowsReadAndEndsTheLoad)
     // The file being read when Cancel came is added; no further one is.
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
     EXPECT_EQ(Dlg().FileCount(), 2);
-    EXPECT_FALSE(g_bListBusy);
+    EXPECT_FALSE(Dlg().List().Model().IsBusy());
     EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
     EXPECT_TRUE(m_view.m_bListRedraw);
 
     // A Cancel that arrives after the end must not leave the list busy for good.
     Dlg().OnLoadingCancel();
-    EXPECT_FALSE(g_bListBusy);
+    EXPECT_FALSE(Dlg().List().Model().IsBusy());
     Dlg().StartConversion(false);
     EXPECT_EQ(m_fakes.conversion.m_runs.size(), 1u);
 }
@@ -467,7 +466,7 @@ TEST_F(MainDlgTest, CancelStopsTheSearchOfAFolderAtItsNextEntry)
     ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
     EXPECT_EQ(nEntries.load(), kHeldEntry) << "the search went on after Cancel";
     EXPECT_EQ(Dlg().List().Model().rowCount(), 0);
-    EXPECT_FALSE(g_bListBusy);
+    EXPECT_FALSE(Dlg().List().Model().IsBusy());
     EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
     EXPECT_TRUE(Dlg().OnClose());
     // The end of the window waits for its loader, which has ended.
@@ -486,7 +485,7 @@ TEST_F(MainDlgTest, FailedLoadReportsItAndEndsTheLoad)
               QStringList{QStringLiteral("An Error Occurred While Loading Files!")});
     EXPECT_EQ(Names(), QStringList{QStringLiteral("stereo44.m4a")});
     EXPECT_FALSE(Dlg().IsBusy());
-    EXPECT_FALSE(g_bListBusy);
+    EXPECT_FALSE(Dlg().List().Model().IsBusy());
     EXPECT_TRUE(m_view.m_bListRedraw);
     EXPECT_FALSE(m_view.m_bLoadingShown);
     EXPECT_EQ(m_view.m_strCaption, QStringLiteral("Sonwick"));
@@ -853,10 +852,11 @@ TEST_F(MainDlgTest, PopupOnlyOnARowAndDoubleClickConvertsTheSelection)
 TEST_F(MainDlgTest, ConversionIsRefusedWhileTheListIsBusy)
 {
     Load(Fixtures({"stereo44.m4a"}));
-    g_bListBusy = true;
+    Dlg().List().Model().RaiseBusy();
     Dlg().StartConversion(false);
     EXPECT_TRUE(m_fakes.conversion.m_runs.empty());
-    g_bListBusy = false;
+    // A sort lowers the flag.
+    Dlg().List().SortRows(0, 0, false);
     Dlg().StartConversion(false);
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
     EXPECT_FALSE(m_fakes.conversion.m_runs[0].bSelectedOnly);

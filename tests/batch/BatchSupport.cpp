@@ -1,8 +1,8 @@
 #include "batch/BatchSupport.h"
 
 #include "batch/BatchBuilder.h"
+#include "batch/ConvProgressEvent.h"
 #include "engine/TestPoint.h"
-#include "platform/ConvEvents.h"
 #include "platform/TickCount.h"
 #include "settings/EncoderSettings.h"
 

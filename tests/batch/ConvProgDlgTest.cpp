@@ -1,13 +1,13 @@
 #include "batch/ConvProgDlg.h"
 #include "app/DialogTemplate.h"
 #include "batch/BatchBuilder.h"
+#include "batch/ConvLogEvent.h"
 #include "batch/ConvLogList.h"
 #include "batch/ConvProg.h"
-#include "batch/ConversionDialog.h"
+#include "batch/DialogConversion.h"
 #include "batch/ProgressDialogDriver.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
-#include "platform/ConvEvents.h"
 #include "platform/ShellService.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
@@ -73,10 +73,10 @@ CConvLogList *Log(const QWidget &dlg)
 }
 
 // Holds the batch thread before its first task until the batch is no longer running.
-void HoldBatchUntilStopped()
+void HoldBatchUntilStopped(const CConvProg &prog)
 {
-    g_testHook = [](TestPoint point, const QString &) {
-        while (point == TestPoint::BatchStarting && g_pConvProg->m_bRunning)
+    g_testHook = [&prog](TestPoint point, const QString &) {
+        while (point == TestPoint::BatchStarting && prog.m_bRunning)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     };
@@ -194,7 +194,7 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    RunConversionDialog(&mainWindow, m_settings, rows, false, m_shell);
+    CDialogConversion(m_shell, &mainWindow).RunConversion(m_settings, rows, false);
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_TRUE(bModalOverMain);
     EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
@@ -259,7 +259,7 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
             return true;
         });
-        RunConversionDialog(nullptr, m_settings, rows, false, m_shell);
+        CDialogConversion(m_shell).RunConversion(m_settings, rows, false);
         EXPECT_FALSE(finish.m_bTimedOut);
         return log;
     };
@@ -306,7 +306,8 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    RunConversionDialog(nullptr, m_settings, {ReadFileRow(Fixture("long60.m4a"))}, false, m_shell);
+    CDialogConversion(m_shell).RunConversion(m_settings, {ReadFileRow(Fixture("long60.m4a"))},
+                                             false);
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
     const QString strMp3 = Out(QStringLiteral("long60.mp3"));
@@ -326,7 +327,7 @@ TEST_F(ProgressDialog, AbortingIsDrawnBeforeTheWait)
     CConvProg prog(&dlg);
     ASSERT_TRUE(BuildBatch(m_settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
-    HoldBatchUntilStopped();
+    HoldBatchUntilStopped(prog);
     ShowAndSettle(dlg);
 
     // Counts the paints of a control while it is disabled, which it is only once Yes is given.
@@ -355,7 +356,7 @@ TEST_F(ProgressDialog, EscAndEnterNeverCloseAndTheCloseBoxAsks)
     CConvProg prog(&dlg);
     ASSERT_TRUE(BuildBatch(m_settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
-    HoldBatchUntilStopped();
+    HoldBatchUntilStopped(prog);
     ShowAndSettle(dlg);
     for (QWidget *pTarget : {static_cast<QWidget *>(&dlg), GetDlgItem(dlg, IDC_PAUSE),
                              GetDlgItem(dlg, IDCANCEL), GetDlgItem(dlg, IDC_LOG)}) {

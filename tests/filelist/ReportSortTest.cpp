@@ -128,13 +128,13 @@ TEST_F(ReportSort, EmitsSortedAndTintsThePrimaryColumnWhileFlaggingBusy)
     QSignalSpy sorted(&m_list.Model(), &CReportModel::sorted);
     bool bBusyDuringLayout = false;
     QObject::connect(&m_list.Model(), &QAbstractItemModel::layoutChanged,
-                     [&bBusyDuringLayout] { bBusyDuringLayout = g_bListBusy; });
+                     [&] { bBusyDuringLayout = m_list.Model().IsBusy(); });
 
     SortBy({{COL_SIZE, 0}, {COL_NAME, 1}});
     ASSERT_EQ(sorted.size(), 1);
     EXPECT_EQ(sorted[0], QVariantList({COL_SIZE, false}));
     EXPECT_TRUE(bBusyDuringLayout);
-    EXPECT_FALSE(g_bListBusy);
+    EXPECT_FALSE(m_list.Model().IsBusy());
     const QModelIndex tinted = m_list.Model().index(1, COL_SIZE);
     EXPECT_EQ(tinted.data(CReportModel::BackColourRole).toUInt(), ODD_SORTED_BACK);
 

@@ -1,7 +1,7 @@
 #include "platform/DBusDesktopSignals.h"
 #include "app/DialogTemplate.h"
 #include "batch/ConvProgDlg.h"
-#include "batch/ConversionDialog.h"
+#include "batch/DialogConversion.h"
 #include "batch/ProgressDialogDriver.h"
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
@@ -109,9 +109,9 @@ protected:
             return true;
         });
         NoShell shell;
-        RunConversionDialog(nullptr, m_settings,
-                            {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
-                            false, shell);
+        CDialogConversion(shell).RunConversion(
+            m_settings, {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
+            false);
         EXPECT_FALSE(run.m_bTimedOut);
         for (const char *pszName : {"short.mp3", "mono8.mp3"})
             EXPECT_TRUE(QFileInfo::exists(m_settings.strOutputFolder + QLatin1String(pszName)));

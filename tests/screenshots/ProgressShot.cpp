@@ -97,8 +97,7 @@ void CProgressShot::HoldInLastFile(int nPercent)
 void CProgressShot::HoldWhen(const std::function<bool(const CConvProg &)> &slowed,
                              const std::function<bool(const CConvProg &)> &reached)
 {
-    g_testHook = [slowed, reached](TestPoint point, const QString &) {
-        const CConvProg &prog = *g_pConvProg;
+    g_testHook = [&prog = *m_pProg, slowed, reached](TestPoint point, const QString &) {
         if (point != TestPoint::EncodingChunk || !slowed(prog))
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(4));

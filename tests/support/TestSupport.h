@@ -1,9 +1,10 @@
 #pragma once
 
+#include "batch/ConvLogEvent.h"
+#include "batch/ConvProgressEvent.h"
 #include "engine/ConversionContext.h"
 #include "engine/ConversionTask.h"
 #include "engine/RingBuffer.h"
-#include "platform/ConvEvents.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 
