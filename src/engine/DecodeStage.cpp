@@ -1,5 +1,6 @@
 #include "engine/DecodeStage.h"
 
+#include "engine/AacStreamDecoder.h"
 #include "engine/ConversionContext.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/ConvEvents.h"

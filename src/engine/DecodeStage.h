@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/AacStreamDecoder.h"
+#include "engine/DecodeSink.h"
 
 #include <cstdint>
 
