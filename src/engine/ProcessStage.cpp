@@ -2,6 +2,7 @@
 
 #include "engine/ConversionContext.h"
 #include "engine/EncodeStage.h"
+#include "engine/WaitingForRoom.h"
 
 #include <chrono>
 #include <cstdio>
