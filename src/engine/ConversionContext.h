@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/BatchShare.h"
 #include "engine/ConversionTask.h"
+#include "engine/FailReach.h"
 #include "engine/JobHost.h"
 #include "engine/RingBuffer.h"
 #include "engine/StageActivity.h"
@@ -10,23 +12,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-
-// What the jobs of one batch share, owned by whoever runs the batch: the run flag that a cancel
-// clears, the pause flag the encoders honour, and the batch's counters, to which every job's
-// encoder adds.
-struct BatchShare {
-    std::atomic<int32_t> &bRunning;
-    const std::atomic<int32_t> &bPaused;
-    std::atomic<uint64_t> &nOverallDone;
-    const std::atomic<uint64_t> &nOverallTotal;
-    std::atomic<float> &fOverallSeconds;
-};
-
-// How far an error reaches: this file alone, or every later file as well (the output folder cannot
-// be made, the disk is full, the encoder cannot be loaded), which no batch goes on after.
-enum class FailReach { File, EveryFile };
-// The reach of a failed file operation's error number.
-FailReach ReachOfError(int nError);
 
 // One file's conversion job and everything its three stages (DecodeStage.h, ProcessStage.h,
 // EncodeStage.h) share: the task it runs (its own copy), the two ring buffers between the stages,
