@@ -4,6 +4,7 @@
 // whole frames of the planned channels.
 #include "engine/AacConfig.h"
 #include "engine/AacStreamDecoder.h"
+#include "engine/FrameOutput.h"
 #include "filelist/AudioInfo.h"
 #include "mp4ff/Mp4Stream.h"
 

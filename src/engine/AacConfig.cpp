@@ -109,14 +109,6 @@ AacDecoderHandle OpenAacDecoder()
     return hDecoder;
 }
 
-const double *CFrameOutput::Decode(NeAACDecHandle hDecoder, NeAACDecFrameInfo &info,
-                                   unsigned char *pFrame, uint32_t nBytes)
-{
-    void *pValues = m_values.data();
-    return static_cast<const double *>(NeAACDecDecode2(hDecoder, &info, pFrame, nBytes, &pValues,
-                                                       m_values.size() * sizeof(double)));
-}
-
 ConfigBuffer GetDecoderConfig(mp4ff_t *pMp4, int32_t nTrack, uint32_t &nSize)
 {
     unsigned char *pBuffer = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/AacStreamDecoder.h"
 
 #include "engine/AacConfig.h"
+#include "engine/FrameOutput.h"
 #include "engine/SampleConvert.h"
 #include "mp4ff/Mp4Stream.h"
 

@@ -1,24 +1,10 @@
 #pragma once
 
+#include "engine/DecodeSink.h"
 #include "mp4ff/mp4ff.h"
 
 #include <QString>
 #include <cstdint>
-
-// Where the decoding stage puts its samples and what it reports to: the conversion job's ring
-// buffer and progress window, or a test's or a fuzzer's own.
-class IDecodeSink
-{
-public:
-    virtual ~IDecodeSink() = default;
-    // Takes n interleaved samples, waiting for room; false when decoding is to stop.
-    virtual bool Put(const int32_t *pSamples, uint32_t n) = 0;
-    // Whether decoding is to go on.
-    virtual bool Running() = 0;
-    virtual void Warn(const QString &strText) = 0;
-    // Reports an error that ends the file.
-    virtual void Fail(const QString &strText) = 0;
-};
 
 // Decodes the first AAC track of an MP4 stream frame by frame, trims the decoder's start-up frames
 // by the container's frame durations, and hands every frame's samples to the sink as full-scale

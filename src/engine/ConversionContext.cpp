@@ -1,9 +1,14 @@
 #include "engine/ConversionContext.h"
 
+#include "engine/DecodeStage.h"
 #include "engine/LogSeverity.h"
+#include "engine/ProcessStage.h"
+#include "platform/PathBytes.h"
+#include "platform/SystemError.h"
 #include "platform/TickCount.h"
 
 #include <cerrno>
+#include <cstdio>
 
 namespace
 {
@@ -15,22 +20,6 @@ float Percent(uint64_t nDone, uint64_t nTotal)
 }
 
 } // namespace
-
-FailReach ReachOfError(int nError)
-{
-    // Every file of a batch goes into the one output folder: a full disk, a read-only file system
-    // or a folder that may not be written meet every later file too.
-    switch (nError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return FailReach::EveryFile;
-    default:
-        return FailReach::File;
-    }
-}
 
 CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch)
     : m_host(host), m_batch(batch)
@@ -57,6 +46,43 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_dwTaskStart = GetTickCount();
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
+}
+
+int32_t CConversionContext::Convert()
+{
+    m_task.m_bDecoding = 1;
+    m_pProcessingThread.Clear();
+    m_pEncoderThread.Clear();
+    if (!CheckSource(m_task.m_strSource)) {
+        m_task.m_bDecoding = 0;
+        return 0;
+    }
+    int32_t nResult = 0;
+    try {
+        m_task.m_pEncoderInput = m_pProcessed;
+        auto pThread = std::make_shared<CWorkerThread>([this] { ProcessingThreadProc(this); });
+        m_pProcessingThread.Record(pThread);
+        pThread->Resume();
+        nResult = CDecodeStage(*this).Decode();
+    } catch (...) {
+        Fail(QStringLiteral("An error occurred while decoding %1").arg(m_task.m_strSource));
+        nResult = 0;
+    }
+    m_task.m_bDecoding = 0;
+    return nResult;
+}
+
+int32_t CConversionContext::CheckSource(const QString &strPath)
+{
+    std::FILE *pFile = std::fopen(PathToBytes(strPath).constData(), "rb");
+    if (!pFile) {
+        const int nError = errno;
+        // The system's text for the failure, at most 1024 characters.
+        Fail(QStringLiteral("File Error: %1").arg(SystemErrorText(nError).left(1024)));
+        return 0;
+    }
+    std::fclose(pFile);
+    return 1;
 }
 
 void CConversionContext::Log(const QString &strText, int nSeverity) const

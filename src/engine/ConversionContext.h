@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/BatchShare.h"
 #include "engine/ConversionTask.h"
+#include "engine/FailReach.h"
 #include "engine/JobHost.h"
 #include "engine/RingBuffer.h"
 #include "engine/StageActivity.h"
@@ -11,27 +13,11 @@
 #include <cstdint>
 #include <memory>
 
-// What the jobs of one batch share, owned by whoever runs the batch: the run flag that a cancel
-// clears, the pause flag the encoders honour, and the batch's counters, to which every job's
-// encoder adds.
-struct BatchShare {
-    std::atomic<int32_t> &bRunning;
-    const std::atomic<int32_t> &bPaused;
-    std::atomic<uint64_t> &nOverallDone;
-    const std::atomic<uint64_t> &nOverallTotal;
-    std::atomic<float> &fOverallSeconds;
-};
-
-// How far an error reaches: this file alone, or every later file as well (the output folder cannot
-// be made, the disk is full, the encoder cannot be loaded), which no batch goes on after.
-enum class FailReach { File, EveryFile };
-// The reach of a failed file operation's error number.
-FailReach ReachOfError(int nError);
-
-// One file's conversion job and everything its three stages share: the task it runs (its own
-// copy), the two ring buffers between the stages, the file's counters and times, and the records
-// of its stage threads. The stages reach the job through it alone, and it reports to its host, so
-// that several jobs can run at once, each in a context of its own.
+// One file's conversion job and everything its three stages (DecodeStage.h, ProcessStage.h,
+// EncodeStage.h) share: the task it runs (its own copy), the two ring buffers between the stages,
+// the file's counters and times, and the records of its stage threads. The stages reach the job
+// through it alone, and it reports to its host, so that several jobs can run at once, each in a
+// context of its own.
 //
 // Convert runs the job: it checks the source, starts the processing thread (which starts the
 // encoder thread once its effects chain is built) and decodes on the calling thread. It returns
@@ -51,10 +37,6 @@ public:
     void Begin(const CConversionTask &task);
 
     int32_t Convert();
-    int32_t CheckSource(const QString &strPath);
-    int32_t Decode();
-    int32_t Process();
-    int32_t Encode();
 
     // Whether the stages go on: the batch runs and no error has stopped this job.
     bool IsRunning() const { return m_batch.bRunning.load() != 0 && m_bFailed.load() == 0; }
@@ -88,11 +70,10 @@ public:
     StageActivity m_encoderActivity;
 
 private:
+    int32_t CheckSource(const QString &strPath);
+
     IJobHost &m_host;
     const BatchShare m_batch;
     std::unique_ptr<SampleRing> m_ownDecoded;
     std::unique_ptr<SampleRing> m_ownProcessed;
 };
-
-void ProcessingThreadProc(CConversionContext *pJob);
-void EncoderThreadProc(CConversionContext *pJob);

@@ -1,21 +1,19 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <type_traits>
 
-// Lock-free queue between one writer and up to NReaders readers. Each side copies the elements
+// Lock-free queue between one writer and one reader. Each side copies the elements
 // before it publishes its new position (release), and loads the other side's position (acquire)
 // before it copies, so a position never covers slots that are not yet in place or not yet taken.
 // One slot always stays empty so that full and empty can be told apart.
-template <typename T, unsigned NReaders = 1> class RingBuffer
+template <typename T> class RingBuffer
 {
     static_assert(std::is_trivially_copyable_v<T>);
-    static_assert(NReaders >= 1);
 
 public:
     explicit RingBuffer(uint32_t nCapacity)
@@ -29,16 +27,16 @@ public:
 
     uint32_t Capacity() const { return m_nCapacity; }
 
-    uint32_t Available(unsigned nReader = 0) const
+    uint32_t Available() const
     {
         const uint32_t w = m_nWrite.load(std::memory_order_acquire);
-        const uint32_t r = m_nRead[nReader].load(std::memory_order_relaxed);
+        const uint32_t r = m_nRead.load(std::memory_order_relaxed);
         return Distance(r, w);
     }
 
     uint32_t FreeSpace() const
     {
-        const uint32_t r = m_nRead[0].load(std::memory_order_acquire);
+        const uint32_t r = m_nRead.load(std::memory_order_acquire);
         const uint32_t w = m_nWrite.load(std::memory_order_relaxed);
         return (r + m_nCapacity - w - 1) % m_nCapacity;
     }
@@ -61,9 +59,9 @@ public:
     }
 
     // Always leaves nCount valid-or-zero elements in pDst.
-    uint32_t Read(T *pDst, uint32_t nCount, unsigned nReader = 0)
+    uint32_t Read(T *pDst, uint32_t nCount)
     {
-        const uint32_t nAvail = Available(nReader);
+        const uint32_t nAvail = Available();
         uint32_t n = nCount;
         if (n > nAvail) {
             std::fill(pDst + nAvail, pDst + n, T{});
@@ -71,7 +69,7 @@ public:
         }
         if (n == 0)
             return 0;
-        const uint32_t r = m_nRead[nReader].load(std::memory_order_relaxed);
+        const uint32_t r = m_nRead.load(std::memory_order_relaxed);
         const uint32_t nTail = m_nCapacity - r;
         if (nTail >= n) {
             std::memcpy(pDst, &m_pStorage[r], n * sizeof(T));
@@ -79,7 +77,7 @@ public:
             std::memcpy(pDst, &m_pStorage[r], nTail * sizeof(T));
             std::memcpy(pDst + nTail, &m_pStorage[0], (n - nTail) * sizeof(T));
         }
-        m_nRead[nReader].store((r + n) % m_nCapacity, std::memory_order_release);
+        m_nRead.store((r + n) % m_nCapacity, std::memory_order_release);
         return n;
     }
 
@@ -88,8 +86,7 @@ public:
     void Reset()
     {
         m_nWrite.store(0, std::memory_order_relaxed);
-        for (auto &r : m_nRead)
-            r.store(0, std::memory_order_relaxed);
+        m_nRead.store(0, std::memory_order_relaxed);
     }
 
 private:
@@ -102,11 +99,11 @@ private:
 
     std::unique_ptr<T[]> m_pStorage;
     std::atomic<uint32_t> m_nWrite{0};
-    std::array<std::atomic<uint32_t>, NReaders> m_nRead{};
+    std::atomic<uint32_t> m_nRead{0};
     uint32_t m_nCapacity;
 };
 
-using SampleRing = RingBuffer<int32_t, 1>;
+using SampleRing = RingBuffer<int32_t>;
 
 // 2^20 slots: about 11.9 s of 44.1 kHz stereo, so the decoder can run well ahead of the encoder.
 inline constexpr uint32_t kRingCapacity = 1u << 20;

@@ -1,6 +1,7 @@
 #include "filelist/AudioInfo.h"
 
 #include "engine/AacConfig.h"
+#include "engine/FrameOutput.h"
 #include "mp4ff/ByteCursor.h"
 #include "mp4ff/Mp4Stream.h"
 #include "platform/FileIo.h"

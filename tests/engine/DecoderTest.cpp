@@ -1,4 +1,5 @@
 #include "engine/ConversionTask.h"
+#include "engine/DecodeStage.h"
 #include "engine/SampleConvert.h"
 #include "filelist/AudioInfo.h"
 #include "platform/WorkerThread.h"
@@ -37,7 +38,7 @@ Decoded DecodeFile(const QString &path)
     EngineFixture engine;
     engine.Job().Begin(TaskFor(path));
     Decoded d;
-    d.nResult = engine.Job().Decode();
+    d.nResult = CDecodeStage(engine.Job()).Decode();
     d.samples = DrainRing(*engine.m_decoded);
     d.log = engine.Log();
     d.bStillRunning = engine.m_prog.m_bRunning != 0;
@@ -233,7 +234,7 @@ TEST_P(DecoderFailure, PostsOneErrorAndStops)
     task.m_strSource = path;
     task.m_nSourceChannels = 2;
     engine.Job().Begin(task);
-    EXPECT_EQ(engine.Job().Decode(), 0);
+    EXPECT_EQ(CDecodeStage(engine.Job()).Decode(), 0);
     EXPECT_EQ(engine.m_prog.m_bRunning, 0);
     QString strMessage = QString::fromLatin1(c.message);
     if (strMessage.contains(QLatin1String("%1")))
@@ -352,7 +353,7 @@ TEST(Decoder, CancelWhileTheBufferIsFullEndsTheStage)
     SampleRing &small = *engine.Job().m_pDecoded;
     engine.Job().Begin(TaskFor(Fixture("stereo44.m4a")));
     std::atomic<int32_t> nResult{-1};
-    CWorkerThread thread([&] { nResult = engine.Job().Decode(); });
+    CWorkerThread thread([&] { nResult = CDecodeStage(engine.Job()).Decode(); });
     thread.Resume();
     while (small.FreeSpace() >= 2048)
         std::this_thread::yield();

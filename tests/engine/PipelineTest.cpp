@@ -1,5 +1,7 @@
 #include "batch/TaskPlanner.h"
+#include "engine/EncodeStage.h"
 #include "engine/EncoderModule.h"
+#include "engine/ProcessStage.h"
 #include "engine/TestPoint.h"
 #include "filelist/AudioInfo.h"
 #include "platform/MessageBox.h"
@@ -238,7 +240,7 @@ TEST(Pipeline, EightChannelsMixDownToStereo)
             int32_t(0.1 * 2147483647.0 * std::sin(2 * M_PI * tones[i % 8] * double(i / 8) / 44100));
     engine.Job().Begin(task);
     ASSERT_EQ(engine.m_decoded->Write(pcm.data(), uint32_t(pcm.size())), pcm.size());
-    EXPECT_EQ(engine.Job().Process(), 1);
+    EXPECT_EQ(CProcessStage(engine.Job()).Process(), 1);
     ASSERT_TRUE(JoinPumping(engine.m_prog.m_pEncoderThread, 60000));
     const std::vector<float> out = FfmpegDecodeFloat(task.m_strDest);
     ASSERT_EQ(ProbeMp3(task.m_strDest).nChannels, 2u);
@@ -389,7 +391,7 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
         }
         return 0;
     };
-    EXPECT_EQ(engine.Job().Encode(), 1);
+    EXPECT_EQ(CEncodeStage(engine.Job()).Encode(), 1);
     g_testHook = nullptr;
     EXPECT_TRUE(engine.Log().empty()) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(engine.m_prog.m_nFileDone.load(), 10000u);
@@ -413,10 +415,10 @@ TEST(Pipeline, APartialFrameFailsTheStageThatMeetsIt)
         const int32_t three[3] = {1 << 20, 2 << 20, 3 << 20};
         if (bEncoder) {
             engine.m_processed->Write(three, 3);
-            engine.Job().Encode();
+            CEncodeStage(engine.Job()).Encode();
         } else {
             engine.m_decoded->Write(three, 3);
-            engine.Job().Process();
+            CProcessStage(engine.Job()).Process();
             ASSERT_TRUE(JoinPumping(engine.m_prog.m_pEncoderThread, 60000));
         }
         const std::vector<LogLine> expected = {

@@ -81,7 +81,7 @@ TEST(RingBuffer, ShortReadFillsTheRestWithZeros)
 // buffer; the reader must see every value once, in order. Run under ThreadSanitizer too.
 TEST(RingBuffer, CarriesAStreamBetweenTwoThreads)
 {
-    RingBuffer<int32_t, 1> ring(1021);
+    SampleRing ring(1021);
     constexpr int32_t kTotal = 2'000'000;
     std::thread writer([&] {
         std::vector<int32_t> block(97);

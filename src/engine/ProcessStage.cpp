@@ -1,4 +1,8 @@
+#include "engine/ProcessStage.h"
+
 #include "engine/ConversionContext.h"
+#include "engine/EncodeStage.h"
+#include "engine/WaitingForRoom.h"
 
 #include <chrono>
 #include <cstdio>
@@ -114,10 +118,6 @@ sox_effect_t *CreateJobEffect(const sox_effect_handler_t &handler, CConversionCo
     return pEffect;
 }
 
-struct ChainDeleter {
-    void operator()(sox_effects_chain_t *p) const { sox_delete_effects_chain(p); }
-};
-
 // Adds an effect; one the library refuses is simply left out of the chain.
 void AddEffect(sox_effects_chain_t *pChain, sox_effect_t *pEffect, sox_signalinfo_t &running,
                const sox_signalinfo_t &nominal)
@@ -146,63 +146,94 @@ void AddLibraryEffect(sox_effects_chain_t *pChain, const char *pszName, int nArg
     AddEffect(pChain, pEffect, running, nominal);
 }
 
+// Signed 32-bit samples in and out; the chain keeps a pointer to it for its whole life.
+constexpr sox_encodinginfo_t kEncoding = {
+    .encoding = SOX_ENCODING_SIGN2,
+    .bits_per_sample = 32,
+    .compression = 0,
+    .reverse_bytes = sox_option_no,
+    .reverse_nibbles = sox_option_no,
+    .reverse_bits = sox_option_no,
+    .opposite_endian = sox_false,
+};
+
 } // namespace
 
-int32_t CConversionContext::Process()
+CProcessStage::CProcessStage(CConversionContext &job) : m_job(job) {}
+
+CProcessStage::~CProcessStage() = default;
+
+void CProcessStage::ChainDeleter::operator()(sox_effects_chain_t *p) const
 {
-    m_task.m_bProcessing = 1;
+    sox_delete_effects_chain(p);
+}
+
+int32_t CProcessStage::Process()
+{
+    std::atomic<int32_t> &bProcessing = m_job.m_task.m_bProcessing;
+    bProcessing = 1;
     InitSoxOnce();
-    const CConversionTask &job = m_task;
-    sox_encodinginfo_t encoding{};
-    encoding.encoding = SOX_ENCODING_SIGN2;
-    encoding.bits_per_sample = 32;
-    encoding.reverse_bytes = sox_option_no;
-    encoding.reverse_nibbles = sox_option_no;
-    encoding.reverse_bits = sox_option_no;
-    encoding.opposite_endian = sox_false;
+    int32_t nResult = 0;
+    try {
+        if (BuildChain()) {
+            StartEncoder();
+            sox_flow_effects(m_chain.get(), nullptr, nullptr);
+            nResult = 1;
+        }
+    } catch (...) {
+        m_job.Fail(QStringLiteral("An error occurred while processing audio data"));
+    }
+    // The encoder takes the cleared flag for the end of the stream: the chain has written its last
+    // samples by now.
+    m_chain.reset();
+    bProcessing = 0;
+    return nResult;
+}
+
+bool CProcessStage::BuildChain()
+{
+    const CConversionTask &task = m_job.m_task;
     sox_signalinfo_t signal{};
-    signal.rate = job.m_nSourceRate;
-    signal.channels = job.m_nSourceChannels;
+    signal.rate = task.m_nSourceRate;
+    signal.channels = task.m_nSourceChannels;
     signal.precision = 32;
     signal.length = SOX_UNKNOWN_LEN;
     signal.mult = nullptr;
 
-    try {
-        std::unique_ptr<sox_effects_chain_t, ChainDeleter> chain(
-            sox_create_effects_chain(&encoding, &encoding));
-        if (!chain)
-            throw std::runtime_error("no effects chain");
-        sox_signalinfo_t running = signal;
-        AddEffect(chain.get(), CreateJobEffect(g_inputHandler, *this), running, signal);
-        if (job.m_nOutChannels != job.m_nSourceChannels)
-            AddLibraryEffect(chain.get(), "channels", int(job.m_nOutChannels), running, signal);
-        if (job.m_nOutRate != job.m_nSourceRate)
-            AddLibraryEffect(chain.get(), "rate", int(job.m_nOutRate), running, signal);
-        AddLibraryEffect(chain.get(), "lowpass", kLowpassHz, running, signal);
-        AddLibraryEffect(chain.get(), "highpass", kHighpassHz, running, signal);
-        AddEffect(chain.get(), CreateJobEffect(g_outputHandler, *this), running, signal);
-        // Without its channel or rate effect the chain would hand the encoder samples in a shape
-        // it was not opened for, and so write noise: such a file fails instead.
-        if (running.channels != job.m_nOutChannels || running.rate != double(job.m_nOutRate)) {
-            Fail(QStringLiteral("Unable to turn %1 channels at %2 Hz into %3 channels at %4 Hz")
-                     .arg(QString::number(job.m_nSourceChannels),
-                          QString::number(job.m_nSourceRate), QString::number(job.m_nOutChannels),
-                          QString::number(job.m_nOutRate)));
-            m_task.m_bProcessing = 0;
-            return 0;
-        }
-
-        auto pEncoder = std::make_shared<CWorkerThread>([this] { EncoderThreadProc(this); });
-        m_pEncoderThread.Record(pEncoder);
-        pEncoder->Resume();
-
-        sox_flow_effects(chain.get(), nullptr, nullptr);
-        chain.reset();
-        m_task.m_bProcessing = 0;
-        return 1;
-    } catch (...) {
-        Fail(QStringLiteral("An error occurred while processing audio data"));
-        m_task.m_bProcessing = 0;
-        return 0;
+    m_chain.reset(sox_create_effects_chain(&kEncoding, &kEncoding));
+    if (!m_chain)
+        throw std::runtime_error("no effects chain");
+    sox_effects_chain_t *pChain = m_chain.get();
+    sox_signalinfo_t running = signal;
+    AddEffect(pChain, CreateJobEffect(g_inputHandler, m_job), running, signal);
+    if (task.m_nOutChannels != task.m_nSourceChannels)
+        AddLibraryEffect(pChain, "channels", int(task.m_nOutChannels), running, signal);
+    if (task.m_nOutRate != task.m_nSourceRate)
+        AddLibraryEffect(pChain, "rate", int(task.m_nOutRate), running, signal);
+    AddLibraryEffect(pChain, "lowpass", kLowpassHz, running, signal);
+    AddLibraryEffect(pChain, "highpass", kHighpassHz, running, signal);
+    AddEffect(pChain, CreateJobEffect(g_outputHandler, m_job), running, signal);
+    // Without its channel or rate effect the chain would hand the encoder samples in a shape it
+    // was not opened for, and so write noise: such a file fails instead.
+    if (running.channels != task.m_nOutChannels || running.rate != double(task.m_nOutRate)) {
+        m_job.Fail(
+            QStringLiteral("Unable to turn %1 channels at %2 Hz into %3 channels at %4 Hz")
+                .arg(QString::number(task.m_nSourceChannels), QString::number(task.m_nSourceRate),
+                     QString::number(task.m_nOutChannels), QString::number(task.m_nOutRate)));
+        return false;
     }
+    return true;
+}
+
+void CProcessStage::StartEncoder()
+{
+    CConversionContext *pJob = &m_job;
+    auto pEncoder = std::make_shared<CWorkerThread>([pJob] { EncoderThreadProc(pJob); });
+    m_job.m_pEncoderThread.Record(pEncoder);
+    pEncoder->Resume();
+}
+
+void ProcessingThreadProc(CConversionContext *pJob)
+{
+    CProcessStage(*pJob).Process();
 }

@@ -1,0 +1,52 @@
+#include "engine/DecodeStage.h"
+
+#include "engine/AacStreamDecoder.h"
+#include "engine/ConversionContext.h"
+#include "engine/LogSeverity.h"
+#include "mp4ff/Mp4Stream.h"
+#include "platform/FileHandle.h"
+#include "platform/PathBytes.h"
+
+#include <chrono>
+#include <thread>
+
+int32_t CDecodeStage::Decode()
+{
+    const QString &strSource = m_job.m_task.m_strSource;
+    const FileHandle file(std::fopen(PathToBytes(strSource).constData(), "rb"));
+    if (!file) {
+        m_job.Fail(QStringLiteral("Error : could not open file : %1").arg(strSource));
+        return 0;
+    }
+    mp4ff_callback_t callbacks = FileCallbacks(file.get());
+    return DecodeAacStream(callbacks, strSource, m_job.m_task.m_nSourceChannels, *this);
+}
+
+bool CDecodeStage::Put(const int32_t *pSamples, uint32_t n)
+{
+    SampleRing &ring = *m_job.m_pDecoded;
+    while (ring.FreeSpace() < n) {
+        if (!m_job.IsRunning())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!m_job.IsRunning())
+        return false;
+    ring.Write(pSamples, n);
+    return true;
+}
+
+bool CDecodeStage::Running()
+{
+    return m_job.IsRunning();
+}
+
+void CDecodeStage::Warn(const QString &strText)
+{
+    m_job.Log(strText, LogWarning);
+}
+
+void CDecodeStage::Fail(const QString &strText)
+{
+    m_job.Fail(strText);
+}

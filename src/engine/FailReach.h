@@ -1,0 +1,7 @@
+#pragma once
+
+// How far an error reaches: this file alone, or every later file as well (the output folder cannot
+// be made, the disk is full, the encoder cannot be loaded), which no batch goes on after.
+enum class FailReach { File, EveryFile };
+// The reach of a failed file operation's error number.
+FailReach ReachOfError(int nError);
