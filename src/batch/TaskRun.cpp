@@ -2,6 +2,7 @@
 
 #include "engine/DestinationPath.h"
 #include "engine/LogSeverity.h"
+#include "engine/TestPoint.h"
 #include "platform/SystemError.h"
 #include "platform/TickCount.h"
 
@@ -32,6 +33,7 @@ void AwaitStage(CConversionContext &job, const CThreadSlot &slot, uint32_t nStal
     uint64_t nSteps = steps();
     uint32_t nQuietSince = GetTickCount();
     while (!slot.Join(kStagePollMs)) {
+        AtTestPoint(TestPoint::AwaitingStage, job.m_task.m_strSource);
         // A pause, however long, holds the stages inside their job; so does a backlog that is
         // still being worked through. Once the job stops every stage ends soon.
         const uint64_t nNow = steps();

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 const QString kSeparator(99, QLatin1Char('-'));
 
@@ -109,4 +110,46 @@ void PauseAtBatchStart(CConvProg &prog)
             prog.m_bPaused = 1;
         return 0;
     };
+}
+
+PauseOnTestClock::PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs)
+{
+    g_testHook = [this, &prog, nStallLimitMs](TestPoint point, const QString &strDetail) {
+        if (point == TestPoint::BatchStarting)
+            prog.m_bPaused = 1;
+        if (point == TestPoint::AwaitingStage && prog.m_bPaused.load() != 0) {
+            const std::lock_guard lock(m_mutex);
+            if (m_bClockRuns)
+                AdvanceTickCount(nStallLimitMs);
+            ++m_looks[strDetail];
+        }
+        return 0;
+    };
+}
+
+bool PauseOnTestClock::AllLooked(const std::vector<QString> &sources,
+                                 const std::map<QString, int> &since, int nLooks)
+{
+    const std::lock_guard lock(m_mutex);
+    return std::all_of(sources.begin(), sources.end(), [&](const QString &strSource) {
+        const auto it = since.find(strSource);
+        return m_looks[strSource] >= (it == since.end() ? 0 : it->second) + nLooks;
+    });
+}
+
+bool PauseOnTestClock::LetPass(const std::vector<QString> &sources, int nLooks)
+{
+    std::map<QString, int> since;
+    {
+        const std::lock_guard lock(m_mutex);
+        since = m_looks;
+    }
+    if (!Eventually([&] { return AllLooked(sources, since, nLooks); }))
+        return false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_bClockRuns = false;
+        since = m_looks;
+    }
+    return Eventually([&] { return AllLooked(sources, since, 2); });
 }

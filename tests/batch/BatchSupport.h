@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <vector>
 
 void Touch(const QString &strPath, const QByteArray &content = {});
@@ -16,6 +18,27 @@ bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000);
 std::vector<FileListRow> Rows(const std::vector<QString> &paths);
 // Holds the batch paused from before its first task, as a user may press Pause at once.
 void PauseAtBatchStart(CConvProg &prog);
+// Holds the batch paused from before its first task for as long as the test likes on the test
+// clock, without waiting that long: while the clock runs, every look a runner takes at its paused
+// stages finds the clock moved on by the stall limit.
+class PauseOnTestClock
+{
+public:
+    PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs);
+    // Delivers events until the runner of each of the files has looked at its paused stages
+    // nLooks times with the clock running, then stops the clock and waits for two more looks of
+    // each: the first starts its wait afresh, the second shows that the first has ended, so that a
+    // Resume leaves no runner a jump of the clock to see. False when the runners did not look.
+    bool LetPass(const std::vector<QString> &sources, int nLooks);
+
+private:
+    bool AllLooked(const std::vector<QString> &sources, const std::map<QString, int> &since,
+                   int nLooks);
+
+    std::mutex m_mutex;
+    std::map<QString, int> m_looks; // by source file
+    bool m_bClockRuns = true;
+};
 // Names in a folder, sorted; hidden names included.
 QStringList FolderEntries(const QString &strFolder);
 // Sends progress messages to a window of its own until exactly nBefore more messages of the

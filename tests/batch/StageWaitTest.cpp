@@ -1,25 +1,20 @@
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
 #include "engine/TestPoint.h"
+#include "platform/TickCount.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace
 {
 
-constexpr uint32_t kStallLimitMs = 300;
-
-// Delivers events for at least the given time.
-void PumpFor(int nMilliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < nMilliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+// Far beyond any real wait of these tests: only the test clock, moved on at the test points,
+// reaches it, however slow the machine.
+constexpr uint32_t kStallLimitMs = 60000;
 
 // The runner waits for the stages as long as they move or the user has paused them: a pause or a
 // slow encoder working through its backlog for longer than the stall limit fails nothing.
@@ -30,7 +25,7 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     prog.m_nStallLimitMs = kStallLimitMs;
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.m_nStartDelayMs = 0;
-    PauseAtBatchStart(prog);
+    PauseOnTestClock pause(prog, kStallLimitMs);
     prog.Start();
     // Processing has ended once the encoder holds the whole file in its buffer; the runner then
     // waits for the paused encoder, which takes nothing while it is paused.
@@ -39,7 +34,7 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     const CThreadSlot &processing = prog.Batch()->Job(0).m_pProcessingThread;
     while (!(processing.Get() && processing.Join(0)) && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    PumpFor(3 * kStallLimitMs);
+    ASSERT_TRUE(pause.LetPass({Fixture("short.m4a")}, 3));
     EXPECT_EQ(prog.m_nFileDone, 0u);
     prog.m_bPaused = 0;
     ASSERT_TRUE(PumpUntilBatchEnds(view));
@@ -48,32 +43,47 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
 
 TEST_F(Batch, SlowEncoderLongerThanTheStallLimitFailsNothing)
 {
-    SlowEncoding(std::chrono::milliseconds(kStallLimitMs / 4));
+    // Every chunk takes half the stall limit on the test clock.
+    g_testHook = [](TestPoint point, const QString &) {
+        if (point == TestPoint::EncodingChunk)
+            AdvanceTickCount(kStallLimitMs / 2);
+        return 0;
+    };
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nStallLimitMs = kStallLimitMs;
-    QElapsedTimer timer;
-    timer.start();
+    const uint32_t nStart = GetTickCount();
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
-    EXPECT_GT(timer.elapsed(), 2 * kStallLimitMs);
+    EXPECT_GT(GetTickCount() - nStart, 2 * kStallLimitMs);
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 // An encoder that neither moves nor is paused is stopped, and the log says which stage and why.
 TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
 {
+    std::atomic<bool> bEncoderHeld{false};
     CFakeView view;
     CConvProg prog(&view);
     prog.m_nStallLimitMs = kStallLimitMs;
-    g_testHook = [&prog](TestPoint point, const QString &) {
-        while (point == TestPoint::EncodingChunk && prog.Batch()->Job(0).IsRunning())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_testHook = [&prog, &bEncoderHeld](TestPoint point, const QString &) {
+        const CConversionContext &job = prog.Batch()->Job(0);
+        if (point == TestPoint::EncodingChunk) {
+            bEncoderHeld = true;
+            while (job.IsRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Once the encoder is held and processing can no longer move, each look of the runner
+        // finds half the stall limit passed.
+        const bool bProcessingDone =
+            job.m_pProcessingThread.Join(0) || job.m_processingActivity.bWaitingForRoom.load() != 0;
+        if (point == TestPoint::AwaitingStage && bEncoderHeld && bProcessingDone)
+            AdvanceTickCount(kStallLimitMs / 2);
         return 0;
     };
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     const QStringList texts = view.LogTexts();
     const qsizetype nStall = texts.indexOf(
-        QStringLiteral("The encoding stage has stalled: no progress for 0.3 s and not paused."));
+        QStringLiteral("The encoding stage has stalled: no progress for 60 s and not paused."));
     ASSERT_GE(nStall, 0) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(view.m_rows[size_t(nStall)].nSeverity, 2);
     EXPECT_TRUE(texts.contains(QStringLiteral("Converting status: ERROR.")));

@@ -13,7 +13,8 @@
 namespace
 {
 
-constexpr uint32_t kStallLimitMs = 300;
+// Far beyond any real wait of these tests: only the test clock reaches it.
+constexpr uint32_t kStallLimitMs = 60000;
 
 // The window's batch with several files in flight: its logic with a view that records.
 class WindowBatch : public Batch
@@ -80,7 +81,7 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     prog.m_nStallLimitMs = kStallLimitMs;
     prog.m_nStartDelayMs = 0;
     ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
-    PauseAtBatchStart(prog);
+    PauseOnTestClock pause(prog, kStallLimitMs);
     prog.Start();
     // Every processing stage has ended once its encoder holds its whole file; the runner then
     // waits for three paused encoders, which take nothing.
@@ -97,9 +98,7 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     while (!processed() && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(processed());
-    timer.restart();
-    while (timer.elapsed() < 3 * kStallLimitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(pause.LetPass({sources.begin(), sources.begin() + 3}, 3));
     EXPECT_EQ(prog.m_nOverallDone, 0u);
     prog.OnPauseOrOpen();
     EXPECT_EQ(prog.m_bPaused, 0);
