@@ -9,7 +9,7 @@
 //   direction turned each time, including the view's work on the new order.
 // bench/run-load-bench builds and runs it and prints the figures side by side.
 #include "app/MainDlgFakes.h"
-#include "app/MainWindow.h"
+#include "app/mainwindow/qt/MainWindow.h"
 #include "filelist/FileListColumns.h"
 
 #include <QApplication>

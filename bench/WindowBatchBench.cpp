@@ -2,7 +2,7 @@
 // with Finish once the batch has finished; for timing the window's batch against sonwick-cli:
 //   window_batch_bench JOBS OUTPUT_FOLDER FILE...
 // JOBS is [Batch] Jobs: 0 for the online CPUs. Exits 1 unless every file was converted.
-#include "batch/DialogConversion.h"
+#include "batch/qt/DialogConversion.h"
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
 #include "settings/EncoderSettings.h"

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the hand-over parser, whole and as every beginning a receiver sees
 // while they arrive; a complete message must be exactly the encoding of what it parsed to, and the
 // paths it carries must be absolute and fit into one message again.
-#include "app/HandOverMessage.h"
+#include "app/instance/HandOverMessage.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the decoders of the file list's stored column and sort state, and
 // checks what they promise: usable widths, Name and Path shown, valid distinct keys, and values
 // that read back unchanged once written.
-#include "filelist/ListStateCodec.h"
+#include "filelist/reportlist/ListStateCodec.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the state store as its INI file and reads every value the windows
 // read, through the decoders and the placement restore.
-#include "app/PlacementStore.h"
+#include "dialogkit/PlacementStore.h"
 #include "platform/StateStore.h"
 
 #include <QCoreApplication>

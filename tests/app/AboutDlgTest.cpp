@@ -1,8 +1,8 @@
-#include "app/AboutDlg.h"
+#include "app/about/qt/AboutDlg.h"
 #include "LinkFakes.h"
-#include "app/DialogTemplate.h"
-#include "app/HyperLinkLabel.h"
-#include "app/ProductInfo.h"
+#include "app/about/ProductInfo.h"
+#include "app/about/qt/HyperLinkLabel.h"
+#include "dialogkit/qt/DialogTemplate.h"
 #include "support/TempDesktop.h"
 
 #include <QLabel>

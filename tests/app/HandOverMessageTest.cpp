@@ -1,4 +1,4 @@
-#include "app/HandOverMessage.h"
+#include "app/instance/HandOverMessage.h"
 #include "platform/PathBytes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "app/HandOverServer.h"
-#include "app/HandOverClient.h"
-#include "app/InstanceWindow.h"
-#include "app/WindowActivation.h"
+#include "app/instance/qt/HandOverServer.h"
+#include "app/instance/InstanceWindow.h"
+#include "app/instance/qt/HandOverClient.h"
+#include "app/instance/qt/WindowActivation.h"
 #include "platform/InstanceLock.h"
 #include "support/TestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "app/HyperLink.h"
+#include "app/about/HyperLink.h"
 #include "LinkFakes.h"
-#include "app/HyperLinkOpen.h"
-#include "app/HyperLinkView.h"
+#include "app/about/HyperLinkOpen.h"
+#include "app/about/HyperLinkView.h"
 #include "support/TempDesktop.h"
 
 #include <cerrno>

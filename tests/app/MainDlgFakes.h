@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZARODlg.h"
+#include "app/mainwindow/ZARODlg.h"
 
 #include <array>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "MainDlgTest.h"
 #include "batch/BatchBuilder.h"
-#include "filelist/ReportColours.h"
 #include "filelist/StatusTexts.h"
+#include "filelist/reportlist/ReportColours.h"
 #include "platform/MessageTarget.h"
 #include "platform/PathBytes.h"
 #include "support/ByteNames.h"

@@ -2,8 +2,8 @@
 
 #include "MainDlgFakes.h"
 #include "filelist/FileListColumns.h"
-#include "filelist/ItemStates.h"
-#include "filelist/ReportModel.h"
+#include "filelist/reportlist/ItemStates.h"
+#include "filelist/reportlist/ReportModel.h"
 #include "settings/EncoderSettings.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "app/OptionDlg.h"
-#include "app/DialogTemplate.h"
+#include "app/options/qt/OptionDlg.h"
+#include "dialogkit/qt/DialogTemplate.h"
 #include "platform/FolderPicker.h"
 #include "settings/SettingsFile.h"
 #include "support/TestSupport.h"

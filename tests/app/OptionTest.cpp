@@ -1,4 +1,4 @@
-#include "app/Option.h"
+#include "app/options/Option.h"
 #include "platform/FolderPicker.h"
 #include "settings/SettingsFile.h"
 #include "support/TestSupport.h"

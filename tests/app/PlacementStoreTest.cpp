@@ -1,4 +1,4 @@
-#include "app/PlacementStore.h"
+#include "dialogkit/PlacementStore.h"
 #include "platform/StateStore.h"
 #include "support/TestSupport.h"
 

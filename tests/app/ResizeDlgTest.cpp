@@ -1,6 +1,6 @@
-#include "app/ResizeDlg.h"
-#include "app/DialogTemplate.h"
-#include "app/WindowPlacement.h"
+#include "dialogkit/qt/ResizeDlg.h"
+#include "dialogkit/WindowPlacement.h"
+#include "dialogkit/qt/DialogTemplate.h"
 #include "platform/StateStore.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "app/ResizeLayout.h"
+#include "dialogkit/ResizeLayout.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

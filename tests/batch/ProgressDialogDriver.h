@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/ConvProgDlg.h"
+#include "batch/qt/ConvProgDlg.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

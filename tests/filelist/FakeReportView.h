@@ -1,8 +1,8 @@
 #pragma once
 
 #include "filelist/FileListColumns.h"
-#include "filelist/ReportList.h"
-#include "filelist/ReportView.h"
+#include "filelist/reportlist/ReportList.h"
+#include "filelist/reportlist/ReportView.h"
 #include "support/TestSupport.h"
 
 #include <QAbstractItemModelTester>

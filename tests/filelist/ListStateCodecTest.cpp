@@ -1,4 +1,4 @@
-#include "filelist/ListStateCodec.h"
+#include "filelist/reportlist/ListStateCodec.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "filelist/ReportCtrl.h"
+#include "filelist/reportlist/qt/ReportCtrl.h"
 #include "filelist/FileListColumns.h"
-#include "filelist/ReportColours.h"
-#include "filelist/ReportList.h"
-#include "filelist/ReportTexts.h"
+#include "filelist/reportlist/ReportColours.h"
+#include "filelist/reportlist/ReportList.h"
+#include "filelist/reportlist/ReportTexts.h"
 #include "platform/NumberText.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "FakeReportView.h"
-#include "filelist/ReportColours.h"
-#include "filelist/ReportTexts.h"
+#include "filelist/reportlist/ReportColours.h"
+#include "filelist/reportlist/ReportTexts.h"
 #include "platform/NumberText.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FakeReportView.h"
-#include "filelist/ColumnSortInfo.h"
-#include "filelist/ReportColours.h"
+#include "filelist/reportlist/ColumnSortInfo.h"
+#include "filelist/reportlist/ReportColours.h"
 
 #include <QSignalSpy>
 #include <array>

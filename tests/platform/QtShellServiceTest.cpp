@@ -1,4 +1,4 @@
-#include "platform/QtShellService.h"
+#include "platform/qt/QtShellService.h"
 #include "support/TempDesktop.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "AnchorDemoDlg.h"
 
-#include "app/DialogTemplate.h"
+#include "dialogkit/qt/DialogTemplate.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ResizeDlg.h"
+#include "dialogkit/qt/ResizeDlg.h"
 
 // A resizable dialog laid out in dialog units, with controls under each kind of anchor the
 // program's windows use, to look at.

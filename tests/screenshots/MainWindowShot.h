@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "app/mainwindow/qt/MainWindow.h"
 
 #include <QSemaphore>
 

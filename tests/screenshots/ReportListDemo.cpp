@@ -1,8 +1,8 @@
 #include "ReportListDemo.h"
 
-#include "app/DialogTemplate.h"
+#include "dialogkit/qt/DialogTemplate.h"
 #include "filelist/FileListColumns.h"
-#include "filelist/ReportCtrl.h"
+#include "filelist/reportlist/qt/ReportCtrl.h"
 
 #include <QDir>
 #include <QFileIconProvider>

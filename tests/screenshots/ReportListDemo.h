@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/ReportList.h"
+#include "filelist/reportlist/ReportList.h"
 
 #include <QWidget>
 

@@ -1,3 +1,0 @@
-#include "app/InstanceLog.h"
-
-Q_LOGGING_CATEGORY(lcInstance, "sonwick.instance", QtWarningMsg)

@@ -1,7 +1,0 @@
-#include "app/ZaroApp.h"
-
-int main(int argc, char **argv)
-{
-    CZAROApp app;
-    return app.InitInstance(argc, argv);
-}

@@ -1,0 +1,341 @@
+#include "app/mainwindow/qt/MainWindow.h"
+
+#include "dialogkit/qt/AppIcon.h"
+#include "dialogkit/qt/DialogTemplate.h"
+#include "app/mainwindow/qt/MainStatusBar.h"
+#include "dialogkit/qt/SvgIcon.h"
+#include "filelist/qt/Processing.h"
+#include "filelist/reportlist/qt/ReportCtrl.h"
+#include "filelist/StatusTexts.h"
+#include "platform/PathBytes.h"
+#include "settings/EncoderSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDropEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFont>
+#include <QMenu>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QToolBar>
+#include <QToolButton>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitToolBarImages()
+{
+    Q_INIT_RESOURCE(toolbar);
+}
+
+namespace
+{
+
+const QString kPlacementKey = QStringLiteral("{08498238-9FCE-4F3C-861C-BE77C5E25FD5}");
+constexpr int kStatusBarHeight = 25;
+constexpr int kToolImageSide = 48;
+// The average character width of the design's dialog font (Tahoma, 8 points), in which the
+// list's default column widths were measured.
+constexpr int kDesignCharWidth = 6;
+
+} // namespace
+
+CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
+    : CResizeDlg(pParent), m_logic(*this, services), m_pList(new CReportCtrl(m_logic.List(), this)),
+      m_pToolBar(new QToolBar(this)), m_pStatusBar(new CMainStatusBar(this)),
+      m_pProcessing(new CProcessing([this] { m_logic.OnLoadingCancel(); }, this)),
+      m_pRowPopup(new QMenu(this))
+{
+    SetDlgItemId(*this, IDD_ZARO_DIALOG);
+    setWindowTitle(QStringLiteral("Sonwick"));
+    m_bIgnoreEndKeys = true;
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setFont(DesignFont(QStringLiteral("Tahoma"), 8));
+    resize(MapDialogRect(*this, QRect(0, 0, 601, 388)).size());
+
+    CreateToolBar();
+    SetDlgItemId(*m_pList, IDC_FILE_LIST);
+    QRect rcList = MapDialogRect(*this, QRect(2, 35, 597, 336));
+    // The template leaves room for a tool bar of its own font; this one may be taller.
+    rcList.setTop(std::max(rcList.top(), m_pToolBar->height()));
+    m_pList->setGeometry(rcList);
+    m_pList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pt) { m_logic.OnRightClick(m_pList->indexAt(pt).row()); });
+    connect(m_pList, &QAbstractItemView::doubleClicked, this, [this] { m_logic.OnDoubleClick(); });
+    m_pList->viewport()->setAcceptDrops(true);
+    m_pList->viewport()->installEventFilter(this);
+    SetDlgItemId(*m_pStatusBar, IDC_STATUS_BAR);
+    m_pProcessing->hide();
+    CreateCommands();
+    CreateRowPopup();
+    RelayoutBars();
+}
+
+CMainWindow::~CMainWindow()
+{
+    // The list control goes before the list it shows, which the logic owns; its viewport's last
+    // events come while it is half destroyed and must not reach the drop filter.
+    m_pList->viewport()->removeEventFilter(this);
+    delete m_pList;
+}
+
+bool CMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
+{
+    if (pWatched != m_pList->viewport())
+        return CResizeDlg::eventFilter(pWatched, pEvent);
+    switch (pEvent->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *pDrag = static_cast<QDragMoveEvent *>(pEvent);
+        if (pDrag->mimeData()->hasUrls() && m_logic.CanAcceptDrop())
+            pDrag->acceptProposedAction();
+        else
+            pDrag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *pDrop = static_cast<QDropEvent *>(pEvent);
+        if (m_logic.OnDropUrls(pDrop->mimeData()->urls()))
+            pDrop->acceptProposedAction();
+        else
+            pDrop->ignore();
+        return true;
+    }
+    default:
+        return CResizeDlg::eventFilter(pWatched, pEvent);
+    }
+}
+
+void CMainWindow::CreateToolBar()
+{
+    InitToolBarImages();
+    SetDlgItemId(*m_pToolBar, IDC_TOOL_BAR);
+    m_pToolBar->setIconSize(QSize(kToolImageSide, kToolImageSide));
+    m_pToolBar->setMovable(false);
+    struct Button {
+        int nId;
+        QIcon icon;
+        const char *pszTip;
+        QKeySequence key;
+        void (CZARODlg::*pCommand)();
+    };
+    const Button buttons[] = {
+        {ID_FILE_ADD, SvgIcon(QStringLiteral(":/toolbar/add-files.svg")),
+         "Add audio files to the current file list", Qt::Key_F6, &CZARODlg::OnAddFiles},
+        {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", Qt::Key_F3, nullptr},
+        {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
+         Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions},
+        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick", QKeySequence(),
+         &CZARODlg::OnAbout},
+    };
+    for (const Button &button : buttons) {
+        QAction *pAction = m_pToolBar->addAction(button.icon, QString::fromLatin1(button.pszTip));
+        pAction->setObjectName(QString::number(button.nId));
+        // The tip names the button's key, where it has one, so that the keys can be found.
+        QString strTip = QString::fromLatin1(button.pszTip);
+        if (!button.key.isEmpty())
+            strTip += QStringLiteral(" (%1)").arg(button.key.toString(QKeySequence::NativeText));
+        pAction->setToolTip(strTip);
+        if (button.pCommand)
+            connect(pAction, &QAction::triggered, this,
+                    [this, button] { (m_logic.*button.pCommand)(); });
+        else
+            connect(pAction, &QAction::triggered, this, [this] { m_logic.StartConversion(false); });
+        if (button.nId == ID_FILE_ADD)
+            CreateAddMenu(pAction);
+    }
+    m_pToolBar->adjustSize();
+}
+
+void CMainWindow::CreateAddMenu(QAction *pAddFiles)
+{
+    auto *pMenu = new QMenu(this);
+    pMenu->addAction(QStringLiteral("Add Files...\tF6"), this, [this] { m_logic.OnAddFiles(); })
+        ->setObjectName(QString::number(ID_FILE_ADD));
+    pMenu
+        ->addAction(QStringLiteral("Add Folder...\tShift+F6"), this,
+                    [this] { m_logic.OnAddFolder(); })
+        ->setObjectName(QString::number(ID_FILE_ADD_FOLDER));
+    // A click on the button adds files; its arrow opens the menu.
+    auto *pButton = qobject_cast<QToolButton *>(m_pToolBar->widgetForAction(pAddFiles));
+    Q_ASSERT(pButton);
+    pButton->setMenu(pMenu);
+    pButton->setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+QAction *CMainWindow::AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)())
+{
+    auto *pAction = new QAction(this);
+    pAction->setObjectName(QString::number(nId));
+    pAction->setShortcut(key);
+    addAction(pAction);
+    if (pCommand)
+        connect(pAction, &QAction::triggered, this, [this, pCommand] { (m_logic.*pCommand)(); });
+    return pAction;
+}
+
+void CMainWindow::CreateCommands()
+{
+    AddCommand(ID_FILE_ADD, Qt::Key_F6, &CZARODlg::OnAddFiles);
+    AddCommand(ID_FILE_ADD_FOLDER, Qt::SHIFT | Qt::Key_F6, &CZARODlg::OnAddFolder);
+    connect(AddCommand(ID_CONVERT_ALL, Qt::Key_F3, nullptr), &QAction::triggered, this,
+            [this] { m_logic.StartConversion(false); });
+    connect(AddCommand(ID_CONVERT_SELECTED, Qt::SHIFT | Qt::Key_F3, nullptr), &QAction::triggered,
+            this, [this] { m_logic.StartConversion(true); });
+    AddCommand(ID_OPTIONS, Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions);
+    AddCommand(ID_REMOVE_SELECTED, Qt::Key_Delete, &CZARODlg::OnRemoveSelected);
+    AddCommand(ID_SELECT_ALL, Qt::CTRL | Qt::Key_A, &CZARODlg::OnSelectAll);
+    AddCommand(ID_RENAME, Qt::Key_F2, &CZARODlg::OnRename);
+}
+
+void CMainWindow::CreateRowPopup()
+{
+    QAction *pConvert = m_pRowPopup->addAction(QStringLiteral("Convert Selected\tShift+F3"), this,
+                                               [this] { m_logic.StartConversion(true); });
+    pConvert->setObjectName(QString::number(ID_CONVERT_SELECTED));
+    m_pRowPopup->setDefaultAction(pConvert);
+    // The menu measures an entry in the entry's own font: a default entry drawn bold in the
+    // menu's font would be cut short.
+    QFont bold = pConvert->font();
+    bold.setBold(true);
+    pConvert->setFont(bold);
+    m_pRowPopup->addAction(QStringLiteral("Open"), this, [this] { m_logic.OnOpen(); })
+        ->setObjectName(QString::number(ID_OPEN));
+    m_pRowPopup->addAction(QStringLiteral("Properties"), this, [this] { m_logic.OnProperties(); })
+        ->setObjectName(QString::number(ID_PROPERTIES));
+    // The commands that only keys reach otherwise, named with their keys so that they can be
+    // found.
+    m_pRowPopup->addSeparator();
+    m_pRowPopup->addAction(QStringLiteral("Rename\tF2"), this, [this] { m_logic.OnRename(); })
+        ->setObjectName(QString::number(ID_RENAME));
+    m_pRowPopup
+        ->addAction(QStringLiteral("Remove\tDel"), this, [this] { m_logic.OnRemoveSelected(); })
+        ->setObjectName(QString::number(ID_REMOVE_SELECTED));
+    m_pRowPopup
+        ->addAction(QStringLiteral("Select All\tCtrl+A"), this, [this] { m_logic.OnSelectAll(); })
+        ->setObjectName(QString::number(ID_SELECT_ALL));
+}
+
+void CMainWindow::OnInitDialog()
+{
+    CResizeDlg::OnInitDialog();
+    // The status bar has a grip of its own.
+    HideSizeGrip();
+    m_logic.OnInitDialog();
+    AddAnchor(IDC_FILE_LIST, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_STRETCH);
+    AddAnchor(IDC_STATUS_BAR, ANCHOR_STRETCH, ANCHOR_STRETCH, ANCHOR_MOVE, ANCHOR_MOVE);
+    setMinimumSize(SmallestWholeSize());
+    m_strPlacementKey = kPlacementKey;
+    if (!RestorePlacement(m_strPlacementKey, QStringLiteral("Position")))
+        setWindowState(Qt::WindowMaximized);
+}
+
+void CMainWindow::closeEvent(QCloseEvent *pEvent)
+{
+    if (m_logic.OnClose())
+        pEvent->accept();
+    else
+        pEvent->ignore();
+}
+
+void CMainWindow::resizeEvent(QResizeEvent *pEvent)
+{
+    CResizeDlg::resizeEvent(pEvent);
+    RelayoutBars();
+}
+
+QSize CMainWindow::SmallestWholeSize() const
+{
+    // Hundreds of files, hours of audio, and the widest settings.
+    constexpr int32_t kFiles = 999;
+    constexpr double dSizeMB = 9999.99, dDuration = 359999;
+    EncoderSettings widest;
+    widest.nBitrateIndex = int16_t(g_bitrateTable.size() - 1);
+    const int nWidth =
+        std::max(m_pToolBar->sizeHint().width(),
+                 m_pStatusBar->WidthToShow({TotalText(kFiles, dSizeMB, dDuration),
+                                            SelectionText(kFiles, dSizeMB, dDuration),
+                                            SettingsSummary(widest)}));
+    // Above the list the tool bar, below it the status bar, as laid out at the template's size.
+    const QRect rcList = m_pList->geometry();
+    const int nHeight = rcList.top() + m_pList->minimumSizeHint().height() + height() -
+                        (rcList.top() + rcList.height());
+    return {nWidth, nHeight};
+}
+
+void CMainWindow::RelayoutBars()
+{
+    m_pToolBar->setGeometry(0, 0, width(), m_pToolBar->height());
+    m_pStatusBar->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+}
+
+// IZARODlgView
+
+void CMainWindow::SetCaption(const QString &strCaption)
+{
+    setWindowTitle(strCaption);
+}
+
+void CMainWindow::SetPaneText(int nPane, const QString &strText)
+{
+    m_pStatusBar->SetPaneText(nPane, strText);
+}
+
+void CMainWindow::SetPaneTip(int nPane, const QString &strTip)
+{
+    m_pStatusBar->SetPaneTip(nPane, strTip);
+}
+
+void CMainWindow::SetListRedraw(bool bRedraw)
+{
+    m_pList->setUpdatesEnabled(bRedraw);
+}
+
+int32_t CMainWindow::ImageForFile(const QString &strPath)
+{
+    // By the name alone: asked for every row a load brings, and the name's form does not touch
+    // the disk.
+    const QString strType =
+        QMimeDatabase().mimeTypeForFile(strPath, QMimeDatabase::MatchExtension).name();
+    const auto found = m_mapIconByType.constFind(strType);
+    if (found != m_mapIconByType.constEnd())
+        return *found;
+    const auto nImage = int32_t(m_rowIcons.size());
+    m_rowIcons << QFileIconProvider().icon(QFileInfo(strPath));
+    m_mapIconByType.insert(strType, nImage);
+    m_pList->SetSmallImageList(m_rowIcons);
+    return nImage;
+}
+
+int32_t CMainWindow::ScaledColumnWidth(int32_t nDesignWidth) const
+{
+    return nDesignWidth * BaseUnitsOf(font()).nCharWidth / kDesignCharWidth;
+}
+
+void CMainWindow::ShowLoadingDialog(bool bShow)
+{
+    if (bShow)
+        m_pProcessing->ShowCentred();
+    else
+        m_pProcessing->hide();
+}
+
+void CMainWindow::SetLoadingCaption(const QString &strCaption)
+{
+    m_pProcessing->setWindowTitle(DisplayPath(strCaption));
+}
+
+void CMainWindow::ShowRowPopup()
+{
+    m_pRowPopup->popup(QCursor::pos());
+}
+
+bool CMainWindow::SaveWindowPlacement()
+{
+    const bool bSaved = SavePlacement(m_strPlacementKey, QStringLiteral("Position"));
+    // Stored once: the window's end has nothing left to store.
+    m_strPlacementKey.clear();
+    return bSaved;
+}

@@ -1,0 +1,129 @@
+#include "app/options/Option.h"
+
+#include "platform/FolderPicker.h"
+#include "platform/MessageBox.h"
+#include "settings/SettingsFile.h"
+
+namespace
+{
+
+// Stores a list's selection into a setting; an index the list cannot have leaves it as it is.
+void StoreIndex(const IOptionView &view, int nControl, size_t nEntries, int16_t &nSetting)
+{
+    const int nIndex = view.SelectedListIndex(nControl);
+    if (nIndex >= 0 && size_t(nIndex) < nEntries)
+        nSetting = int16_t(nIndex);
+}
+
+} // namespace
+
+COption::COption(IOptionView &view, IFolderPicker &folderPicker, EncoderSettings &settings,
+                 CSettingsFile &settingsFile, std::function<void()> onSettingsReset)
+    : m_view(view), m_folderPicker(folderPicker), m_settings(settings),
+      m_settingsFile(settingsFile), m_onSettingsReset(std::move(onSettingsReset))
+{
+}
+
+const QStringList &COption::FrequencyTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral(" Automatic (Fastest & Optimal Way, Recommended)"),
+        QStringLiteral("   8000 Hertz"),
+        QStringLiteral(" 11025 Hertz"),
+        QStringLiteral(" 12000 Hertz"),
+        QStringLiteral(" 16000 Hertz"),
+        QStringLiteral(" 22050 Hertz"),
+        QStringLiteral(" 24000 Hertz"),
+        QStringLiteral(" 32000 Hertz"),
+        QStringLiteral(" 44100 Hertz"),
+    };
+    return texts;
+}
+
+const QStringList &COption::ChannelTexts()
+{
+    static const QStringList texts = {
+        QStringLiteral(" Automatic (Fastest & Optimal Way, Recommended)"),
+        QStringLiteral(" Mono"),
+        QStringLiteral(" Stereo"),
+    };
+    return texts;
+}
+
+const QStringList &COption::BitrateTexts()
+{
+    static const QStringList texts = [] {
+        QStringList bitrates;
+        for (const int16_t nBitrate : g_bitrateTable)
+            bitrates << QString::asprintf("%4d kbits per second", int(nBitrate));
+        return bitrates;
+    }();
+    return texts;
+}
+
+void COption::OnInitDialog()
+{
+    m_view.EnableControl(IDC_BROWSE_FOLDER, true);
+    m_view.SetControlText(IDC_OUTPUT_FOLDER, m_settings.strOutputFolder);
+    m_view.FillList(IDC_FREQUENCY_LIST, FrequencyTexts());
+    m_view.ShowControl(IDC_OPTION_NOTE, true);
+    // The template names the lists in another order; each label is set to the list beside it.
+    m_view.SetControlText(IDC_FIRST_LABEL, QStringLiteral("Channel Mode:"));
+    m_view.SetControlText(IDC_SECOND_LABEL, QStringLiteral("Bits per Second:"));
+    m_view.FillList(IDC_CHANNEL_LIST, ChannelTexts());
+    m_view.FillList(IDC_BITRATE_LIST, BitrateTexts());
+    m_view.SelectListIndex(IDC_FREQUENCY_LIST, m_settings.nFreqIndex);
+    m_view.SelectListIndex(IDC_CHANNEL_LIST, m_settings.nChannelMode);
+    m_view.SelectListIndex(IDC_BITRATE_LIST, m_settings.nBitrateIndex);
+    m_view.SetCheck(IDC_KEEP_GOING, m_settings.bKeepGoing);
+    m_view.SetCheck(IDC_KEEP_FOLDERS, m_settings.bKeepFolders);
+}
+
+void COption::OnBrowseFolder()
+{
+    if (const auto folder = m_folderPicker.PickFolder(QStringLiteral("Specify the Output Folder"),
+                                                      m_settings.strOutputFolder))
+        m_view.SetControlText(IDC_OUTPUT_FOLDER, *folder);
+}
+
+void COption::OnOK()
+{
+    // Checked before anything is stored: a refused OK followed by Cancel must leave the output
+    // folder as it was, not empty.
+    QString strFolder = m_view.ControlText(IDC_OUTPUT_FOLDER);
+    if (strFolder.isEmpty()) {
+        ShowMessageBox(QStringLiteral("Invalidate Output Folder!"), MsgIcon::Error);
+        return;
+    }
+    if (!strFolder.endsWith(QLatin1Char('/')))
+        strFolder += QLatin1Char('/');
+    m_settings.strOutputFolder = strFolder;
+    StoreIndex(m_view, IDC_FREQUENCY_LIST, g_freqTable.size(), m_settings.nFreqIndex);
+    StoreIndex(m_view, IDC_CHANNEL_LIST, size_t(ChannelTexts().size()), m_settings.nChannelMode);
+    StoreIndex(m_view, IDC_BITRATE_LIST, g_bitrateTable.size(), m_settings.nBitrateIndex);
+    m_settings.bKeepGoing = m_view.IsChecked(IDC_KEEP_GOING);
+    m_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
+    // Written at once, so that the command line uses them too and a crash cannot lose them.
+    m_settingsFile.Save(m_settings);
+    m_view.EndDialog(IDC_OPTION_OK);
+}
+
+void COption::OnCancel()
+{
+    m_view.EndDialog(IDC_OPTION_CANCEL);
+}
+
+void COption::OnReset()
+{
+    if (ShowMessageBox(QStringLiteral("Reset ALL Options, Are You Sure?"), MsgIcon::Warning,
+                       MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    // The defaults are in effect and stored at once, also when the dialog is then cancelled. The
+    // file is rewritten rather than removed: the lines the user wrote besides the settings stay,
+    // and a file the user made read-only is kept.
+    m_settings = DefaultSettings();
+    m_settingsFile.Save(m_settings);
+    OnInitDialog();
+    if (m_onSettingsReset)
+        m_onSettingsReset();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/options/OptionView.h"
+
+#include <functional>
+
+class CSettingsFile;
+class IFolderPicker;
+struct EncoderSettings;
+
+// The options dialog's logic: shows the encoder settings and the output folder in the dialog's
+// controls and stores the user's choices into the settings it is given and into their Config.ini
+// on OK.
+class COption
+{
+public:
+    // settings and their file belong to the main window and outlive the dialog. onSettingsReset
+    // runs after Reset has put the defaults into effect, so that the main window can show them at
+    // once.
+    COption(IOptionView &view, IFolderPicker &folderPicker, EncoderSettings &settings,
+            CSettingsFile &settingsFile, std::function<void()> onSettingsReset);
+
+    // Fills the controls from the settings.
+    void OnInitDialog();
+    // The "..." button: lets the user choose the output folder; stored only on OK.
+    void OnBrowseFolder();
+    void OnOK();
+    void OnCancel();
+    // Asks, then brings back the defaults and stores them; the dialog stays open.
+    void OnReset();
+
+    // The list texts, in the order of the indexes they stand for.
+    static const QStringList &FrequencyTexts();
+    static const QStringList &ChannelTexts();
+    static const QStringList &BitrateTexts();
+
+private:
+    IOptionView &m_view;
+    IFolderPicker &m_folderPicker;
+    EncoderSettings &m_settings;
+    CSettingsFile &m_settingsFile;
+    std::function<void()> m_onSettingsReset;
+};

@@ -1,0 +1,161 @@
+#include "app/options/qt/OptionDlg.h"
+
+#include "dialogkit/qt/DialogTemplate.h"
+#include "platform/qt/QtFolderPicker.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace
+{
+
+template <typename Control> Control *Item(const QWidget &dialog, int nControl)
+{
+    auto *pControl = qobject_cast<Control *>(GetDlgItem(dialog, nControl));
+    Q_ASSERT(pControl);
+    return pControl;
+}
+
+} // namespace
+
+COptionDlg::COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings,
+                       CSettingsFile &settingsFile, std::function<void()> onSettingsReset,
+                       QWidget *pParent)
+    : QDialog(pParent),
+      m_option(*this, folderPicker, settings, settingsFile, std::move(onSettingsReset))
+{
+    SetDlgItemId(*this, IDD_OPTION);
+    setWindowTitle(QStringLiteral("Options"));
+    setFont(DesignFont(QStringLiteral("Tahoma"), 8));
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 195)).size());
+    const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
+        if (nId >= 0)
+            SetDlgItemId(*pControl, nId);
+        pControl->setGeometry(MapDialogRect(*this, rcUnits));
+    };
+    const auto button = [&](const char *pszText, int nId, const QRect &rcUnits) {
+        auto *pButton = new QPushButton(QLatin1String(pszText), this);
+        place(pButton, nId, rcUnits);
+        return pButton;
+    };
+
+    // In the template's order, which is also the order of the Tab key.
+    place(new QLabel(QStringLiteral("Output Folder:"), this), -1, {7, 3, 50, 8});
+    auto *pFolder = new QLineEdit(this);
+    pFolder->setEnabled(false);
+    place(pFolder, IDC_OUTPUT_FOLDER, {19, 15, 262, 13});
+    QPushButton *pBrowse = button("...", IDC_BROWSE_FOLDER, {283, 15, 21, 13});
+    place(new QGroupBox(QStringLiteral("Encoder Settings"), this), -1, {7, 33, 302, 107});
+    place(new QLabel(QStringLiteral("Sampling Frequency:"), this), IDC_FREQUENCY_LABEL,
+          {21, 51, 75, 12});
+    place(new QLabel(QStringLiteral("Bitrate:"), this), IDC_FIRST_LABEL, {21, 74, 75, 12});
+    place(new QLabel(QStringLiteral("Channel Mode:"), this), IDC_SECOND_LABEL, {21, 97, 75, 12});
+    place(new QComboBox(this), IDC_FREQUENCY_LIST, {109, 51, 190, 12});
+    place(new QComboBox(this), IDC_CHANNEL_LIST, {109, 74, 190, 12});
+    place(new QComboBox(this), IDC_BITRATE_LIST, {109, 97, 190, 12});
+    auto *pNote =
+        new QLabel(QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."), this);
+    pNote->hide();
+    place(pNote, IDC_OPTION_NOTE, {21, 120, 257, 12});
+    // Below the encoder settings; the template grew by their rows, the buttons moved down with it.
+    place(new QCheckBox(QStringLiteral("Go on with the next file when one fails"), this),
+          IDC_KEEP_GOING, {14, 146, 290, 10});
+    place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
+          IDC_KEEP_FOLDERS, {14, 159, 290, 10});
+    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 176, 50, 14});
+    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 176, 50, 14});
+    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 176, 50, 14});
+    pOk->setDefault(true);
+    // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
+    GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();
+
+    connect(pBrowse, &QPushButton::clicked, this, [this] { m_option.OnBrowseFolder(); });
+    connect(pReset, &QPushButton::clicked, this, [this] { m_option.OnReset(); });
+    connect(pOk, &QPushButton::clicked, this, [this] { m_option.OnOK(); });
+    connect(pCancel, &QPushButton::clicked, this, [this] { m_option.OnCancel(); });
+    m_option.OnInitDialog();
+}
+
+void COptionDlg::reject()
+{
+    m_option.OnCancel();
+}
+
+void COptionDlg::SetControlText(int nControl, const QString &strText)
+{
+    QWidget *pControl = GetDlgItem(*this, nControl);
+    if (auto *pEdit = qobject_cast<QLineEdit *>(pControl)) {
+        pEdit->setText(strText);
+        pEdit->setCursorPosition(0);
+    } else if (auto *pLabel = qobject_cast<QLabel *>(pControl)) {
+        pLabel->setText(strText);
+    }
+}
+
+QString COptionDlg::ControlText(int nControl) const
+{
+    const QWidget *pControl = GetDlgItem(*this, nControl);
+    if (const auto *pEdit = qobject_cast<const QLineEdit *>(pControl))
+        return pEdit->text();
+    if (const auto *pLabel = qobject_cast<const QLabel *>(pControl))
+        return pLabel->text();
+    return {};
+}
+
+void COptionDlg::EnableControl(int nControl, bool bEnable)
+{
+    GetDlgItem(*this, nControl)->setEnabled(bEnable);
+}
+
+void COptionDlg::ShowControl(int nControl, bool bShow)
+{
+    GetDlgItem(*this, nControl)->setVisible(bShow);
+}
+
+void COptionDlg::FillList(int nControl, const QStringList &texts)
+{
+    auto *pList = Item<QComboBox>(*this, nControl);
+    pList->clear();
+    pList->addItems(texts);
+}
+
+void COptionDlg::SelectListIndex(int nControl, int nIndex)
+{
+    auto *pList = Item<QComboBox>(*this, nControl);
+    pList->setCurrentIndex(nIndex < pList->count() ? nIndex : -1);
+}
+
+int COptionDlg::SelectedListIndex(int nControl) const
+{
+    return Item<QComboBox>(*this, nControl)->currentIndex();
+}
+
+void COptionDlg::SetCheck(int nControl, bool bChecked)
+{
+    Item<QCheckBox>(*this, nControl)->setChecked(bChecked);
+}
+
+bool COptionDlg::IsChecked(int nControl) const
+{
+    return Item<QCheckBox>(*this, nControl)->isChecked();
+}
+
+void COptionDlg::EndDialog(int nResult)
+{
+    done(nResult == IDC_OPTION_OK ? QDialog::Accepted : QDialog::Rejected);
+}
+
+int RunOptionsDialog(QWidget *pParent, EncoderSettings &settings, CSettingsFile &settingsFile,
+                     const std::function<void()> &onSettingsChanged)
+{
+    CQtFolderPicker folderPicker;
+    COptionDlg dlg(folderPicker, settings, settingsFile, onSettingsChanged, pParent);
+    const int nResult = dlg.exec() == QDialog::Accepted ? IDC_OPTION_OK : IDC_OPTION_CANCEL;
+    if (onSettingsChanged)
+        onSettingsChanged();
+    return nResult;
+}

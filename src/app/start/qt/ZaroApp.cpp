@@ -1,0 +1,119 @@
+#include "app/start/qt/ZaroApp.h"
+
+#include "app/start/qt/SignalShutdown.h"
+
+#include "dialogkit/qt/AppIcon.h"
+#include "app/start/CommandLinePaths.h"
+#include "app/instance/qt/HandOverClient.h"
+#include "app/instance/qt/HandOverServer.h"
+#include "app/instance/qt/InstanceLog.h"
+#include "app/instance/InstanceWindow.h"
+#include "app/mainwindow/qt/MainWindow.h"
+#include "app/mainwindow/qt/QtAppDialogs.h"
+#include "app/instance/qt/WindowActivation.h"
+#include "batch/qt/DialogConversion.h"
+#include "platform/qt/DBusDesktopSignals.h"
+#include "platform/ExecutableName.h"
+#include "platform/PathBytes.h"
+#include "platform/qt/QtFileChooser.h"
+#include "platform/qt/QtFolderPicker.h"
+#include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtProcessExit.h"
+#include "platform/qt/QtShellService.h"
+
+#include <QApplication>
+
+namespace
+{
+
+// What a second start of the program reaches: the main window and its modal window in use.
+class CMainWindowFront : public IInstanceWindow
+{
+public:
+    explicit CMainWindowFront(CMainWindow &window) : m_window(window) {}
+    void BringToFront() override { BringWindowToFront(m_window); }
+    void OpenFiles(const QStringList &paths) override { m_window.Logic().OnOpenFiles(paths); }
+
+private:
+    CMainWindow &m_window;
+};
+
+} // namespace
+
+int CZAROApp::InitInstance(int &argc, char **argv)
+{
+    for (const QString &strFolder : InstanceFolders()) {
+        QString strReason;
+        switch (m_instanceLock.Take(strFolder, ExecutableBaseName(), strReason)) {
+        case CInstanceLock::State::HeldElsewhere:
+            return HandOver(argc, argv);
+        case CInstanceLock::State::Acquired:
+            return Run(argc, argv);
+        case CInstanceLock::State::Unavailable:
+            qCWarning(lcInstance).noquote() << "cannot use" << DisplayPath(strFolder)
+                                            << "for the single-instance lock:" << strReason;
+            break;
+        }
+    }
+    // Nothing tells whether another instance runs: this one starts on its own.
+    qCWarning(lcInstance) << "running without the single-instance lock";
+    return Run(argc, argv);
+}
+
+int CZAROApp::HandOver(int &argc, char **argv)
+{
+    // No window and no display connection: this start only passes the request on.
+    const QCoreApplication app(argc, argv);
+    HandOverRequest request{HandOverKind::Activate, {}};
+    request.paths = CommandLinePaths(ArgumentsFromBytes(argc, argv));
+    if (!request.paths.isEmpty()) {
+        request.kind = HandOverKind::OpenFiles;
+        if (const qsizetype nLeftOut = FitHandOverPaths(request.paths))
+            qCWarning(lcInstance) << "too many files to hand over at once:" << nLeftOut
+                                  << "left out";
+    }
+    // A running instance that has no main window yet does not listen: this start just ends.
+    if (SendHandOver(m_instanceLock.SocketPath(), request))
+        qCInfo(lcInstance) << "handed over to the running instance";
+    else
+        qCInfo(lcInstance) << "the running instance does not listen yet";
+    return 0;
+}
+
+int CZAROApp::Run(int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("sonwick"));
+    QApplication::setWindowIcon(AppIcon());
+    CQtMessageBox messageBox;
+    SetMessageBoxService(&messageBox);
+    CDBusDesktopSignals desktopSignals;
+    SetDesktopSignals(&desktopSignals);
+    int nResult = 0;
+    {
+        CQtFileChooser chooser;
+        CQtShellService shell;
+        CDialogConversion conversion(shell);
+        CQtAppDialogs dialogs;
+        CQtProcessExit exit;
+        CQtFolderPicker folderPicker;
+        CMainWindow window({chooser, shell, conversion, dialogs, exit, folderPicker});
+        conversion.SetOwner(&window);
+        dialogs.SetOwner(&window);
+        // A logout or kill ends conversions and saves the settings as closing the window does.
+        CSignalShutdown shutdown(window);
+        CMainWindowFront front(window);
+        CHandOverServer handOverServer(front);
+        QString strReason;
+        if (m_instanceLock.IsHeld() && !handOverServer.Listen(m_instanceLock, strReason))
+            qCWarning(lcInstance).noquote()
+                << "second starts cannot reach this instance:" << strReason;
+        window.show();
+        // Files named on the command line or chosen with "Open with" in a file manager.
+        window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
+        nResult = QApplication::exec();
+    }
+    SetDesktopSignals(nullptr);
+    SetMessageBoxService(nullptr);
+    return nResult;
+}

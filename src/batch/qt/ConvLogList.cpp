@@ -1,0 +1,92 @@
+#include "batch/qt/ConvLogList.h"
+
+#include "batch/ConvProg.h"
+#include "platform/PathBytes.h"
+
+#include <QHeaderView>
+
+namespace
+{
+
+enum LogColumn : int { COL_EMPTY, COL_NUMBER, COL_TIME, COL_TEXT, COL_COUNT };
+
+struct ColumnTemplate {
+    QStringView strHeading;
+    Qt::Alignment alignment;
+    int nWidth; // pixels
+};
+
+const ColumnTemplate kColumns[COL_COUNT] = {
+    {u"", Qt::AlignLeft, 0},
+    {u"#", Qt::AlignHCenter, 55},
+    {u"Time", Qt::AlignHCenter, 63},
+    {u"Description", Qt::AlignLeft, 500},
+};
+
+QColor ColourOf(uint32_t nRgb)
+{
+    return QColor::fromRgb(QRgb(nRgb));
+}
+
+} // namespace
+
+CConvLogList::CConvLogList(QWidget *pParent) : QTreeWidget(pParent)
+{
+    setColumnCount(COL_COUNT);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    // The rows are light whatever the desktop's theme, so is the list around them, and a text
+    // without a colour of its own is dark on them.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, ColourOf(CConvProg::RowBackground(0)));
+    palette.setColor(QPalette::Text, Qt::black);
+    setPalette(palette);
+
+    QHeaderView *pHeader = header();
+    pHeader->setSectionsClickable(false);
+    pHeader->setSectionsMovable(true);
+    pHeader->setStretchLastSection(false);
+    QTreeWidgetItem *pHeading = headerItem();
+    for (int nColumn = 0; nColumn < COL_COUNT; ++nColumn) {
+        pHeading->setText(nColumn, kColumns[nColumn].strHeading.toString());
+        pHeading->setTextAlignment(nColumn, kColumns[nColumn].alignment | Qt::AlignVCenter);
+        pHeader->resizeSection(nColumn, kColumns[nColumn].nWidth);
+    }
+}
+
+void CConvLogList::AppendRow(const LogRow &row)
+{
+    // Names in the text may hold bytes that are not UTF-8: shown escaped.
+    const QString strText = DisplayPath(row.strText);
+    auto *pItem = new QTreeWidgetItem({QString(), row.strNumber, row.strTime, strText});
+    pItem->setData(COL_EMPTY, Qt::UserRole, row.nSeverity);
+    const QBrush text(ColourOf(CConvProg::LogTextColour(row.nSeverity, RGB(0, 0, 0))));
+    const QBrush background(ColourOf(CConvProg::RowBackground(topLevelItemCount())));
+    for (int nColumn = 0; nColumn < COL_COUNT; ++nColumn) {
+        pItem->setTextAlignment(nColumn, kColumns[nColumn].alignment | Qt::AlignVCenter);
+        pItem->setForeground(nColumn, text);
+        pItem->setBackground(nColumn, background);
+    }
+    pItem->setToolTip(COL_TEXT, strText);
+    addTopLevelItem(pItem);
+    m_nLongest = qMax(m_nLongest, sizeHintForIndex(indexFromItem(pItem, COL_TEXT)).width());
+    scrollToBottom();
+}
+
+void CConvLogList::ClearRows()
+{
+    clear();
+    m_nLongest = 0;
+}
+
+void CConvLogList::FitDescription()
+{
+    // An empty log keeps its width, so that the heading stays readable.
+    if (topLevelItemCount() > 0)
+        header()->resizeSection(COL_TEXT, qMax(m_nLongest, header()->sectionSizeHint(COL_TEXT)));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dialogkit/WindowPlacement.h"
+
+#include <QList>
+#include <QRect>
+#include <QString>
+
+// What the placement store needs of a window: its placement and the screens it can be on.
+class IPlacementWindow
+{
+public:
+    virtual ~IPlacementWindow() = default;
+    virtual bool GetWindowPlacement(WindowPlacement &wp) const = 0;
+    virtual bool SetWindowPlacement(const WindowPlacement &wp) = 0;
+    // Geometry of every screen, the primary one first.
+    virtual QList<QRect> ScreenRects() const = 0;
+    // The part of each screen that windows may take (without panels and docks), in the same order.
+    virtual QList<QRect> AvailableRects() const = 0;
+    // The smallest size at which the window's controls still fit.
+    virtual QSize MinimumSize() const = 0;
+};
+
+// Keeps one window's placement in the state store: one 44-byte value per window, named by its
+// key, plus the section's unnamed show-state override, which the user may set and the program
+// only writes back.
+class PlacementStore
+{
+public:
+    // Applies the stored placement and returns true; false, leaving the window as it is, when
+    // nothing usable is stored or the window's placement cannot be read at the first call. The
+    // stored rectangle is brought inside the screen at no less than the window's minimum size, so
+    // that a placement stored too large or too small neither opens nor is saved again as such.
+    bool RestorePlacement(IPlacementWindow &wnd, const QString &strKey, const QString &strSection);
+    // Stores the window's placement and the override; true when both writes succeeded.
+    bool SavePlacement(const IPlacementWindow &wnd, const QString &strKey,
+                       const QString &strSection);
+
+    const WindowPlacement &StoredPlacement() const { return m_wpStored; }
+    // The window's placement at the first restore, centred on the primary screen.
+    const WindowPlacement &DefaultPlacement() const { return m_wpDefault; }
+
+private:
+    int32_t m_nShowOverride = 0;
+    WindowPlacement m_wpStored;
+    WindowPlacement m_wpDefault;
+    bool m_bFirstRestore = true;
+};
