@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/MessageBox.h"
-
 #include <QString>
 #include <cstdio>
 
@@ -10,11 +8,3 @@ void Print(std::FILE *pOut, const QString &strText);
 // Writes "sonwick-cli: " and the text as one line, with the control characters of any name in it
 // escaped.
 void PrintMessage(std::FILE *pOut, const QString &strText);
-
-// The core's message boxes as the command line's messages: one PrintMessage line on stderr each,
-// questions answered No.
-class CCliMessageBox : public IMessageBoxService
-{
-public:
-    MsgResult Show(const QString &strText, MsgIcon icon, MsgButtons buttons) override;
-};

@@ -4,6 +4,7 @@
 #include "cli/CliBatch.h"
 #include "cli/CliInputs.h"
 #include "cli/CliMessage.h"
+#include "cli/CliMessageBox.h"
 #include "cli/CliOptions.h"
 #include "cli/TerminalView.h"
 #include "engine/DestinationPath.h"

@@ -7,10 +7,6 @@
 namespace
 {
 
-// Stored edges may lie anywhere in the 32-bit range; beyond 2^24 pixels (Qt's largest window
-// size) they are pulled in so that no width or edge overflows.
-constexpr int32_t kEdgeLimit = 1 << 24;
-
 void PutU32(char *p, uint32_t nValue)
 {
     qToLittleEndian(nValue, p);
@@ -53,17 +49,6 @@ std::pair<int64_t, int64_t> Fit(int64_t nStart, int64_t nLength, int64_t nSpaceS
 }
 
 } // namespace
-
-PlacementRect PlacementRect::FromQRect(const QRect &rc)
-{
-    return {rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
-}
-
-QRect PlacementRect::ToQRect() const
-{
-    const auto clamp = [](int32_t n) { return std::clamp(n, -kEdgeLimit, kEdgeLimit); };
-    return {QPoint(clamp(left), clamp(top)), QPoint(clamp(right) - 1, clamp(bottom) - 1)};
-}
 
 QByteArray WindowPlacement::ToBytes() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dialogkit/PlacementRect.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
@@ -12,17 +14,6 @@
 enum : uint32_t { SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3 };
 // Placement flag: a minimised window restores to maximised.
 constexpr uint32_t WPF_RESTORETOMAXIMIZED = 2;
-
-// A window rectangle as stored: the right and bottom edges lie just outside the window.
-struct PlacementRect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-
-    static PlacementRect FromQRect(const QRect &rc);
-    // Only meaningful when the rectangle is not empty.
-    QRect ToQRect() const;
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const PlacementRect &) const = default;
-};
 
 // Where a window is and how it is shown, in the 44-byte little-endian form it is stored in.
 struct WindowPlacement {

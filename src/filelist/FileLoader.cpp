@@ -1,5 +1,8 @@
 #include "filelist/FileLoader.h"
 
+#include "filelist/ListAppendRowEvent.h"
+#include "filelist/ListLoadedEvent.h"
+#include "filelist/ListReadingEvent.h"
 #include "platform/MessageTarget.h"
 #include "platform/PathStatus.h"
 

@@ -1,20 +1,16 @@
 #include "filelist/FolderSearch.h"
 
+#include "platform/DirHandle.h"
 #include "platform/FileIo.h"
 #include "platform/PathBytes.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
 
 namespace
 {
-
-struct DirCloser {
-    void operator()(DIR *p) const { ::closedir(p); }
-};
 
 bool IsRealFolder(const QString &strPath, unsigned char nType)
 {
@@ -39,7 +35,7 @@ QString SearchPrefix(const QString &strFolder)
 // False once keepSearching has ended the search.
 bool Search(const QString &strFolder, const KeepSearching &keepSearching, FolderSearch &result)
 {
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(PathToBytes(strFolder).constData()));
+    const DirHandle dir(::opendir(PathToBytes(strFolder).constData()));
     if (!dir) {
         result.unreadable.push_back({strFolder, SystemErrorText(errno)});
         return true;

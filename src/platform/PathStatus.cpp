@@ -1,25 +1,21 @@
 #include "platform/PathStatus.h"
 
+#include "platform/DirHandle.h"
 #include "platform/PathBytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <dirent.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 
-struct DirCloser {
-    void operator()(DIR *p) const { ::closedir(p); }
-};
-
 // The one entry of the folder that Qt decodes to strName, or an empty string.
 QString EntryDecodedAs(const QString &strFolder, const QString &strName)
 {
-    const std::unique_ptr<DIR, DirCloser> dir(
+    const DirHandle dir(
         ::opendir(PathToBytes(strFolder.isEmpty() ? QStringLiteral("/") : strFolder).constData()));
     if (!dir)
         return {};

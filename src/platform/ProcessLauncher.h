@@ -13,11 +13,3 @@ public:
     // program runs, else the system's error number of why it could not be started.
     virtual int StartDetached(const QString &strProgram, const QStringList &arguments) = 0;
 };
-
-// Starts the program detached from this process: it is not our child, runs in a session of its
-// own and outlives the program.
-class CDetachedProcessLauncher : public IProcessLauncher
-{
-public:
-    int StartDetached(const QString &strProgram, const QStringList &arguments) override;
-};

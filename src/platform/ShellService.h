@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyLine.h"
+
 #include <QString>
 #include <vector>
 
@@ -7,14 +9,6 @@ enum class OpenFileResult {
     Opened,
     NoApplication, // the desktop associates no application with the file's type
     Failed,
-};
-
-// One line of a file's details: what it is, and its value.
-struct PropertyLine {
-    QString strLabel;
-    QString strValue;
-
-    bool operator==(const PropertyLine &) const = default;
 };
 
 // What the windows ask of the desktop shell. The GUI hands it to the desktop and shows a file's

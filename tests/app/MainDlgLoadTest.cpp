@@ -1,5 +1,6 @@
 #include "MainDlgTest.h"
 #include "batch/BatchBuilder.h"
+#include "filelist/ListAppendRowEvent.h"
 #include "filelist/StatusTexts.h"
 #include "filelist/reportlist/ReportColours.h"
 #include "platform/MessageTarget.h"

@@ -11,7 +11,7 @@
 #include "filelist/FileListColumns.h"
 #include "filelist/qt/Processing.h"
 #include "filelist/reportlist/qt/ReportCtrl.h"
-#include "platform/ProcessLauncher.h"
+#include "platform/DetachedProcessLauncher.h"
 #include "platform/qt/PropertiesDlg.h"
 #include "platform/qt/QtFolderPicker.h"
 #include "platform/qt/QtMessageBox.h"

@@ -1,5 +1,6 @@
 #include "filelist/reportlist/ReportEditor.h"
 
+#include "filelist/reportlist/EditorOverlay.h"
 #include "filelist/reportlist/ItemStates.h"
 #include "filelist/reportlist/ReportModel.h"
 

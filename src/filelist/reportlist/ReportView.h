@@ -1,6 +1,6 @@
 #pragma once
 
-#include "filelist/reportlist/ReportEditor.h"
+#include "filelist/reportlist/EditorOverlay.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ShellService.h"
+#include "platform/PropertyLine.h"
 
 #include <QDialog>
 #include <vector>

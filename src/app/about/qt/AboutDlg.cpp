@@ -1,10 +1,10 @@
 #include "app/about/qt/AboutDlg.h"
 
+#include "app/about/ProductInfo.h"
+#include "app/about/qt/HyperLinkLabel.h"
 #include "dialogkit/qt/AppIcon.h"
 #include "dialogkit/qt/DialogTemplate.h"
-#include "app/about/qt/HyperLinkLabel.h"
-#include "app/about/ProductInfo.h"
-#include "platform/ProcessLauncher.h"
+#include "platform/DetachedProcessLauncher.h"
 #include "platform/qt/QtUrlOpener.h"
 
 #include <QCloseEvent>

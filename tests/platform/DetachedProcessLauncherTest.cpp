@@ -1,4 +1,4 @@
-#include "platform/ProcessLauncher.h"
+#include "platform/DetachedProcessLauncher.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

@@ -1,0 +1,9 @@
+#include "cli/CliMessageBox.h"
+
+#include "cli/CliMessage.h"
+
+MsgResult CCliMessageBox::Show(const QString &strText, MsgIcon, MsgButtons buttons)
+{
+    PrintMessage(stderr, strText);
+    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+}
