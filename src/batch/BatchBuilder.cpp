@@ -28,10 +28,7 @@ std::vector<CConversionTask> PlanBatch(const EncoderSettings &settings,
 bool BuildBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
                 bool bSelectedOnly, CConvProg &prog)
 {
-    prog.m_strOutputFolder = settings.strOutputFolder;
-    for (const CConversionTask &task : PlanBatch(settings, rows, bSelectedOnly)) {
-        prog.m_nOverallTotal += task.m_nTotalSamples;
-        prog.m_arrTasks.push_back(task);
-    }
-    return !prog.m_arrTasks.empty();
+    prog.SetOutputFolder(settings.strOutputFolder);
+    prog.SetTasks(PlanBatch(settings, rows, bSelectedOnly));
+    return !prog.Tasks().empty();
 }

@@ -92,8 +92,17 @@ void CConvProg::Start()
     m_pBatch = std::make_unique<CParallelBatch>(
         report, m_arrTasks,
         BatchShare{m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds},
-        CParallelBatch::Settings{m_nJobs, m_nStartDelayMs, m_nStallLimitMs, m_bKeepGoing});
+        m_settings);
     m_pBatch->Start();
+}
+
+void CConvProg::SetTasks(std::vector<CConversionTask> tasks)
+{
+    uint64_t nTotal = 0;
+    for (const CConversionTask &task : tasks)
+        nTotal += task.m_nTotalSamples;
+    m_nOverallTotal = nTotal;
+    m_arrTasks = std::move(tasks);
 }
 
 bool CConvProg::event(QEvent *pEvent)

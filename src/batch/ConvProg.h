@@ -17,10 +17,10 @@
 // The progress window of a batch, without its widgets: it owns the run and pause flags, the
 // progress counters and the task list that the runner and the stages share, receives their
 // messages (ConvProgressEvent, ConvLogEvent) and the runner's reports, and computes every text,
-// position and colour its view shows. Its batch runs on CParallelBatch, up to m_nJobs files at
-// once. With several files in flight, "current" is the file in flight that was taken first, and the
-// log still holds each file's lines as one block, the blocks in task order.
-class CConvProg : public CMessageTarget, private IBatchReport
+// position and colour its view shows. Its batch runs on CParallelBatch, as many files at once as
+// it is set to. With several files in flight, "current" is the file in flight that was taken first,
+// and the log still holds each file's lines as one block, the blocks in task order.
+class CConvProg : public CMessageTarget, public IBatchReport
 {
 public:
     explicit CConvProg(IConvProgView *pView = nullptr);
@@ -46,36 +46,40 @@ public:
     // The batch's runner, once started.
     const CParallelBatch *Batch() const { return m_pBatch.get(); }
 
-    std::atomic<int32_t> m_bRunning{0};
-    std::atomic<int32_t> m_bPaused{0};
-    std::atomic<uint64_t> m_nOverallDone{0};
-    std::atomic<uint64_t> m_nOverallTotal{0};
-    std::atomic<float> m_fOverallSeconds{0};
-    // The current file: its index, its encoded samples and seconds, and when it started.
-    std::atomic<int32_t> m_nCurTask{0};
-    std::atomic<uint64_t> m_nFileDone{0};
-    std::atomic<float> m_fTaskSeconds{0};
-    std::atomic<uint32_t> m_dwTaskStart{0};
-    std::vector<CConversionTask> m_arrTasks;
-    std::atomic<uint32_t> m_dwBatchStart{0};
-    // Files converted at once.
-    uint32_t m_nJobs = 1;
-    // The runner's pause before the first task, which lets a window appear first; a terminal
-    // has nothing to wait for.
-    uint32_t m_nStartDelayMs = 500;
-    // How long a stage may neither move nor be paused before the runner gives it up.
-    uint32_t m_nStallLimitMs = 10000;
-    // Whether the batch goes on with the next file when one fails.
-    bool m_bKeepGoing = false;
-    // What "Open Dir" opens once the batch has ended.
-    QString m_strOutputFolder;
+    // Before Start: the tasks, in list order, which also give the samples the batch expects; how
+    // many files are converted at once; the runner's pause before the first task, which lets a
+    // window appear first (a terminal has nothing to wait for); how long a stage may neither move
+    // nor be paused before the runner gives it up; whether the batch goes on with the next file
+    // when one fails; and what "Open Dir" opens once the batch has ended.
+    void SetTasks(std::vector<CConversionTask> tasks);
+    void SetJobs(uint32_t nJobs) { m_settings.nJobs = nJobs; }
+    void SetStartDelay(uint32_t nMilliseconds) { m_settings.nStartDelayMs = nMilliseconds; }
+    void SetStallLimit(uint32_t nMilliseconds) { m_settings.nStallLimitMs = nMilliseconds; }
+    void SetKeepGoing(bool bKeepGoing) { m_settings.bKeepGoing = bKeepGoing; }
+    void SetOutputFolder(const QString &strFolder) { m_strOutputFolder = strFolder; }
+
+    const std::vector<CConversionTask> &Tasks() const { return m_arrTasks; }
+    // These may be asked from any thread.
+    bool IsRunning() const { return m_bRunning.load() != 0; }
+    bool IsPaused() const { return m_bPaused.load() != 0; }
+    // Samples encoded of the whole batch, and planned; all channels.
+    uint64_t OverallDone() const { return m_nOverallDone.load(); }
+    uint64_t OverallTotal() const { return m_nOverallTotal.load(); }
+    // The file shown as current: its index, and the samples encoded of it.
+    size_t CurrentTask() const { return size_t(m_nCurTask.load()); }
+    uint64_t FileDone() const { return m_nFileDone.load(); }
+    // Holds or lets go the batch's encoders, from any thread; the view is left as it is.
+    void SetPaused(bool bPaused) { m_bPaused = bPaused ? 1 : 0; }
+    // What the batch's encoders would have added to the seconds of audio encoded, for a test of
+    // the overall speed without encoding that much.
+    void AddOverallSecondsForTest(float fSeconds) { m_fOverallSeconds += fSeconds; }
 
 protected:
     bool event(QEvent *pEvent) override;
     void timerEvent(QTimerEvent *pEvent) override;
 
 private:
-    // What the runner reports.
+    // What the runner reports, through the interface.
     void BatchStarted(uint32_t dwStart) override;
     void TaskTaken(size_t nTask) override;
     void TaskLog(size_t nTask, const QString &strText, int nSeverity) override;
@@ -106,6 +110,21 @@ private:
         TaskFigures figures;
     };
 
+    std::atomic<int32_t> m_bRunning{0};
+    std::atomic<int32_t> m_bPaused{0};
+    std::atomic<uint64_t> m_nOverallDone{0};
+    std::atomic<uint64_t> m_nOverallTotal{0};
+    std::atomic<float> m_fOverallSeconds{0};
+    // The current file: its index, its encoded samples and seconds, and when it started.
+    std::atomic<int32_t> m_nCurTask{0};
+    std::atomic<uint64_t> m_nFileDone{0};
+    std::atomic<float> m_fTaskSeconds{0};
+    std::atomic<uint32_t> m_dwTaskStart{0};
+    std::vector<CConversionTask> m_arrTasks;
+    std::atomic<uint32_t> m_dwBatchStart{0};
+    // A window waits half a second before the first task, so that it shows first.
+    CParallelBatch::Settings m_settings{1, 500, 10000, false};
+    QString m_strOutputFolder;
     IConvProgView *m_pView;
     std::unique_ptr<CParallelBatch> m_pBatch;
     std::vector<TaskShown> m_shown;

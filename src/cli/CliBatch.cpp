@@ -61,13 +61,13 @@ CliBatchResult RunOneAtATime(const EncoderSettings &settings, const std::vector<
     bool bCancelled = false;
     {
         CConvProg prog(&view);
-        prog.m_nStartDelayMs = 0;
-        prog.m_bKeepGoing = settings.bKeepGoing;
+        prog.SetStartDelay(0);
+        prog.SetKeepGoing(settings.bKeepGoing);
         if (BuildBatch(settings, rows, false, prog)) {
-            result.nTasks = int32_t(prog.m_arrTasks.size());
+            result.nTasks = int32_t(prog.Tasks().size());
             const CInterruptWatch watch(bInterrupted, [&] {
                 // An interrupt after the batch has ended cancels nothing.
-                bCancelled = prog.m_bRunning.load() != 0;
+                bCancelled = prog.IsRunning();
                 prog.CancelNow();
             });
             prog.Start();

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 const QString kSeparator(99, QLatin1Char('-'));
 
@@ -50,8 +52,13 @@ void AlignProgressMessages(int nBefore)
 {
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_bRunning = 1;
-    prog.m_dwTaskStart = GetTickCount() - 30000;
+    StartHeld(prog);
+    // Times are shown only once the file has run for a moment.
+    IBatchReport &report = prog;
+    report.TaskTaken(0);
+    TaskFigures figures;
+    figures.dwTaskStart = GetTickCount() - 30000;
+    report.TaskProgress(0, figures);
     const auto send = [&] {
         QCoreApplication::postEvent(&prog, new ConvProgressEvent(1, 1));
         QCoreApplication::sendPostedEvents(&prog);
@@ -61,7 +68,8 @@ void AlignProgressMessages(int nBefore)
         send();
     for (int i = nBefore; i < 9; ++i)
         send();
-    prog.m_bRunning = 0;
+    prog.CancelNow();
+    g_testHook = nullptr;
 }
 
 void Batch::SetUp()
@@ -78,7 +86,7 @@ bool Batch::RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvPr
 {
     if (!BuildBatch(m_settings, Rows(paths), false, prog))
         return false;
-    prog.m_nStartDelayMs = 0;
+    prog.SetStartDelay(0);
     prog.Start();
     return PumpUntilBatchEnds(view);
 }
@@ -107,17 +115,30 @@ void PauseAtBatchStart(CConvProg &prog)
 {
     g_testHook = [&prog](TestPoint point, const QString &) {
         if (point == TestPoint::BatchStarting)
-            prog.m_bPaused = 1;
+            prog.SetPaused(true);
         return 0;
     };
+}
+
+void StartHeld(CConvProg &prog)
+{
+    prog.SetTasks({CConversionTask{}});
+    prog.SetStartDelay(0);
+    g_testHook = [&prog](TestPoint point, const QString &) {
+        while (point == TestPoint::BatchStarting && prog.IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    };
+    prog.Start();
+    QCoreApplication::sendPostedEvents(&prog);
 }
 
 PauseOnTestClock::PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs)
 {
     g_testHook = [this, &prog, nStallLimitMs](TestPoint point, const QString &strDetail) {
         if (point == TestPoint::BatchStarting)
-            prog.m_bPaused = 1;
-        if (point == TestPoint::AwaitingStage && prog.m_bPaused.load() != 0) {
+            prog.SetPaused(true);
+        if (point == TestPoint::AwaitingStage && prog.IsPaused()) {
             const std::lock_guard lock(m_mutex);
             if (m_bClockRuns)
                 AdvanceTickCount(nStallLimitMs);

@@ -18,6 +18,10 @@ bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000);
 std::vector<FileListRow> Rows(const std::vector<QString> &paths);
 // Holds the batch paused from before its first task, as a user may press Pause at once.
 void PauseAtBatchStart(CConvProg &prog);
+// Starts the window's batch of one task with its runner held before that task for as long as the
+// batch runs, and shows the opening message: the window runs, and the test alone reports to it as
+// the runner would. The test ends the hold with CancelNow, before it clears the test hook.
+void StartHeld(CConvProg &prog);
 // Holds the batch paused from before its first task for as long as the test likes on the test
 // clock, without waiting that long: while the clock runs, every look a runner takes at its paused
 // stages finds the clock moved on by the stall limit.

@@ -66,7 +66,7 @@ TEST_F(Batch, TwoTasksLogInOrder)
     EXPECT_EQ(view.m_texts[IDC_DESTINATION], strOut + QStringLiteral("mono8.mp3"));
     EXPECT_TRUE(QFileInfo::exists(strOut + QStringLiteral("short.mp3")));
     EXPECT_TRUE(prog.IsFinished());
-    EXPECT_EQ(prog.m_bRunning, 0);
+    EXPECT_FALSE(prog.IsRunning());
     // After the end, the first button opens the output folder and the second closes at once.
     prog.OnPauseOrOpen();
     EXPECT_EQ(view.m_opened, QStringList{strOut});
@@ -107,7 +107,7 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     EXPECT_EQ(view.m_rows[12].nSeverity, 1);
     EXPECT_EQ(view.m_rows[14].nSeverity, 2);
     EXPECT_FALSE(prog.IsFinished());
-    EXPECT_EQ(prog.m_nCurTask, 1);
+    EXPECT_EQ(prog.CurrentTask(), 1u);
     EXPECT_EQ(
         view.m_captions.mid(view.m_captions.size() - 2),
         (QStringList{QStringLiteral("Converting 2/3"), QStringLiteral("Conversion Stopped")}));
@@ -151,23 +151,23 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     CConvProg prog;
     EXPECT_TRUE(BuildBatch(m_settings, {a, unreadable, b}, false, prog));
     EXPECT_TRUE(QFileInfo(m_settings.strOutputFolder).isDir());
-    ASSERT_EQ(prog.m_arrTasks.size(), 2u);
-    const CConversionTask &ta = prog.m_arrTasks[0];
+    ASSERT_EQ(prog.Tasks().size(), 2u);
+    const CConversionTask &ta = prog.Tasks()[0];
     EXPECT_EQ(ta.m_strSource, QStringLiteral("/music/a.m4a"));
     EXPECT_EQ(ta.m_strDest, m_settings.strOutputFolder + QStringLiteral("a.mp3"));
     // Ratio 1 and 1001 samples over two channels: 1000, a multiple of the channel count.
     EXPECT_EQ(ta.m_nTotalSamples, 1000u);
-    const CConversionTask &tb = prog.m_arrTasks[1];
+    const CConversionTask &tb = prog.Tasks()[1];
     EXPECT_EQ(tb.m_strDest, m_settings.strOutputFolder + QStringLiteral("song.mp3"));
     EXPECT_EQ(tb.m_nOutRate, 44100u);
     EXPECT_EQ(tb.m_nOutChannels, 2u);
     EXPECT_EQ(tb.m_nTotalSamples, 182u); // 600 * (44100 * 2) / (48000 * 6) = 183.75, even: 182
-    EXPECT_EQ(prog.m_nOverallTotal, 1182u);
+    EXPECT_EQ(prog.OverallTotal(), 1182u);
 
     CConvProg selected;
     EXPECT_TRUE(BuildBatch(m_settings, {a, unreadable, b}, true, selected));
-    ASSERT_EQ(selected.m_arrTasks.size(), 1u);
-    EXPECT_EQ(selected.m_arrTasks[0].m_strSource, QStringLiteral("/music/song"));
+    ASSERT_EQ(selected.Tasks().size(), 1u);
+    EXPECT_EQ(selected.Tasks()[0].m_strSource, QStringLiteral("/music/song"));
 
     CConvProg none;
     EXPECT_FALSE(BuildBatch(m_settings, {a, unreadable}, true, none));
@@ -190,11 +190,22 @@ TEST(TaskPlanner, TheMp3TakesTheNameWithoutItsExtension)
             << pszSource;
 }
 
-// Feeds progress messages to a window whose batch is marked running, without a batch thread.
+// Feeds progress messages and the runner's reports to a window whose batch runs, its runner held
+// before the first task. Its opening message is a tenth one: times and speeds are shown again on
+// the tenth message after it.
 class ProgressLogic : public ::testing::Test
 {
 protected:
-    ProgressLogic() : m_prog(&m_view) { m_prog.m_bRunning = 1; }
+    ProgressLogic() : m_prog(&m_view), m_report(m_prog)
+    {
+        AlignProgressMessages(0);
+        StartHeld(m_prog);
+    }
+    ~ProgressLogic() override
+    {
+        m_prog.CancelNow();
+        g_testHook = nullptr;
+    }
     void Progress(float c, float b, int nTimes = 1)
     {
         for (int i = 0; i < nTimes; ++i)
@@ -209,6 +220,7 @@ protected:
 
     CFakeView m_view;
     CConvProg m_prog;
+    IBatchReport &m_report;
 };
 
 TEST_F(ProgressLogic, PercentagesAndBars)
@@ -222,20 +234,22 @@ TEST_F(ProgressLogic, PercentagesAndBars)
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_DONE], QStringLiteral("42.70%"));
     EXPECT_EQ(m_view.m_bars[IDC_OVERALL_BAR], 42);
     // Once the run flag is clear, progress changes nothing.
-    m_prog.m_bRunning = 0;
+    m_prog.CancelNow();
     Progress(10, 10);
     EXPECT_EQ(m_view.m_bars[IDC_OVERALL_BAR], 42);
 }
 
 TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
 {
-    const uint32_t nNow = GetTickCount();
-    m_prog.m_dwTaskStart = nNow - 30000;
-    m_prog.m_dwBatchStart = nNow - 60000;
-    m_prog.m_fTaskSeconds = 300;
-    m_prog.m_fOverallSeconds = 1200;
-    AlignProgressMessages(9);
-    Progress(25, 50, 9);
+    m_report.BatchStarted(GetTickCount());
+    AdvanceTickCount(30000);
+    const uint32_t dwTaken = GetTickCount();
+    m_report.TaskTaken(0);
+    AdvanceTickCount(30000);
+    m_prog.AddOverallSecondsForTest(1200);
+    // The first of nine messages before the tenth.
+    m_report.TaskProgress(0, TaskFigures{25, 50, 300, 0, dwTaken});
+    Progress(25, 50, 8);
     EXPECT_FALSE(m_view.m_texts.contains(IDC_CURRENT_ELAPSED));
     EXPECT_FALSE(m_view.m_texts.contains(IDC_OVERALL_SPEED));
     Progress(25, 50);
@@ -246,8 +260,7 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_SPEED], QStringLiteral(" 20.00x"));
     // The next message moves the percentages but not the times.
-    m_prog.m_fTaskSeconds = 600;
-    Progress(40, 60);
+    m_report.TaskProgress(0, TaskFigures{40, 60, 600, 0, dwTaken});
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral("40.00%"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
@@ -261,14 +274,14 @@ TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
 {
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nStartDelayMs = 0;
+    prog.SetStartDelay(0);
+    AlignProgressMessages(0);
     std::atomic<bool> bRelease{false};
     g_testHook = [&](TestPoint point, const QString &) {
         while (point == TestPoint::BatchStarting && !bRelease)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     };
-    AlignProgressMessages(0);
     prog.Start(); // posts the opening 0 % message; the batch thread is held before its first task
     QCoreApplication::sendPostedEvents(&prog);
     EXPECT_EQ(view.m_texts.value(IDC_OVERALL_ELAPSED, QStringLiteral("00:00:00")),
@@ -313,10 +326,10 @@ TEST(ProgressColours, BySeverityAndRow)
 TEST_F(ProgressLogic, PauseAndResume)
 {
     m_prog.OnPauseOrOpen();
-    EXPECT_EQ(m_prog.m_bPaused, 1);
+    EXPECT_TRUE(m_prog.IsPaused());
     EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Resume"));
     m_prog.OnPauseOrOpen();
-    EXPECT_EQ(m_prog.m_bPaused, 0);
+    EXPECT_FALSE(m_prog.IsPaused());
     EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Pause"));
     EXPECT_TRUE(m_view.m_opened.isEmpty());
 }
@@ -326,8 +339,8 @@ TEST_F(ProgressLogic, CancelThenNoGoesOn)
     m_view.m_bAnswerYes = false;
     m_prog.OnCancel();
     EXPECT_EQ(m_view.m_questions, QStringList{QStringLiteral("Do You Want to Cancel?")});
-    EXPECT_EQ(m_prog.m_bRunning, 1);
-    EXPECT_EQ(m_prog.m_bPaused, 0);
+    EXPECT_TRUE(m_prog.IsRunning());
+    EXPECT_FALSE(m_prog.IsPaused());
     EXPECT_FALSE(m_view.m_bEnded);
 }
 
@@ -337,21 +350,20 @@ TEST_F(ProgressLogic, CancelThenNoKeepsAChosenPause)
     m_prog.OnPauseOrOpen();
     m_view.m_bAnswerYes = false;
     m_prog.OnCancel();
-    EXPECT_EQ(m_prog.m_bPaused, 1);
+    EXPECT_TRUE(m_prog.IsPaused());
     EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Resume"));
     m_prog.OnPauseOrOpen();
-    EXPECT_EQ(m_prog.m_bPaused, 0);
+    EXPECT_FALSE(m_prog.IsPaused());
     EXPECT_EQ(m_view.m_texts[IDC_PAUSE], QStringLiteral("Pause"));
 }
 
 // A tiny percentage done forecasts more seconds than a whole number holds, or infinitely many.
 TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
 {
-    const uint32_t nNow = GetTickCount();
-    m_prog.m_dwTaskStart = nNow - 30000;
-    m_prog.m_dwBatchStart = nNow - 30000;
-    AlignProgressMessages(0);
-    Progress(1e-30f, 1e-38f);
+    m_report.BatchStarted(GetTickCount());
+    m_report.TaskTaken(0);
+    AdvanceTickCount(30000);
+    Progress(1e-30f, 1e-38f, 10);
     const QString strLargest = FormatHMS(std::numeric_limits<int32_t>::max());
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], strLargest);
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ETA], strLargest);
@@ -375,7 +387,7 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
     CFakeView view;
     CConvProg prog(&view);
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
-    prog.m_nStartDelayMs = 0;
+    prog.SetStartDelay(0);
     prog.Start();
     ASSERT_TRUE(Eventually([&] { return pStuck->load(); }));
     view.m_bAnswerYes = true;
@@ -383,9 +395,9 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
     timer.start();
     prog.OnCancel();
     const qint64 nMs = timer.elapsed();
-    EXPECT_EQ(prog.m_bPaused, 1); // set while the question was open
+    EXPECT_TRUE(prog.IsPaused()); // set while the question was open
     EXPECT_LT(nMs, 4000);
-    EXPECT_EQ(prog.m_bRunning, 0);
+    EXPECT_FALSE(prog.IsRunning());
     EXPECT_EQ(view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
     EXPECT_FALSE(view.m_enabled[IDC_PAUSE]);
     EXPECT_FALSE(view.m_enabled[IDCANCEL]);

@@ -76,7 +76,7 @@ CConvLogList *Log(const QWidget &dlg)
 void HoldBatchUntilStopped(const CConvProg &prog)
 {
     g_testHook = [&prog](TestPoint point, const QString &) {
-        while (point == TestPoint::BatchStarting && prog.m_bRunning)
+        while (point == TestPoint::BatchStarting && prog.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     };
@@ -373,12 +373,12 @@ TEST_F(ProgressDialog, EscAndEnterNeverCloseAndTheCloseBoxAsks)
     dlg.close();
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
-    EXPECT_EQ(prog.m_bRunning, 1);
-    EXPECT_EQ(prog.m_bPaused, 0);
+    EXPECT_TRUE(prog.IsRunning());
+    EXPECT_FALSE(prog.IsPaused());
     m_messages.m_answer = MsgResult::Yes;
     dlg.close();
     EXPECT_FALSE(dlg.isVisible());
-    EXPECT_EQ(prog.m_bRunning, 0);
+    EXPECT_FALSE(prog.IsRunning());
 }
 
 TEST_F(ProgressDialog, LogRowsTakeTheirColoursAndTheNewestStaysInView)

@@ -44,7 +44,7 @@ TEST(ProgressWait, UserInputWaitsUntilTheBatchThreadsAreGone)
     {
         CConvProg prog(&view);
         ASSERT_TRUE(BuildBatch(settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
-        prog.m_nStartDelayMs = 0;
+        prog.SetStartDelay(0);
         g_testHook = [&](TestPoint point, const QString &) {
             if (point != TestPoint::BatchStarting)
                 return 0;

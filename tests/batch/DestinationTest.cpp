@@ -43,7 +43,7 @@ TEST_F(Batch, TakenNamesGetTheNextFreeNumber)
     QFile first(Out(QStringLiteral("short.mp3")));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), QByteArray("one"));
-    EXPECT_EQ(prog.m_arrTasks[0].m_strDest, Out(QStringLiteral("short.mp3")));
+    EXPECT_EQ(prog.Tasks()[0].m_strDest, Out(QStringLiteral("short.mp3")));
 }
 
 // A name taken by another program while the file is converted moves the file on to the next free

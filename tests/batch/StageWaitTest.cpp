@@ -22,9 +22,9 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
 {
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nStallLimitMs = kStallLimitMs;
+    prog.SetStallLimit(kStallLimitMs);
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
-    prog.m_nStartDelayMs = 0;
+    prog.SetStartDelay(0);
     PauseOnTestClock pause(prog, kStallLimitMs);
     prog.Start();
     // Processing has ended once the encoder holds the whole file in its buffer; the runner then
@@ -35,8 +35,8 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     while (!(processing.Get() && processing.Join(0)) && timer.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(pause.LetPass({Fixture("short.m4a")}, 3));
-    EXPECT_EQ(prog.m_nFileDone, 0u);
-    prog.m_bPaused = 0;
+    EXPECT_EQ(prog.FileDone(), 0u);
+    prog.SetPaused(false);
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
 }
@@ -51,7 +51,7 @@ TEST_F(Batch, SlowEncoderLongerThanTheStallLimitFailsNothing)
     };
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nStallLimitMs = kStallLimitMs;
+    prog.SetStallLimit(kStallLimitMs);
     const uint32_t nStart = GetTickCount();
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     EXPECT_GT(GetTickCount() - nStart, 2 * kStallLimitMs);
@@ -64,7 +64,7 @@ TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
     std::atomic<bool> bEncoderHeld{false};
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nStallLimitMs = kStallLimitMs;
+    prog.SetStallLimit(kStallLimitMs);
     g_testHook = [&prog, &bEncoderHeld](TestPoint point, const QString &) {
         const CConversionContext &job = prog.Batch()->Job(0);
         if (point == TestPoint::EncodingChunk) {

@@ -77,9 +77,9 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
         sources.push_back(Fixture(pszName));
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nJobs = 3;
-    prog.m_nStallLimitMs = kStallLimitMs;
-    prog.m_nStartDelayMs = 0;
+    prog.SetJobs(3);
+    prog.SetStallLimit(kStallLimitMs);
+    prog.SetStartDelay(0);
     ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
     PauseOnTestClock pause(prog, kStallLimitMs);
     prog.Start();
@@ -99,9 +99,9 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_TRUE(processed());
     ASSERT_TRUE(pause.LetPass({sources.begin(), sources.begin() + 3}, 3));
-    EXPECT_EQ(prog.m_nOverallDone, 0u);
+    EXPECT_EQ(prog.OverallDone(), 0u);
     prog.OnPauseOrOpen();
-    EXPECT_EQ(prog.m_bPaused, 0);
+    EXPECT_FALSE(prog.IsPaused());
     ASSERT_TRUE(PumpUntilBatchEnds(view));
 
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
@@ -130,7 +130,7 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
     const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nJobs = 3;
+    prog.SetJobs(3);
     ASSERT_TRUE(RunFiles(sources, view, prog));
 
     const QStringList texts = view.LogTexts();
@@ -164,8 +164,8 @@ TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
     const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
     CConvProg prog(&view);
-    prog.m_nJobs = 3;
-    prog.m_bKeepGoing = true;
+    prog.SetJobs(3);
+    prog.SetKeepGoing(true);
     ASSERT_TRUE(RunFiles(sources, view, prog));
 
     EXPECT_TRUE(prog.IsFinished());
@@ -209,7 +209,7 @@ TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
         };
         CFakeView view;
         CConvProg prog(&view);
-        prog.m_bKeepGoing = true;
+        prog.SetKeepGoing(true);
         ASSERT_TRUE(RunFiles({Fixture("short.m4a"), Fixture("mono8.m4a"), Fixture("quiet.m4a")},
                              view, prog));
         EXPECT_FALSE(prog.IsFinished()) << c.pszCase;
@@ -232,8 +232,8 @@ TEST_F(WindowBatch, CancelEndsEveryFileInFlightAsAShorterMp3)
     {
         CFakeView view;
         CConvProg prog(&view);
-        prog.m_nJobs = 3;
-        prog.m_nStartDelayMs = 0;
+        prog.SetJobs(3);
+        prog.SetStartDelay(0);
         ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
         prog.Start();
         ASSERT_TRUE(PumpUntilEncoding(3));

@@ -36,7 +36,7 @@ CProgressShot::CProgressShot(const std::vector<QString> &names) : CConvProgDlg(g
 {
     m_pProg = std::make_unique<CConvProg>(this);
     // A batch held on purpose is not a stalled one.
-    m_pProg->m_nStallLimitMs = 3600 * 1000;
+    m_pProg->SetStallLimit(3600 * 1000);
     std::vector<FileListRow> rows;
     for (const QString &strName : names) {
         const QString strPath = QStringLiteral(SONWICK_FIXTURES "/") + strName;
@@ -78,20 +78,20 @@ void CProgressShot::RunToTheEnd()
 
 void CProgressShot::HoldInFlight(uint32_t nJobs, int nPercent)
 {
-    m_pProg->m_nJobs = nJobs;
-    const uint64_t nHoldAt = m_pProg->m_nOverallTotal * uint64_t(nPercent) / 100;
+    m_pProg->SetJobs(nJobs);
+    const uint64_t nHoldAt = m_pProg->OverallTotal() * uint64_t(nPercent) / 100;
     // Slowed, so that the files in flight move at about the same pace.
     HoldWhen([](const CConvProg &) { return true; },
-             [nHoldAt](const CConvProg &prog) { return prog.m_nOverallDone >= nHoldAt; });
+             [nHoldAt](const CConvProg &prog) { return prog.OverallDone() >= nHoldAt; });
 }
 
 void CProgressShot::HoldInLastFile(int nPercent)
 {
-    const size_t nLast = m_pProg->m_arrTasks.size() - 1;
-    const uint64_t nHoldAt = m_pProg->m_arrTasks[nLast].m_nTotalSamples * uint64_t(nPercent) / 100;
+    const size_t nLast = m_pProg->Tasks().size() - 1;
+    const uint64_t nHoldAt = m_pProg->Tasks()[nLast].m_nTotalSamples * uint64_t(nPercent) / 100;
     // Slowed to a pace that lets the window show times and speeds on its way there.
-    HoldWhen([nLast](const CConvProg &prog) { return size_t(prog.m_nCurTask.load()) == nLast; },
-             [nHoldAt](const CConvProg &prog) { return prog.m_nFileDone >= nHoldAt; });
+    HoldWhen([nLast](const CConvProg &prog) { return prog.CurrentTask() == nLast; },
+             [nHoldAt](const CConvProg &prog) { return prog.FileDone() >= nHoldAt; });
 }
 
 void CProgressShot::HoldWhen(const std::function<bool(const CConvProg &)> &slowed,
@@ -103,7 +103,7 @@ void CProgressShot::HoldWhen(const std::function<bool(const CConvProg &)> &slowe
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
         if (reached(prog)) {
             g_bHeld = true;
-            while (prog.m_bRunning)
+            while (prog.IsRunning())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return 0;

@@ -11,8 +11,8 @@ void CDialogConversion::RunConversion(const EncoderSettings &settings,
     CConvProgDlg dlg(m_shell, m_pOwner);
     // Goes before its view: its end waits for the batch's threads, which may still call the view.
     CConvProg prog(&dlg);
-    prog.m_nJobs = ResolveJobs(settings.nJobs);
-    prog.m_bKeepGoing = settings.bKeepGoing;
+    prog.SetJobs(ResolveJobs(settings.nJobs));
+    prog.SetKeepGoing(settings.bKeepGoing);
     if (!BuildBatch(settings, rows, bSelectedOnly, prog))
         return;
     dlg.Attach(prog);
