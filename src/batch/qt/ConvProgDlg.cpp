@@ -1,8 +1,8 @@
 #include "batch/qt/ConvProgDlg.h"
 
-#include "dialogkit/qt/DialogTemplate.h"
-#include "batch/qt/ConvLogList.h"
 #include "batch/ConvProg.h"
+#include "batch/qt/ConvLogList.h"
+#include "dialogkit/qt/DialogTemplate.h"
 #include "platform/MessageBox.h"
 #include "platform/PathBytes.h"
 #include "platform/ShellService.h"

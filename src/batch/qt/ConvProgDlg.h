@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogkit/qt/ResizeDlg.h"
 #include "batch/ConvProgView.h"
+#include "dialogkit/qt/ResizeDlg.h"
 
 class CConvLogList;
 class CConvProg;

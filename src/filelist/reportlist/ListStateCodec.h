@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/reportlist/ColumnSortInfo.h"
 #include "filelist/FileListColumns.h"
+#include "filelist/reportlist/ColumnSortInfo.h"
 
 #include <QByteArray>
 #include <array>

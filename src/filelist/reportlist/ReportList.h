@@ -1,7 +1,7 @@
 #pragma once
 
-#include "filelist/reportlist/ColumnStates.h"
 #include "filelist/FileListRow.h"
+#include "filelist/reportlist/ColumnStates.h"
 #include "filelist/reportlist/ItemStates.h"
 #include "filelist/reportlist/ReportEditor.h"
 #include "filelist/reportlist/ReportModel.h"

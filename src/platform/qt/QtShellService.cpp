@@ -1,8 +1,8 @@
 #include "platform/qt/QtShellService.h"
 
-#include "platform/qt/PropertiesDlg.h"
 #include "platform/LocalUrl.h"
 #include "platform/MimeApps.h"
+#include "platform/qt/PropertiesDlg.h"
 
 #include <QApplication>
 #include <QDesktopServices>

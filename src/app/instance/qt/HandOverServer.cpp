@@ -1,8 +1,8 @@
 #include "app/instance/qt/HandOverServer.h"
 
 #include "app/instance/HandOverMessage.h"
-#include "app/instance/qt/InstanceLog.h"
 #include "app/instance/InstanceWindow.h"
+#include "app/instance/qt/InstanceLog.h"
 #include "platform/InstanceLock.h"
 #include "platform/SocketPeer.h"
 

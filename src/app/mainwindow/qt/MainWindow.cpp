@@ -1,12 +1,12 @@
 #include "app/mainwindow/qt/MainWindow.h"
 
+#include "app/mainwindow/qt/MainStatusBar.h"
 #include "dialogkit/qt/AppIcon.h"
 #include "dialogkit/qt/DialogTemplate.h"
-#include "app/mainwindow/qt/MainStatusBar.h"
 #include "dialogkit/qt/SvgIcon.h"
+#include "filelist/StatusTexts.h"
 #include "filelist/qt/Processing.h"
 #include "filelist/reportlist/qt/ReportCtrl.h"
-#include "filelist/StatusTexts.h"
 #include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogkit/qt/ResizeDlg.h"
 #include "app/mainwindow/ZARODlg.h"
+#include "dialogkit/qt/ResizeDlg.h"
 
 #include <QHash>
 #include <QIcon>

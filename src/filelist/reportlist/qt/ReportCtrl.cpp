@@ -1,11 +1,11 @@
 #include "filelist/reportlist/qt/ReportCtrl.h"
 
 #include "dialogkit/qt/DialogTemplate.h"
+#include "filelist/reportlist/ReportList.h"
+#include "filelist/reportlist/ReportTexts.h"
 #include "filelist/reportlist/qt/ReportDelegate.h"
 #include "filelist/reportlist/qt/ReportEditBox.h"
 #include "filelist/reportlist/qt/ReportHeader.h"
-#include "filelist/reportlist/ReportList.h"
-#include "filelist/reportlist/ReportTexts.h"
 #include "platform/TickCount.h"
 
 #include <QGuiApplication>
