@@ -113,7 +113,6 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     EXPECT_EQ(FolderEntries(Out(QString())).size(), 4);
 }
 
-// A damaged file among three in flight: the files in flight beside it are converted, no other is
 // Six files, the third of them damaged: three are in flight when it fails.
 std::vector<QString> SixWithADamagedThird()
 {
@@ -124,14 +123,35 @@ std::vector<QString> SixWithADamagedThird()
     return sources;
 }
 
-// started, and the window ends in the stopped state with its log in blocks of list order.
+// A damaged file among three in flight: the files in flight beside it are converted, no other is
+// started, and the window ends in the stopped state with its log in blocks of list order. The
+// batch is paused from its start until the damaged file has failed, so that neither file beside
+// it can end first and let a fourth one in.
 TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
 {
     const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
     CConvProg prog(&view);
     prog.SetJobs(3);
-    ASSERT_TRUE(RunFiles(sources, view, prog));
+    prog.SetStartDelay(0);
+    ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
+    PauseAtBatchStart(prog);
+    prog.Start();
+    const auto failed = [&prog] {
+        if (!prog.Batch())
+            return false;
+        for (size_t i = 0; i < 3; ++i)
+            if (prog.Batch()->Job(i).m_bFailed.load() != 0)
+                return true;
+        return false;
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (!failed() && timer.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(failed());
+    prog.OnPauseOrOpen();
+    ASSERT_TRUE(PumpUntilBatchEnds(view));
 
     const QStringList texts = view.LogTexts();
     const std::vector<QStringList> blocks = Blocks(texts);
