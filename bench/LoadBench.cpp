@@ -8,7 +8,7 @@
 // - SortThreeKeys: the loaded rows sorted by Frequency, Channel and Name, the primary key's
 //   direction turned each time, including the view's work on the new order.
 // bench/run-load-bench builds and runs it and prints the figures side by side.
-#include "app/MainDlgFakes.h"
+#include "app/mainwindow/MainDlgFakes.h"
 #include "app/mainwindow/qt/MainWindow.h"
 #include "filelist/FileListColumns.h"
 

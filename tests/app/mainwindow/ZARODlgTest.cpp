@@ -1,7 +1,7 @@
 #include "MainDlgTest.h"
-#include "filelist/FakeReportView.h"
 #include "filelist/FileListColumns.h"
 #include "filelist/StatusTexts.h"
+#include "filelist/reportlist/FakeReportView.h"
 #include "filelist/reportlist/ListStateCodec.h"
 #include "filelist/reportlist/ReportColours.h"
 #include "platform/PathBytes.h"

@@ -1,5 +1,5 @@
 #include "app/mainwindow/qt/MainWindow.h"
-#include "app/MainDlgFakes.h"
+#include "app/mainwindow/MainDlgFakes.h"
 #include "app/mainwindow/qt/MainStatusBar.h"
 #include "app/start/qt/SignalShutdown.h"
 #include "batch/ProgressDialogDriver.h"
