@@ -4,7 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
-enum class TaskOutcome { NotStarted, Converted, Failed, Cancelled };
+struct BatchTally;
+
+// What became of one file: converted (with frames that could not be decoded replaced by silence,
+// when damaged), cut short by a cancel and kept as far as it was encoded, failed, or cancelled
+// before any of its audio was written.
+enum class TaskOutcome { NotStarted, Converted, ConvertedDamaged, CutShort, Failed, Cancelled };
 // How a batch ended: it ran to its end, an error stopped it, or the user cancelled it.
 enum class BatchEnd { Finished, Stopped, Cancelled };
 
@@ -38,7 +43,7 @@ public:
     virtual void BatchLog(const QString &strText, int nSeverity, int nTask) = 0;
     // The whole batch's progress line, about ten times a second while the batch runs.
     virtual void ShowBatchProgress(const QString &) {}
-    // Every file is converted, failed, stopped or not started, and the batch's last lines are
-    // reported.
-    virtual void BatchEnded(BatchEnd end) = 0;
+    // Every file is converted, failed, cut short or not started, and the batch's last lines are
+    // reported; tally counts what became of the files.
+    virtual void BatchEnded(BatchEnd end, const BatchTally &tally) = 0;
 };

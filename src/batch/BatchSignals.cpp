@@ -1,5 +1,6 @@
 #include "batch/BatchSignals.h"
 
+#include "batch/BatchTally.h"
 #include "platform/DesktopSignals.h"
 
 #include <QString>
@@ -38,7 +39,7 @@ void CBatchSignals::Progress(float fPercent)
     Publish(true);
 }
 
-void CBatchSignals::Ended(int nConverted, int nFailed, int nTasks, bool bWindowActive)
+void CBatchSignals::Ended(const BatchTally &tally, bool bWindowActive)
 {
     if (!m_bRunning)
         return;
@@ -46,13 +47,18 @@ void CBatchSignals::Ended(int nConverted, int nFailed, int nTasks, bool bWindowA
     Publish(false);
     if (bWindowActive)
         return;
-    QString strSummary = QStringLiteral("Sonwick: converted ") + Files(nConverted);
-    if (nFailed > 0)
-        strSummary += QStringLiteral(", %1 failed").arg(nFailed);
-    const int nLeft = nTasks - nConverted - nFailed;
+    QString strSummary = QStringLiteral("Sonwick: converted ") + Files(tally.nConverted);
+    if (tally.nDamaged > 0)
+        strSummary += QStringLiteral(", %1 with damaged audio").arg(tally.nDamaged);
+    if (tally.nCutShort > 0)
+        strSummary += QStringLiteral(", %1 cut short").arg(tally.nCutShort);
+    if (tally.nFailed > 0)
+        strSummary += QStringLiteral(", %1 failed").arg(tally.nFailed);
     DesktopSignals().ShowNotice(
         strSummary,
-        nLeft > 0 ? QStringLiteral("Stopped with %1 not converted.").arg(Files(nLeft)) : QString());
+        tally.nNotConverted > 0
+            ? QStringLiteral("Stopped with %1 not converted.").arg(Files(tally.nNotConverted))
+            : QString());
 }
 
 void CBatchSignals::Publish(bool bVisible)

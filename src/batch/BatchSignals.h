@@ -1,5 +1,7 @@
 #pragma once
 
+struct BatchTally;
+
 // What the desktop learns of a batch run in a window: the overall progress on the program's
 // launcher entry while it runs, sent only when the whole percentage changes, and a notice of the
 // outcome when the batch ends while the user is in another window. Goes through the desktop
@@ -16,8 +18,7 @@ public:
     void Started();
     // fPercent of the whole batch, 0 to 100.
     void Progress(float fPercent);
-    // nConverted and nFailed of nTasks files; the others were not converted, as the batch stopped.
-    void Ended(int nConverted, int nFailed, int nTasks, bool bWindowActive);
+    void Ended(const BatchTally &tally, bool bWindowActive);
 
 private:
     void Publish(bool bVisible);

@@ -1,5 +1,6 @@
 #include "batch/ConvProg.h"
 
+#include "batch/BatchTally.h"
 #include "batch/ConvLogEvent.h"
 #include "batch/ConvProgressEvent.h"
 #include "batch/LogRows.h"
@@ -77,8 +78,6 @@ void CConvProg::Start()
     m_fOverallSeconds = 0;
     m_nFileDone = 0;
     m_nOverallDone = 0;
-    m_nConverted = 0;
-    m_nFailed = 0;
     m_desktop.Started();
     // Times shown before the runner's first task count from now, not from the counter's zero.
     const uint32_t nNow = GetTickCount();
@@ -159,30 +158,46 @@ void CConvProg::AppendLogRow(const QString &strText, int nSeverity)
     m_pView->AppendLogRow(NumberLogRow(strText, nSeverity));
 }
 
-void CConvProg::OnConvDone()
+void CConvProg::OnConvDone(const BatchTally &tally)
 {
     m_bRunning = 0;
     m_bFinished = true;
-    m_pView->SetControlText(IDC_CURRENT_DONE, QStringLiteral("100.00%"));
-    m_pView->SetBarPosition(IDC_CURRENT_BAR, 100);
-    m_pView->SetControlText(IDC_CURRENT_ETA, QStringLiteral("00:00:00"));
-    m_pView->SetControlText(IDC_OVERALL_DONE, QStringLiteral("100.00%"));
-    m_pView->SetBarPosition(IDC_OVERALL_BAR, 100);
-    m_pView->SetControlText(IDC_OVERALL_ETA, QStringLiteral("00:00:00"));
+    // Only a batch whose every file was converted shows 100 %; one with failures keeps what it
+    // reached, as a stopped one does.
+    if (tally.nFailed == 0) {
+        m_pView->SetControlText(IDC_CURRENT_DONE, QStringLiteral("100.00%"));
+        m_pView->SetBarPosition(IDC_CURRENT_BAR, 100);
+        m_pView->SetControlText(IDC_OVERALL_DONE, QStringLiteral("100.00%"));
+        m_pView->SetBarPosition(IDC_OVERALL_BAR, 100);
+    }
+    ShowEndTimes();
     m_pView->EnableControl(IDC_PAUSE, true);
     m_pView->SetControlText(IDC_PAUSE, QStringLiteral("Open Dir"));
     m_pView->SetControlText(IDCANCEL, QStringLiteral("Finish"));
-    m_pView->SetCaption(QStringLiteral("Finished Converting"));
-    AppendLogRow(QStringLiteral("Finished converting, all done"), 0);
+    const QString strRemarks = tally.Remarks();
+    m_pView->SetCaption(strRemarks.isEmpty()
+                            ? QStringLiteral("Finished Converting")
+                            : QStringLiteral("Finished Converting (%1)").arg(strRemarks));
+    const auto [strLine, nSeverity] = tally.FinishedLine();
+    AppendLogRow(strLine, nSeverity);
 }
 
 void CConvProg::OnConvStopped()
 {
     // The bars and figures keep what the batch reached; Finish closes without a question.
+    ShowEndTimes();
     m_pView->EnableControl(IDC_PAUSE, true);
     m_pView->SetControlText(IDC_PAUSE, QStringLiteral("Open Dir"));
     m_pView->SetControlText(IDCANCEL, QStringLiteral("Finish"));
     m_pView->SetCaption(QStringLiteral("Conversion Stopped"));
+}
+
+void CConvProg::ShowEndTimes()
+{
+    // Nothing remains to be waited for; the batch took as long as it took.
+    m_pView->SetControlText(IDC_OVERALL_ELAPSED, FormatHMS(int32_t(SecondsSince(m_dwBatchStart))));
+    m_pView->SetControlText(IDC_CURRENT_ETA, QString());
+    m_pView->SetControlText(IDC_OVERALL_ETA, QString());
 }
 
 void CConvProg::OnPauseOrOpen()
@@ -312,10 +327,8 @@ void CConvProg::TaskProgress(size_t nTask, const TaskFigures &figures)
     OnConvProgress(m_fCurrentPercent, figures.fBatchPercent);
 }
 
-void CConvProg::TaskEnded(size_t nTask, TaskOutcome outcome)
+void CConvProg::TaskEnded(size_t nTask, TaskOutcome)
 {
-    m_nConverted += outcome == TaskOutcome::Converted;
-    m_nFailed += outcome == TaskOutcome::Failed;
     m_shown[nTask].bEnded = true;
     m_inFlight.erase(nTask);
     FlushBlocks();
@@ -327,13 +340,14 @@ void CConvProg::BatchLog(const QString &strText, int nSeverity, int)
     AppendLogRow(strText, nSeverity);
 }
 
-void CConvProg::BatchEnded(BatchEnd end)
+void CConvProg::BatchEnded(BatchEnd end, const BatchTally &tally)
 {
     if (end == BatchEnd::Finished)
-        OnConvDone();
+        OnConvDone(tally);
     else if (end == BatchEnd::Stopped)
         OnConvStopped();
-    m_desktop.Ended(m_nConverted, m_nFailed, int(m_arrTasks.size()), m_pView->IsActive());
+    m_tally = tally;
+    m_desktop.Ended(tally, m_pView->IsActive());
     m_pView->BatchEnded();
 }
 

@@ -2,6 +2,7 @@
 
 #include "batch/BatchReport.h"
 #include "batch/BatchSignals.h"
+#include "batch/BatchTally.h"
 #include "batch/ConvProgView.h"
 #include "batch/ParallelBatch.h"
 #include "engine/ConversionTask.h"
@@ -43,6 +44,8 @@ public:
     // Number of the newest log row of the process (rows are numbered across batches).
     static int32_t LogLineCount();
     bool IsFinished() const { return m_bFinished; }
+    // What became of the files, once the batch has ended.
+    const BatchTally &Tally() const { return m_tally; }
     // The batch's runner, once started.
     const CParallelBatch *Batch() const { return m_pBatch.get(); }
 
@@ -87,12 +90,14 @@ private:
     void TaskProgress(size_t nTask, const TaskFigures &figures) override;
     void TaskEnded(size_t nTask, TaskOutcome outcome) override;
     void BatchLog(const QString &strText, int nSeverity, int nTask) override;
-    void BatchEnded(BatchEnd end) override;
+    void BatchEnded(BatchEnd end, const BatchTally &tally) override;
 
     void OnConvProgress(float c, float b);
-    void OnConvDone();
+    void OnConvDone(const BatchTally &tally);
     // An error has stopped the batch and no file is in flight any more.
     void OnConvStopped();
+    // The times of a batch that has ended: the real elapsed time, and no forecast.
+    void ShowEndTimes();
     void AppendLogRow(const QString &strText, int nSeverity);
     void Abort();
     // Shows the blocks of the log that are due: each task's lines once every earlier task has
@@ -132,10 +137,9 @@ private:
     std::set<size_t> m_inFlight;
     size_t m_nCurrent = SIZE_MAX; // the task shown as current, none at first
     float m_fCurrentPercent = 0;
-    // What the desktop learns of the batch, and the counts its end notice gives.
+    // What the desktop learns of the batch.
     CBatchSignals m_desktop;
-    int m_nConverted = 0;
-    int m_nFailed = 0;
+    BatchTally m_tally;
     int m_nTimerId = 0;
     bool m_bFinished = false;
 };

@@ -1,5 +1,6 @@
 #include "batch/LabelledLog.h"
 
+#include "batch/BatchTally.h"
 #include "batch/LogRows.h"
 #include "engine/LogSeverity.h"
 
@@ -29,10 +30,12 @@ void CLabelledLog::ShowBatchProgress(const QString &strLine)
     m_view.ShowBatchProgress(strLine);
 }
 
-void CLabelledLog::BatchEnded(BatchEnd end)
+void CLabelledLog::BatchEnded(BatchEnd end, const BatchTally &tally)
 {
-    if (end == BatchEnd::Finished)
-        Append(QStringLiteral("Finished converting, all done"), LogInfo);
+    if (end == BatchEnd::Finished) {
+        const auto [strLine, nSeverity] = tally.FinishedLine();
+        Append(strLine, nSeverity);
+    }
     m_view.BatchEnded();
 }
 

@@ -22,7 +22,7 @@ public:
     void TaskEnded(size_t, TaskOutcome) override {}
     void BatchLog(const QString &strText, int nSeverity, int nTask) override;
     void ShowBatchProgress(const QString &strLine) override;
-    void BatchEnded(BatchEnd end) override;
+    void BatchEnded(BatchEnd end, const BatchTally &tally) override;
 
 private:
     void Append(const QString &strText, int nSeverity);

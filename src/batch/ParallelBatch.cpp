@@ -1,5 +1,6 @@
 #include "batch/ParallelBatch.h"
 
+#include "batch/BatchTally.h"
 #include "batch/TaskRun.h"
 #include "engine/LogSeverity.h"
 #include "engine/TestPoint.h"
@@ -204,17 +205,15 @@ void CParallelBatch::RunSlot(Slot &slot)
 {
     const size_t nTask = slot.nTask;
     const CConversionTask &task = slot.job.m_task;
-    const bool bConverted = RunPreparedTask(slot.job, m_settings.nStallLimitMs, [&] {
+    const TaskOutcome outcome = RunPreparedTask(slot.job, m_settings.nStallLimitMs, [&] {
         Post([this, nTask, strSource = task.m_strSource, strDest = task.m_strDest] {
             m_report.TaskNamed(nTask, strSource, strDest);
         });
     });
     TaskResult &result = m_results[nTask];
     result.strDest = task.m_strDest;
-    result.outcome = bConverted                  ? TaskOutcome::Converted
-                     : slot.job.m_bFailed.load() ? TaskOutcome::Failed
-                                                 : TaskOutcome::Cancelled;
-    if (bConverted)
+    result.outcome = outcome;
+    if (outcome == TaskOutcome::Converted || outcome == TaskOutcome::ConvertedDamaged)
         ++m_nConverted;
     Post([this, nTask, outcome = result.outcome] { m_report.TaskEnded(nTask, outcome); });
 }
@@ -226,6 +225,9 @@ void CParallelBatch::End()
     const BatchEnd end = m_bStopTaking      ? BatchEnd::Stopped
                          : m_share.bRunning ? BatchEnd::Finished
                                             : BatchEnd::Cancelled;
+    BatchTally tally;
+    for (const TaskResult &result : m_results)
+        tally.Add(result.outcome);
     if (end == BatchEnd::Finished) {
         if (m_tasks.size() > 1) {
             m_report.BatchLog(QString(99, QLatin1Char('-')), LogInfo, -1);
@@ -236,31 +238,27 @@ void CParallelBatch::End()
                 LogInfo, -1);
         }
         if (m_settings.bKeepGoing) {
-            const int nFailed =
-                int(std::count_if(m_results.begin(), m_results.end(), [](const TaskResult &result) {
-                    return result.outcome == TaskOutcome::Failed;
-                }));
-            m_report.BatchLog(QString::asprintf("Converted %d of %d file(s); %d failed.",
-                                                m_nConverted.load(), int(m_tasks.size()), nFailed),
-                              nFailed ? LogWarning : LogInfo, -1);
+            QString strConverted = QStringLiteral("Converted %1 of %2 file(s)")
+                                       .arg(QString::number(tally.nConverted + tally.nDamaged),
+                                            QString::number(m_tasks.size()));
+            if (tally.nDamaged > 0)
+                strConverted += QStringLiteral(", %1 with damaged audio").arg(tally.nDamaged);
+            m_report.BatchLog(strConverted + QStringLiteral("; %1 failed.").arg(tally.nFailed),
+                              tally.nFailed ? LogWarning : LogInfo, -1);
         }
     } else if (end == BatchEnd::Stopped) {
-        // What the error left unconverted: the failed files and those never started.
-        int nConverted = 0, nFailed = 0;
+        // What the error left unconverted; the failed files have said so in their own blocks.
         for (size_t i = 0; i < m_tasks.size(); ++i) {
             const TaskOutcome outcome = m_results[i].outcome;
-            nConverted += outcome == TaskOutcome::Converted;
-            nFailed += outcome == TaskOutcome::Failed;
-            if (outcome == TaskOutcome::Failed || outcome == TaskOutcome::NotStarted)
+            if (outcome == TaskOutcome::NotStarted || outcome == TaskOutcome::Cancelled)
                 m_report.BatchLog(QStringLiteral("Not converted: %1.").arg(m_tasks[i].m_strSource),
                                   LogWarning, int(i));
         }
         m_report.BatchLog(
-            QString::asprintf("Stopped: %d file(s) converted, %d failed, %d not converted.",
-                              nConverted, nFailed, int(m_tasks.size()) - nConverted - nFailed),
+            QStringLiteral("Stopped: %1.").arg(tally.Text(QStringLiteral("file(s) converted"))),
             LogError, -1);
     }
     m_share.bRunning = 0;
     m_bEnded = true;
-    m_report.BatchEnded(end);
+    m_report.BatchEnded(end, tally);
 }

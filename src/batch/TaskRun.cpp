@@ -64,8 +64,8 @@ bool PrepareDestination(CConversionContext &job)
     return true;
 }
 
-bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
-                     const std::function<void()> &onNamed)
+TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
+                            const std::function<void()> &onNamed)
 {
     CConversionTask &t = job.m_task;
     const QString strReserved = t.m_strDest;
@@ -79,21 +79,27 @@ bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     AwaitStage(job, job.m_pProcessingThread, nStallLimitMs);
     AwaitStage(job, job.m_pEncoderThread, nStallLimitMs);
     ReleaseDestination(t.m_destReservation);
-    // The encoder moves on to the next free name only when another program took the reserved one.
     if (t.m_strDest != strReserved) {
-        job.Log(QStringLiteral("Saved as %1.").arg(t.m_strDest), LogInfo);
+        // The encoder moves on to the next free name when another program took the reserved one;
+        // a file cut short has said its name already.
+        if (!job.m_bCutShort.load())
+            job.Log(QStringLiteral("Saved as %1.").arg(t.m_strDest), LogInfo);
         if (onNamed)
             onNamed();
     }
 
-    if (!job.IsRunning()) {
+    if (job.m_bFailed.load()) {
         job.Log(QStringLiteral("Converting status: ERROR."), LogError);
-        return false;
+        return TaskOutcome::Failed;
+    }
+    if (!job.IsRunning()) {
+        job.Log(QStringLiteral("Converting status: CANCELLED."), LogWarning);
+        return job.m_bCutShort.load() ? TaskOutcome::CutShort : TaskOutcome::Cancelled;
     }
     const float fElapsed = SecondsSince(job.m_dwTaskStart);
     job.Log(QString::asprintf("Time elapsed %.2f secs, speed %.2fx.", double(fElapsed),
                               double(job.m_fTaskSeconds / fElapsed)),
             LogInfo);
     job.Log(QStringLiteral("Converting status: OK."), LogInfo);
-    return true;
+    return job.m_bDamagedAudio.load() ? TaskOutcome::ConvertedDamaged : TaskOutcome::Converted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchReport.h"
 #include "engine/ConversionContext.h"
 
 #include <functional>
@@ -15,6 +16,7 @@ bool PrepareDestination(CConversionContext &job);
 // Runs a prepared task: its opening lines, the job, the wait for its two stage threads (given up
 // only when a stage neither moves nor is paused for nStallLimitMs), the release of a reservation
 // that nothing filled, and its closing lines. onNamed is called when the destination is named and
-// again when the encoder had to take another name. True when the file was converted.
-bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
-                     const std::function<void()> &onNamed);
+// again when the file got another name (another program took the reserved one, or a cancel cut
+// the file short). Returns what became of the file.
+TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
+                            const std::function<void()> &onNamed);

@@ -4,7 +4,6 @@
 #include "batch/ConvProg.h"
 #include "batch/LabelledLog.h"
 #include "batch/ParallelBatch.h"
-#include "platform/PathStatus.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,13 +13,6 @@ namespace
 {
 
 constexpr int kInterruptCheckMs = 50;
-
-// A file a cancel left: the shorter MP3 when any audio of it was encoded.
-bool IsKeptFile(const QString &strPath)
-{
-    const PathStatus kept = StatPath(strPath);
-    return kept.bRegular && kept.nSize > 0;
-}
 
 // Calls onInterrupt once, the first time bInterrupted says yes, while it lives.
 class CInterruptWatch
@@ -42,16 +34,17 @@ private:
     QTimer m_timer;
 };
 
-// Counts what became of the tasks.
-void Tally(const std::vector<CParallelBatch::TaskResult> &results, CliBatchResult &result)
+// Counts what became of the tasks, and whether an interrupt kept any of them from being converted.
+void Tally(const std::vector<CParallelBatch::TaskResult> &results, bool bCancelled,
+           CliBatchResult &result)
 {
     for (const CParallelBatch::TaskResult &task : results) {
-        result.nConverted += task.outcome == TaskOutcome::Converted;
-        result.nFailed += task.outcome == TaskOutcome::Failed;
-        result.nCancelled += task.outcome == TaskOutcome::Cancelled;
-        if (task.outcome == TaskOutcome::Cancelled && IsKeptFile(task.strDest))
+        result.tally.Add(task.outcome);
+        if (task.outcome == TaskOutcome::CutShort)
             result.kept << task.strDest;
     }
+    result.bInterrupted =
+        bCancelled && result.tally.nConverted + result.tally.nDamaged < result.nTasks;
 }
 
 CliBatchResult RunOneAtATime(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
@@ -75,10 +68,9 @@ CliBatchResult RunOneAtATime(const EncoderSettings &settings, const std::vector<
             // A cancel closes the view at once; the last lines of the batch are still to come.
             while (!view.HasBatchEnded())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            Tally(prog.Batch()->Results(), result);
+            Tally(prog.Batch()->Results(), bCancelled, result);
         }
     } // the window's end waits for every thread of the batch
-    result.bInterrupted = bCancelled && result.nConverted < result.nTasks;
     return result;
 }
 
@@ -106,8 +98,7 @@ CliBatchResult RunAtOnce(const EncoderSettings &settings, const std::vector<File
     batch.Start();
     while (!batch.HasEnded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Tally(batch.Results(), result);
-    result.bInterrupted = bCancelled && result.nConverted < result.nTasks;
+    Tally(batch.Results(), bCancelled, result);
     return result;
 }
 
@@ -123,19 +114,14 @@ CliBatchResult RunCliBatch(const EncoderSettings &settings, const std::vector<Fi
 
 QString SummaryText(const CliBatchResult &result, int32_t nUnreadable)
 {
-    const int32_t nFailed = nUnreadable + result.nFailed;
-    const int32_t nNotStarted =
-        result.nTasks - result.nConverted - result.nFailed - result.nCancelled;
-    return result.nCancelled > 0
-               ? QString::asprintf("%d converted, %d failed, %d cancelled, %d not started",
-                                   result.nConverted, nFailed, result.nCancelled, nNotStarted)
-               : QString::asprintf("%d converted, %d failed, %d not started", result.nConverted,
-                                   nFailed, nNotStarted);
+    BatchTally tally = result.tally;
+    tally.nFailed += nUnreadable;
+    return tally.Text();
 }
 
 int ExitStatusOf(const CliBatchResult &result, bool bInputsOk)
 {
     if (result.bInterrupted)
         return ExitCancelled;
-    return bInputsOk && result.nConverted == result.nTasks ? ExitOk : ExitFailed;
+    return bInputsOk && result.tally.nConverted == result.nTasks ? ExitOk : ExitFailed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchTally.h"
 #include "cli/TerminalView.h"
 #include "filelist/FileListRow.h"
 #include "settings/EncoderSettings.h"
@@ -15,11 +16,9 @@ enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitCancelled = 130
 // How a batch on the terminal ended.
 struct CliBatchResult {
     int32_t nTasks = 0;
-    int32_t nConverted = 0;
-    int32_t nFailed = 0;       // tasks that began and failed
-    int32_t nCancelled = 0;    // tasks an interrupt stopped in flight
+    BatchTally tally;          // what became of the tasks
     bool bInterrupted = false; // an interrupt stopped the batch before every file was converted
-    QStringList kept;          // the shorter MP3s an interrupt left of the files in flight
+    QStringList kept;          // the files an interrupt cut short, under the names they were kept
 };
 
 // Converts the readable rows under the settings with a terminal view, up to nJobs files at once,
@@ -33,9 +32,10 @@ CliBatchResult RunCliBatch(const EncoderSettings &settings, const std::vector<Fi
                            CTerminalView &view, const std::function<bool()> &bInterrupted,
                            int nJobs = 1);
 
-// The line that ends a run: files converted, failed (unreadable ones included), cancelled (only
-// when any were) and not started.
+// The line that ends a run: files converted, converted with damaged audio and cut short (when any
+// were), failed (unreadable ones included) and not converted.
 QString SummaryText(const CliBatchResult &result, int32_t nUnreadable);
 
-// 0 when every input was found and converted, 130 when an interrupt stopped the batch, else 1.
+// 0 when every input was found and converted whole, 130 when an interrupt stopped the batch, else
+// 1 (a file with damaged audio too: its MP3 is not all of the source).
 int ExitStatusOf(const CliBatchResult &result, bool bInputsOk);

@@ -60,6 +60,11 @@ public:
     std::atomic<int32_t> m_bFailed{0};
     // Set with m_bFailed by an error that every later file would meet as well.
     std::atomic<int32_t> m_bFailsEveryFile{0};
+    // Set when frames that could not be decoded were replaced by silence.
+    std::atomic<int32_t> m_bDamagedAudio{0};
+    // Set when a cancel cut the file short and what was encoded was kept, under a name that says
+    // so (m_task.m_strDest).
+    std::atomic<int32_t> m_bCutShort{0};
     std::atomic<uint64_t> m_nFileDone{0};
     std::atomic<float> m_fTaskSeconds{0};
     std::atomic<uint32_t> m_dwTaskStart{0};

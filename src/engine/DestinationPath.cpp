@@ -56,6 +56,12 @@ QString FitStem(const QString &strFolder, QString strStem, const QString &strSuf
     return strStem;
 }
 
+// The folder, the stem shortened where needed, and strEnd after it.
+QString WithEnd(const PathParts &parts, const QString &strEnd)
+{
+    return parts.strFolder + FitStem(parts.strFolder, parts.strStem, strEnd) + strEnd;
+}
+
 // The first numbered name for which bTaken is false.
 QString UniquePath(const QString &strPath, const std::function<bool(const QString &)> &bTaken)
 {
@@ -64,8 +70,7 @@ QString UniquePath(const QString &strPath, const std::function<bool(const QStrin
         // One pass over the format: a "%1" inside the name or folder stays as it is.
         const QString strSuffix =
             QStringLiteral(" (%1)%2").arg(QString::number(n), parts.strExtension);
-        const QString strCandidate = QStringLiteral("%1%2%3").arg(
-            parts.strFolder, FitStem(parts.strFolder, parts.strStem, strSuffix), strSuffix);
+        const QString strCandidate = WithEnd(parts, strSuffix);
         if (!bTaken(strCandidate))
             return strCandidate;
     }
@@ -91,8 +96,13 @@ QString MakeUniquePath(const QString &strPath)
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix)
 {
     const PathParts parts = Split(strPath);
-    const QString strEnd = parts.strExtension + strSuffix;
-    return parts.strFolder + FitStem(parts.strFolder, parts.strStem, strEnd) + strEnd;
+    return WithEnd(parts, parts.strExtension + strSuffix);
+}
+
+QString CutShortPath(const QString &strPath)
+{
+    const PathParts parts = Split(strPath);
+    return WithEnd(parts, QStringLiteral(" (cut short)") + parts.strExtension);
 }
 
 bool PathTaken(const QString &strPath)

@@ -13,6 +13,10 @@ QString MakeUniquePath(const QString &strPath);
 // limit on a name, the stem is shortened by whole characters and the extension kept.
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix);
 
+// The name a file cut short by a cancel is kept under: "stem (cut short).ext", so that neither a
+// person nor a later run takes it for a finished file.
+QString CutShortPath(const QString &strPath);
+
 // Whether a file, a folder or a link (even a dangling one) has that name.
 bool PathTaken(const QString &strPath);
 

@@ -7,10 +7,12 @@
 #include "platform/MessageBox.h"
 #include "platform/SystemError.h"
 #include "platform/TickCount.h"
+#include "platform/TimeText.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -199,13 +201,24 @@ void CEncodeStage::Finish(bool bComplete)
     if (m_job.m_bFailed.load() || m_nEncoded == 0)
         return;
     CConversionTask &task = m_job.m_task;
+    if (!bComplete) {
+        // The shorter file plays up to the cut, but must never pass for the whole file.
+        ReleaseDestination(task.m_destReservation);
+        task.m_strDest = CutShortPath(task.m_strDest);
+        ReserveDestination(task.m_strDest, task.m_destReservation);
+    }
     if (!m_out.Commit(task.m_strDest, task.m_destReservation)) {
         const int nError = errno;
         m_job.Fail(QStringLiteral("Error saving file %1 as %2 (%3)")
                        .arg(m_out.Path(), task.m_strDest, SystemErrorText(nError)),
                    ReachOfError(nError));
     } else if (!bComplete) {
-        m_job.Log(QStringLiteral("Cancelled: the shorter file %1 was kept.").arg(task.m_strDest),
+        m_job.m_bCutShort = 1;
+        const double fPlanned =
+            double(task.m_nTotalSamples) / double(task.m_nOutChannels * task.m_nOutRate);
+        m_job.Log(QStringLiteral("Cut short at %1 of %2: %3.")
+                      .arg(FormatHMS(int32_t(m_job.m_fTaskSeconds.load())),
+                           FormatHMS(int32_t(std::lround(fPlanned))), task.m_strDest),
                   LogWarning);
     }
 }
@@ -213,6 +226,10 @@ void CEncodeStage::Finish(bool bComplete)
 void CEncodeStage::ReportWriteError()
 {
     const int nError = errno;
+    // The flush and the close after a failed write meet the same error; the file's log says it
+    // once.
+    if (m_job.m_bFailed.load())
+        return;
     m_job.Fail(QStringLiteral("Output file write error: %1 (%2)")
                    .arg(m_out.Path(), SystemErrorText(nError)),
                ReachOfError(nError));

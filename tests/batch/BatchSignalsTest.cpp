@@ -1,6 +1,7 @@
 #include "batch/BatchSignals.h"
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
+#include "batch/BatchTally.h"
 #include "platform/DesktopSignals.h"
 
 #include <QStringList>
@@ -43,9 +44,9 @@ TEST(BatchSignals, ProgressGoesOutWhenTheWholePercentageChanges)
             signals.Progress(f);
         EXPECT_EQ(desktop.m_progress,
                   (Progress{{0.0, true}, {0.01, true}, {0.55, true}, {1.0, true}}));
-        signals.Ended(3, 0, 3, true);
+        signals.Ended(BatchTally{3, 0, 0, 0, 0}, true);
         signals.Progress(100);
-        signals.Ended(3, 0, 3, false);
+        signals.Ended(BatchTally{3, 0, 0, 0, 0}, false);
     }
     // Cleared once, at the end, and no notice while the user was in the window.
     EXPECT_EQ(desktop.m_progress.size(), 5u);
@@ -57,21 +58,26 @@ TEST(BatchSignals, ProgressGoesOutWhenTheWholePercentageChanges)
 TEST(BatchSignals, TheEndIsNoticedWhenTheWindowIsNotActive)
 {
     struct Case {
-        int nConverted, nFailed, nTasks;
+        BatchTally tally; // converted, damaged, cut short, failed, not converted
         const char *pszNotice;
     };
     const Case cases[] = {
-        {26, 0, 26, "Sonwick: converted 26 files|"},
-        {1, 0, 1, "Sonwick: converted 1 file|"},
-        {23, 3, 26, "Sonwick: converted 23 files, 3 failed|"},
-        {2, 1, 5, "Sonwick: converted 2 files, 1 failed|Stopped with 2 files not converted."},
-        {0, 0, 1, "Sonwick: converted 0 files|Stopped with 1 file not converted."},
+        {{26, 0, 0, 0, 0}, "Sonwick: converted 26 files|"},
+        {{1, 0, 0, 0, 0}, "Sonwick: converted 1 file|"},
+        {{23, 0, 0, 3, 0}, "Sonwick: converted 23 files, 3 failed|"},
+        {{2, 0, 0, 1, 2},
+         "Sonwick: converted 2 files, 1 failed|Stopped with 2 files not converted."},
+        {{0, 0, 0, 0, 1}, "Sonwick: converted 0 files|Stopped with 1 file not converted."},
+        {{3, 1, 0, 0, 0}, "Sonwick: converted 3 files, 1 with damaged audio|"},
+        {{4, 0, 2, 0, 6},
+         "Sonwick: converted 4 files, 2 cut short|Stopped with 6 files not "
+         "converted."},
     };
     for (const Case &c : cases) {
         RecordingDesktop desktop;
         CBatchSignals signals;
         signals.Started();
-        signals.Ended(c.nConverted, c.nFailed, c.nTasks, false);
+        signals.Ended(c.tally, false);
         EXPECT_EQ(desktop.m_notices, QStringList{QString::fromUtf8(c.pszNotice)});
         EXPECT_EQ(desktop.m_progress.back().second, false);
     }

@@ -1,5 +1,6 @@
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
+#include "batch/BatchTally.h"
 #include "batch/ConvLogEvent.h"
 #include "batch/ConvProg.h"
 #include "batch/ConvProgressEvent.h"
@@ -91,21 +92,21 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 15) << texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(texts.size(), 14) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
     EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(strGone));
     EXPECT_EQ(texts[10], QStringLiteral("File Error: No such file or directory"));
     EXPECT_EQ(view.m_rows[10].nSeverity, 2);
     EXPECT_EQ(texts[11], QStringLiteral("Converting status: ERROR."));
     EXPECT_EQ(view.m_rows[11].nSeverity, 2);
-    // The log ends with what the error left unconverted, and the count of each.
+    // The log ends with what the error left unconverted, and the count of each: the failed file
+    // has said so in its own block.
     EXPECT_EQ(
         texts.mid(12),
-        (QStringList{QStringLiteral("Not converted: %1.").arg(strGone),
-                     QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a")),
+        (QStringList{QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a")),
                      QStringLiteral("Stopped: 1 file(s) converted, 1 failed, 1 not converted.")}));
     EXPECT_EQ(view.m_rows[12].nSeverity, 1);
-    EXPECT_EQ(view.m_rows[14].nSeverity, 2);
+    EXPECT_EQ(view.m_rows[13].nSeverity, 2);
     EXPECT_FALSE(prog.IsFinished());
     EXPECT_EQ(prog.CurrentTask(), 1u);
     EXPECT_EQ(
@@ -200,6 +201,9 @@ protected:
     {
         AlignProgressMessages(0);
         StartHeld(m_prog);
+        // The opening message shows times when real time passed between the start and its
+        // delivery, as on a busy machine; what the tests check comes after it.
+        m_view.m_texts.clear();
     }
     ~ProgressLogic() override
     {
@@ -266,6 +270,79 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
     EXPECT_EQ(FormatHMS(int32_t(3725.9f)), QStringLiteral("01:02:05"));
     EXPECT_EQ(FormatHMS(360000), QStringLiteral("100:00:00"));
+}
+
+// A batch that has ended shows how long it really took and no forecast, whichever way it ended;
+// one that ran to its end says in its caption and last line what did not go well.
+TEST(ProgressEnd, TheEndShowsItsTimesAndWhatWentWrong)
+{
+    const struct {
+        BatchEnd end;
+        BatchTally tally;       // converted, damaged, cut short, failed, not converted
+        const char *pszCaption; // empty: the caption stays as it was
+        const char *pszLastRow;
+        int nSeverity;
+        int nBar;
+    } cases[] = {
+        {BatchEnd::Finished,
+         {3, 0, 0, 0, 0},
+         "Finished Converting",
+         "Finished converting, all done",
+         0,
+         100},
+        {BatchEnd::Finished,
+         {2, 0, 0, 1, 0},
+         "Finished Converting (1 failed)",
+         "Finished converting, 1 file(s) failed.",
+         2,
+         50},
+        {BatchEnd::Finished,
+         {2, 1, 0, 0, 0},
+         "Finished Converting (1 with damaged audio)",
+         "Finished converting, 1 file(s) with damaged audio.",
+         1,
+         100},
+        {BatchEnd::Finished,
+         {1, 1, 0, 2, 0},
+         "Finished Converting (2 failed, 1 with damaged audio)",
+         "Finished converting, 2 file(s) failed.",
+         2,
+         50},
+        {BatchEnd::Stopped, {1, 0, 0, 1, 1}, "Conversion Stopped", "", -1, 50},
+    };
+    for (const auto &c : cases) {
+        CFakeView view;
+        CConvProg prog(&view);
+        StartHeld(prog);
+        IBatchReport &report = prog;
+        AlignProgressMessages(0);
+        const uint32_t dwStart = GetTickCount();
+        report.BatchStarted(dwStart);
+        report.TaskTaken(0);
+        AdvanceTickCount(90000);
+        for (int i = 0; i < 10; ++i)
+            report.TaskProgress(0, TaskFigures{25, 50, 300, 0, dwStart});
+        ASSERT_FALSE(view.m_texts[IDC_OVERALL_ETA].isEmpty());
+        AdvanceTickCount(30000);
+        const size_t nRows = view.m_rows.size();
+        report.BatchEnded(c.end, c.tally);
+        // Two minutes on the test clock, and the moments the test itself took.
+        EXPECT_TRUE(view.m_texts[IDC_OVERALL_ELAPSED].startsWith(QLatin1String("00:02:0")))
+            << view.m_texts[IDC_OVERALL_ELAPSED].toStdString();
+        EXPECT_EQ(view.m_texts[IDC_OVERALL_ETA], QString()) << c.pszCaption;
+        EXPECT_EQ(view.m_texts[IDC_CURRENT_ETA], QString()) << c.pszCaption;
+        EXPECT_EQ(view.m_captions.back(), QString::fromUtf8(c.pszCaption));
+        EXPECT_EQ(view.m_bars[IDC_OVERALL_BAR], c.nBar) << c.pszCaption;
+        if (c.nSeverity < 0) {
+            EXPECT_EQ(view.m_rows.size(), nRows) << c.pszCaption;
+        } else {
+            ASSERT_EQ(view.m_rows.size(), nRows + 1) << c.pszCaption;
+            EXPECT_EQ(view.m_rows.back().strText, QString::fromUtf8(c.pszLastRow));
+            EXPECT_EQ(view.m_rows.back().nSeverity, c.nSeverity) << c.pszCaption;
+        }
+        prog.CancelNow();
+    }
+    g_testHook = nullptr;
 }
 
 // A new window's first message can be a tenth one: its times count from the batch's start, not

@@ -24,7 +24,6 @@ TEST_F(Batch, UncreatableFolderStopsBeforeTheTask)
         (QStringList{kSeparator,
                      QStringLiteral("Fail to create folder %1 ! (Not a directory)")
                          .arg(m_dir.filePath(QStringLiteral("file/sub"))),
-                     QStringLiteral("Not converted: %1.").arg(Fixture("short.m4a")),
                      QStringLiteral("Stopped: 0 file(s) converted, 1 failed, 0 not converted.")}));
     EXPECT_FALSE(prog.IsFinished());
 }

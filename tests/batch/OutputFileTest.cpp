@@ -105,7 +105,8 @@ TEST_F(Batch, UncreatableMp3SaysWhyAndWhere)
     EXPECT_TRUE(texts.contains(QStringLiteral("Error creating file %1 (Permission denied)")
                                    .arg(Out(QStringLiteral("short.mp3")))))
         << texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Not converted: %1.").arg(Fixture("short.m4a"))));
+    EXPECT_EQ(texts.back(),
+              QStringLiteral("Stopped: 0 file(s) converted, 1 failed, 0 not converted."));
     EXPECT_EQ(FolderEntries(Out(QString())), QStringList{});
 }
 
@@ -143,9 +144,15 @@ TEST_P(DiskFull, LeavesNoTruncatedFileAndSaysWhatWasNotConverted)
                                .arg(Out(QStringLiteral("long60.mp3")))))
             << texts.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Converting status: ERROR.")));
-        EXPECT_TRUE(
+        // The full disk is said once; the failed file is counted as failed, the other as not
+        // converted.
+        EXPECT_EQ(texts.filter(QStringLiteral("No space left on device")).size(), 1)
+            << texts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(
             texts.contains(QStringLiteral("Not converted: %1.").arg(Fixture("long60.m4a"))));
         EXPECT_TRUE(texts.contains(QStringLiteral("Not converted: %1.").arg(Fixture("short.m4a"))));
+        EXPECT_EQ(texts.back(),
+                  QStringLiteral("Stopped: 0 file(s) converted, 1 failed, 1 not converted."));
         EXPECT_EQ(FolderEntries(Out(QString())), QStringList{});
     }
     if (GetParam().bTmpfs)

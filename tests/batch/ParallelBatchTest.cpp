@@ -183,7 +183,7 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
 }
 
 // A cancel finishes every file in flight validly, as far as it was encoded, and starts no other:
-// what is left is one playable MP3 for each, and nothing else.
+// what is left is one playable MP3 for each, named as cut short, and nothing else.
 TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
 {
     std::vector<QString> sources;
@@ -199,12 +199,12 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     run.Cancel();
     ASSERT_TRUE(PumpUntilEnded(run));
 
-    EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::Cancelled, Outcome::Cancelled,
-                                                     Outcome::Cancelled, Outcome::NotStarted,
+    EXPECT_EQ(Outcomes(batch), (std::vector<Outcome>{Outcome::CutShort, Outcome::CutShort,
+                                                     Outcome::CutShort, Outcome::NotStarted,
                                                      Outcome::NotStarted, Outcome::NotStarted}));
-    EXPECT_EQ(
-        FolderEntries(Out(QString())),
-        (QStringList{QStringLiteral("0.mp3"), QStringLiteral("1.mp3"), QStringLiteral("2.mp3")}));
+    EXPECT_EQ(FolderEntries(Out(QString())),
+              (QStringList{QStringLiteral("0 (cut short).mp3"), QStringLiteral("1 (cut short).mp3"),
+                           QStringLiteral("2 (cut short).mp3")}));
     for (int i = 0; i < 3; ++i) {
         const Mp3Facts mp3 = ProbeMp3(batch.Results()[size_t(i)].strDest);
         EXPECT_TRUE(mp3.bInfoTag) << i;
@@ -240,8 +240,7 @@ TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
                            QStringLiteral("Source:  %1.").arg(strMissing),
                            QStringLiteral("Destination: %1.").arg(Out(QStringLiteral("gone.mp3"))),
                            QStringLiteral("File Error: No such file or directory"),
-                           QStringLiteral("Converting status: ERROR."),
-                           QStringLiteral("Not converted: %1.").arg(strMissing)}));
+                           QStringLiteral("Converting status: ERROR.")}));
     EXPECT_EQ(view.LinesOf(QStringLiteral("[3/4 mono8.m4a] ")),
               QStringList{QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a"))});
     EXPECT_EQ(view.LinesOf(QStringLiteral("[1/4 stereo44.m4a] ")).back(),

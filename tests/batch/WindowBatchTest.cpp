@@ -3,6 +3,7 @@
 #include "batch/ConvProg.h"
 #include "batch/FakeView.h"
 #include "engine/TestPoint.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -161,10 +162,9 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
     EXPECT_EQ(blocks[0].back(), QStringLiteral("Converting status: OK."));
     EXPECT_EQ(blocks[1].back(), QStringLiteral("Converting status: OK."));
     EXPECT_EQ(
-        blocks[2].mid(blocks[2].size() - 7),
+        blocks[2].mid(blocks[2].size() - 6),
         (QStringList{QStringLiteral("Reading from M4A file failed."),
                      QStringLiteral("Converting status: ERROR."),
-                     QStringLiteral("Not converted: %1.").arg(sources[2]),
                      QStringLiteral("Not converted: %1.").arg(sources[3]),
                      QStringLiteral("Not converted: %1.").arg(sources[4]),
                      QStringLiteral("Not converted: %1.").arg(sources[5]),
@@ -178,7 +178,8 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
 }
 
 // Going on after a failed file: the damaged file is logged as it always is, every other file is
-// converted, and the window ends finished with the count of what failed.
+// converted, and the window ends finished with the count of what failed, in its last line and its
+// caption, and its overall bar short of 100 %.
 TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
 {
     const std::vector<QString> sources = SixWithADamagedThird();
@@ -200,10 +201,13 @@ TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
     }
     ASSERT_EQ(blocks[6].size(), 3);
     EXPECT_TRUE(blocks[6][0].startsWith(QLatin1String("Total time elapsed ")));
-    EXPECT_EQ(blocks[6].mid(1), (QStringList{QStringLiteral("Converted 5 of 6 file(s); 1 failed."),
-                                             QStringLiteral("Finished converting, all done")}));
+    EXPECT_EQ(blocks[6].mid(1),
+              (QStringList{QStringLiteral("Converted 5 of 6 file(s); 1 failed."),
+                           QStringLiteral("Finished converting, 1 file(s) failed.")}));
     EXPECT_EQ(view.m_rows[view.m_rows.size() - 2].nSeverity, 1);
-    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Finished Converting"));
+    EXPECT_EQ(view.m_rows.back().nSeverity, 2);
+    EXPECT_EQ(view.m_captions.back(), QStringLiteral("Finished Converting (1 failed)"));
+    EXPECT_LT(view.m_bars[IDC_OVERALL_BAR], 100);
     EXPECT_EQ(FolderEntries(Out(QString())).size(), 5);
 }
 
@@ -233,16 +237,23 @@ TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
         ASSERT_TRUE(RunFiles({Fixture("short.m4a"), Fixture("mono8.m4a"), Fixture("quiet.m4a")},
                              view, prog));
         EXPECT_FALSE(prog.IsFinished()) << c.pszCase;
-        EXPECT_EQ(view.LogTexts().back(),
+        const QStringList texts = view.LogTexts();
+        EXPECT_EQ(texts.back(),
                   QStringLiteral("Stopped: 0 file(s) converted, 1 failed, 2 not converted."))
             << c.pszCase;
+        // One line for each file left unconverted, and the error said once.
+        EXPECT_EQ(texts.filter(QStringLiteral("Not converted: ")).size(), 2) << c.pszCase;
+        if (c.nError != 0) {
+            EXPECT_EQ(texts.filter(SystemErrorText(c.nError)).size(), 1)
+                << c.pszCase << texts.join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(view.m_captions.back(), QStringLiteral("Conversion Stopped")) << c.pszCase;
         g_testHook = nullptr;
     }
 }
 
-// A confirmed cancel with three files in flight ends each of them as a valid, shorter MP3 and
-// starts no other: those three files are all that is left.
+// A confirmed cancel with three files in flight ends each of them as a valid, shorter MP3 named as
+// cut short, and starts no other: those three files are all that is left.
 TEST_F(WindowBatch, CancelEndsEveryFileInFlightAsAShorterMp3)
 {
     std::vector<QString> sources;
@@ -262,11 +273,12 @@ TEST_F(WindowBatch, CancelEndsEveryFileInFlightAsAShorterMp3)
         EXPECT_EQ(view.m_questions.size(), 1);
         EXPECT_TRUE(view.m_bEnded);
     } // the window's end waits for the files in flight to be finished
-    EXPECT_EQ(
-        FolderEntries(Out(QString())),
-        (QStringList{QStringLiteral("0.mp3"), QStringLiteral("1.mp3"), QStringLiteral("2.mp3")}));
+    EXPECT_EQ(FolderEntries(Out(QString())),
+              (QStringList{QStringLiteral("0 (cut short).mp3"), QStringLiteral("1 (cut short).mp3"),
+                           QStringLiteral("2 (cut short).mp3")}));
     for (int i = 0; i < 3; ++i) {
-        const Mp3Facts mp3 = ProbeMp3(Out(QStringLiteral("%1.mp3").arg(QString::number(i))));
+        const Mp3Facts mp3 =
+            ProbeMp3(Out(QStringLiteral("%1 (cut short).mp3").arg(QString::number(i))));
         EXPECT_TRUE(mp3.bInfoTag) << i;
         EXPECT_GT(mp3.nSamplesPerChannel, 0u) << i;
         EXPECT_LT(mp3.nSamplesPerChannel, 60u * 44100u) << i;

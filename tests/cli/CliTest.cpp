@@ -23,6 +23,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -76,7 +77,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    // The run's last line: what was converted, what failed and what was not started.
+    // The run's last line: what was converted, what failed and what was not converted.
     static QString LastLine(const Result &r)
     {
         const QStringList lines = r.strErr.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -116,7 +117,7 @@ TEST_F(Cli, ConvertsFilesAndFolders)
     EXPECT_FALSE(r.strErr.contains(QLatin1Char('\033')));
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines[lines.size() - 2].endsWith(QLatin1String("Finished converting, all done")));
-    EXPECT_EQ(lines.back(), QStringLiteral("sonwick-cli: 4 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(lines.back(), QStringLiteral("sonwick-cli: 4 converted, 0 failed, 0 not converted"));
     // Folder files come in name order, after the files named before the folder.
     const qsizetype nA = r.strErr.indexOf(QLatin1String("sub/a.M4A")),
                     nB = r.strErr.indexOf(QLatin1String("in/b.m4a")),
@@ -206,7 +207,7 @@ TEST_F(Cli, UnreadableInputsAreListedAndSkipped)
         EXPECT_LT(nAt, nFirstLog);
     }
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("short.mp3")});
-    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 5 failed, 0 not started"));
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 5 failed, 0 not converted"));
 }
 
 // A folder without .m4a or .m4b files, or one that cannot be read, is reported rather than passed
@@ -237,7 +238,7 @@ TEST_F(Cli, FoldersSayWhatTheyLack)
                                   in.filePath(QStringLiteral("full/locked")) +
                                   QStringLiteral(": Permission denied\n")));
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("a.mp3")});
-    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 0 failed, 0 not converted"));
 
     const Result none = Run({QStringLiteral("-o"), m_strOut, in.filePath(QStringLiteral("empty"))});
     EXPECT_EQ(none.nExit, 1);
@@ -253,7 +254,7 @@ TEST_F(Cli, TheSummaryCountsAFailedTask)
     const Result r = Run({QStringLiteral("-o"), m_dir.filePath(QStringLiteral("file/sub")),
                           Fixture("short.m4a"), Fixture("not_mp4.m4a"), Fixture("mono8.m4a")});
     EXPECT_EQ(r.nExit, 1);
-    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 0 converted, 2 failed, 1 not started"));
+    EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 0 converted, 2 failed, 1 not converted"));
 
     // Quiet, the errors and the files they left unconverted are all that is said, one line each.
     for (const QString &strJobs : {QStringLiteral("1"), QStringLiteral("2")}) {
@@ -261,10 +262,14 @@ TEST_F(Cli, TheSummaryCountsAFailedTask)
                                   QStringLiteral("-o"), m_dir.filePath(QStringLiteral("file/sub")),
                                   Fixture("short.m4a"), Fixture("mono8.m4a")});
         EXPECT_EQ(quiet.nExit, 1);
-        for (const char *pszName : {"short.m4a", "mono8.m4a"})
-            EXPECT_EQ(quiet.strErr.count(QStringLiteral("Not converted: ") + Fixture(pszName)), 1)
+        // The failed file is named by its error, the file never started by the stop.
+        EXPECT_EQ(quiet.strErr.count(QStringLiteral("Fail to create folder ")), 1)
+            << strJobs.toStdString() << quiet.strErr.toStdString();
+        for (const auto &[pszName, nLines] : {std::pair{"short.m4a", 0}, std::pair{"mono8.m4a", 1}})
+            EXPECT_EQ(quiet.strErr.count(QStringLiteral("Not converted: ") + Fixture(pszName)),
+                      nLines)
                 << strJobs.toStdString() << quiet.strErr.toStdString();
-        EXPECT_FALSE(quiet.strErr.contains(QStringLiteral("not started")));
+        EXPECT_FALSE(quiet.strErr.contains(QStringLiteral("sonwick-cli: 0 converted")));
     }
 }
 
@@ -291,7 +296,8 @@ TEST_F(Cli, KeepGoingConvertsTheOtherFiles)
                   (QStringList{QStringLiteral("mono8.mp3"), QStringLiteral("short.mp3")}));
         EXPECT_TRUE(r.strErr.contains(QStringLiteral("Converted 2 of 3 file(s); 1 failed.\n")))
             << r.strErr.toStdString();
-        EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 2 converted, 1 failed, 0 not started"));
+        EXPECT_EQ(LastLine(r),
+                  QStringLiteral("sonwick-cli: 2 converted, 1 failed, 0 not converted"));
     }
 }
 
@@ -356,9 +362,9 @@ TEST_F(Cli, InterruptFinishesTheCurrentFileAndStops)
     for (int i = 0; i < 10; ++i)
         QFile::link(Fixture("long60.m4a"), strFolder + QStringLiteral("/%1.m4a").arg(i));
     static const QRegularExpression kept(QStringLiteral("sonwick-cli: cancelled; kept the shorter "
-                                                        "MP3 (.*)\n"));
+                                                        "MP3 (.*/\\d \\(cut short\\)\\.mp3)\n"));
     static const QRegularExpression summary(QStringLiteral(
-        "sonwick-cli: (\\d+) converted, 0 failed, (\\d+) cancelled, (\\d+) not started\n$"));
+        "sonwick-cli: (\\d+) converted, (\\d+) cut short, 0 failed, (\\d+) not converted\n$"));
     const struct {
         int nSignal;
         int nJobs;
@@ -479,7 +485,8 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
                                                  "exists\n")
                                       .arg(strFolder, QLatin1String(pszName), m_strOut)))
             << again.strErr.toStdString();
-    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 2 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(LastLine(again),
+              QStringLiteral("sonwick-cli: 2 converted, 0 failed, 0 not converted"));
     EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
                                           QStringLiteral("c.mp3"), QStringLiteral("d (2).mp3"),
                                           QStringLiteral("d.mp3")}));
@@ -536,7 +543,8 @@ TEST_F(Cli, KeepFoldersMirrorsTheTreeOfAFolderNamed)
 
     const Result again = Run(QStringList{QStringLiteral("--skip-existing")} + args);
     EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
-    EXPECT_EQ(LastLine(again), QStringLiteral("sonwick-cli: 0 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(LastLine(again),
+              QStringLiteral("sonwick-cli: 0 converted, 0 failed, 0 not converted"));
     EXPECT_EQ(TreeBytes(out), mirrored);
 
     // Qt's own classes cannot remove a name that is not UTF-8.
@@ -610,7 +618,7 @@ TEST_F(Cli, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
             << err.toStdString();
         EXPECT_EQ(EntryBytes(out), mp3s) << jobs.constData();
         EXPECT_TRUE(err.contains(dir + "/in-\\xe9/M\\xfcller.m4a")) << err.toStdString();
-        EXPECT_TRUE(err.contains("sonwick-cli: 3 converted, 0 failed, 0 not started"))
+        EXPECT_TRUE(err.contains("sonwick-cli: 3 converted, 0 failed, 0 not converted"))
             << err.toStdString();
         EXPECT_FALSE(err.contains('\xfc'));
         // Each is a whole MP3, as a reference reader sees it under a plain name.
@@ -821,10 +829,10 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
                                               [&] { return view.m_bConverted; });
     std::fclose(pNull);
     EXPECT_FALSE(result.bInterrupted);
-    EXPECT_EQ(result.nConverted, 1);
+    EXPECT_EQ(result.tally.nConverted, 1);
     EXPECT_TRUE(result.kept.isEmpty());
     EXPECT_EQ(ExitStatusOf(result, true), 0);
-    EXPECT_EQ(SummaryText(result, 0), QStringLiteral("1 converted, 0 failed, 0 not started"));
+    EXPECT_EQ(SummaryText(result, 0), QStringLiteral("1 converted, 0 failed, 0 not converted"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <thread>
@@ -248,31 +249,52 @@ TEST(Pipeline, EightChannelsMixDownToStereo)
         EXPECT_GT(StereoToneLevel(out, dTone), 0.01) << dTone;
 }
 
-// Clearing the run flag mid-file ends every stage; the MP3 file is finished, tagged and shorter.
-TEST(Pipeline, CancelInMidFileLeavesAValidShorterFile)
+// Clearing the run flag mid-file ends every stage; the MP3 file is finished, tagged and shorter,
+// and named so that neither a person nor a later run takes it for the whole file.
+TEST(Pipeline, CancelInMidFileKeepsAShorterFileNamedCutShort)
 {
-    QTemporaryDir dir;
-    EngineFixture engine;
-    CConversionTask task = Plan(dir, Fixture("long60.m4a"));
-    engine.m_prog.m_nOverallTotal = task.m_nTotalSamples;
-    std::thread canceller([&] {
-        while (engine.m_prog.m_nFileDone.load() < 44100 * 2 * 3)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        engine.m_prog.m_bRunning = 0;
-    });
-    const int32_t nResult = engine.RunJob(task);
-    canceller.join();
-    EXPECT_EQ(nResult, 1);
-    const std::vector<LogLine> expected = {
-        {QStringLiteral("Cancelled: the shorter file %1 was kept.").arg(task.m_strDest),
-         LogWarning}};
-    EXPECT_EQ(engine.Log(), expected);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("long60.mp3")});
-    const Mp3Facts mp3 = ProbeMp3(task.m_strDest);
-    EXPECT_TRUE(mp3.bInfoTag);
-    EXPECT_TRUE(mp3.bConstantBitrate);
-    EXPECT_GT(mp3.nSamplesPerChannel, 44100u * 2);
-    EXPECT_LT(mp3.nSamplesPerChannel, 44100u * 50);
+    const struct {
+        QStringList existing;
+        const char *pszKept;
+    } cases[] = {
+        {{}, "long60 (cut short).mp3"},
+        {{QStringLiteral("long60 (cut short).mp3")}, "long60 (cut short) (2).mp3"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        for (const QString &strName : c.existing) {
+            QFile file(dir.filePath(strName));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        EngineFixture engine;
+        CConversionTask task = Plan(dir, Fixture("long60.m4a"));
+        engine.m_prog.m_nOverallTotal = task.m_nTotalSamples;
+        std::thread canceller([&] {
+            while (engine.m_prog.m_nFileDone.load() < 44100 * 2 * 3)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            engine.m_prog.m_bRunning = 0;
+        });
+        const int32_t nResult = engine.RunJob(task);
+        canceller.join();
+        EXPECT_EQ(nResult, 1);
+        const QString strKept = dir.filePath(QString::fromUtf8(c.pszKept));
+        EXPECT_EQ(task.m_strDest, strKept);
+        ASSERT_EQ(engine.Log().size(), 1u);
+        EXPECT_EQ(engine.Log()[0].nSeverity, int(LogWarning));
+        const QRegularExpression line(QStringLiteral("^Cut short at 00:00:[0-5]\\d of 00:01:00: ") +
+                                      QRegularExpression::escape(strKept) + QStringLiteral("\\.$"));
+        EXPECT_TRUE(line.match(engine.Log()[0].strText).hasMatch())
+            << engine.Log()[0].strText.toStdString();
+        QStringList expected = c.existing;
+        expected << QString::fromUtf8(c.pszKept);
+        expected.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+        const Mp3Facts mp3 = ProbeMp3(strKept);
+        EXPECT_TRUE(mp3.bInfoTag);
+        EXPECT_TRUE(mp3.bConstantBitrate);
+        EXPECT_GT(mp3.nSamplesPerChannel, 44100u * 2);
+        EXPECT_LT(mp3.nSamplesPerChannel, 44100u * 50);
+    }
 }
 
 // Cancelled before the encoder took any audio, a file leaves nothing: no MP3 of a tag alone.

@@ -68,8 +68,9 @@ void CProgressShot::Open()
     show();
 }
 
-void CProgressShot::RunToTheEnd()
+void CProgressShot::RunToTheEnd(bool bKeepGoing)
 {
+    m_pProg->SetKeepGoing(bKeepGoing);
     Open();
     // A stopped batch posts its last lines just before its thread ends.
     PumpUntil([this] { return m_pProg->Batch() && m_pProg->Batch()->HasEnded(); });

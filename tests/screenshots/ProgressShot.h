@@ -19,8 +19,9 @@ public:
     explicit CProgressShot(const std::vector<QString> &names);
     ~CProgressShot() override;
 
-    // Opens the window and delivers events until the batch has stopped or finished.
-    void RunToTheEnd();
+    // Opens the window and delivers events until the batch has stopped or finished; with
+    // bKeepGoing a failed file does not stop it.
+    void RunToTheEnd(bool bKeepGoing = false);
     // Opens the window and delivers events until the batch is at the given percentage of its last
     // file, where it is held for as long as the window lives.
     void HoldInLastFile(int nPercent);

@@ -274,6 +274,16 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              pShot->RunToTheEnd();
              return pShot;
          }},
+        // Going on after a file that went missing: the batch finishes, and its caption and last
+        // line count the failure.
+        {QStringLiteral("progress-finished-with-failures"),
+         [] {
+             auto pShot = std::make_unique<CProgressShot>(
+                 std::vector<QString>{QStringLiteral("mono8.m4a"), QStringLiteral("gone.m4a"),
+                                      QStringLiteral("short.m4a")});
+             pShot->RunToTheEnd(true);
+             return pShot;
+         }},
         // The options with the default settings: automatic frequency and channels, 128 kbit/s.
         {QStringLiteral("options-dialog"), OptionsDialog},
         // OK with the folder emptied; Reset asking first.
