@@ -310,12 +310,13 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
                                              false);
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
-    const QString strMp3 = Out(QStringLiteral("long60.mp3"));
+    const QString strMp3 = Out(QStringLiteral("long60 (cut short).mp3"));
     EXPECT_TRUE(DecodesCleanly(strMp3));
     const Mp3Facts facts = ProbeMp3(strMp3);
     EXPECT_GT(facts.nSamplesPerChannel, 0u);
     EXPECT_LT(facts.nSamplesPerChannel, 60u * facts.nRate);
-    EXPECT_FALSE(QFileInfo::exists(strMp3 + QStringLiteral(".part")));
+    EXPECT_EQ(QDir(Out(QString())).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("long60 (cut short).mp3")});
 }
 
 // The window shows that it is aborting before it waits for the batch's threads, which it does

@@ -474,13 +474,13 @@ TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
 
     EXPECT_TRUE(m_messages.m_texts.isEmpty())
         << m_messages.m_texts.join(QLatin1Char('\n')).toStdString();
-    const QString strMp3 = out.filePath(QStringLiteral("long60.mp3"));
+    const QString strMp3 = out.filePath(QStringLiteral("long60 (cut short).mp3"));
     EXPECT_TRUE(DecodesCleanly(strMp3));
     const Mp3Facts mp3 = ProbeMp3(strMp3);
     EXPECT_GT(mp3.nSamplesPerChannel, 0u);
     EXPECT_LT(mp3.nSamplesPerChannel, 60u * mp3.nRate);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{QStringLiteral("long60.mp3")});
+              QStringList{QStringLiteral("long60 (cut short).mp3")});
     EXPECT_TRUE(QFile::exists(CSettingsFile().FilePath()));
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
 }
@@ -612,7 +612,7 @@ TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
     Key(Qt::Key_F3, Qt::ShiftModifier);
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Do You Want to Cancel?")});
-    const QString strMp3 = Settings().strOutputFolder + QStringLiteral("long60.mp3");
+    const QString strMp3 = Settings().strOutputFolder + QStringLiteral("long60 (cut short).mp3");
     EXPECT_TRUE(DecodesCleanly(strMp3));
     const Mp3Facts facts = ProbeMp3(strMp3);
     EXPECT_GT(facts.nSamplesPerChannel, 0u);
