@@ -41,6 +41,7 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_pProcessed->Reset();
     m_bFailed = 0;
     m_bFailsEveryFile = 0;
+    m_bDamagedAudio = 0;
     m_nFileDone = 0;
     m_fTaskSeconds = 0;
     m_dwTaskStart = GetTickCount();
