@@ -56,8 +56,12 @@ int32_t CEncodeStage::Encode()
     if (!CreateFile())
         return 0;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
-    if (task.m_bCopyTags && !WriteSourceTags(m_job, m_out))
-        ReportWriteError();
+    if (task.m_bCopyTags) {
+        m_job.m_encoderActivity.bWritingTags = 1;
+        if (!WriteSourceTags(m_job, m_out))
+            ReportWriteError();
+        m_job.m_encoderActivity.bWritingTags = 0;
+    }
     m_nAudioStart = m_out.Size();
     uint32_t nChunk = 0, nBufferSize = 0;
     const BE_ERR nInit = m_stream.Open(config, nChunk, nBufferSize);
