@@ -25,6 +25,7 @@ public:
     }
     bool Running() override { return true; }
     void Warn(const QString &) override {}
+    void DamagedAudio(const QString &) override {}
     void Fail(const QString &) override {}
 
 private:

@@ -35,9 +35,11 @@ void AwaitStage(CConversionContext &job, const CThreadSlot &slot, uint32_t nStal
     while (!slot.Join(kStagePollMs)) {
         AtTestPoint(TestPoint::AwaitingStage, job.m_task.m_strSource);
         // A pause, however long, holds the stages inside their job; so does a backlog that is
-        // still being worked through. Once the job stops every stage ends soon.
+        // still being worked through, or the copy of a source's large tags. Once the job stops
+        // every stage ends soon.
         const uint64_t nNow = steps();
-        if (!job.IsRunning() || job.IsPaused() || nNow != nSteps) {
+        if (!job.IsRunning() || job.IsPaused() || nNow != nSteps ||
+            job.m_encoderActivity.bWritingTags.load()) {
             nSteps = nNow;
             nQuietSince = GetTickCount();
         } else if (GetTickCount() - nQuietSince >= nStallLimitMs) {

@@ -9,7 +9,9 @@
 // Decodes the first AAC track of an MP4 stream frame by frame, trims the decoder's start-up frames
 // by the container's frame durations, and hands every frame's samples to the sink as full-scale
 // 32-bit integers with the planned channel count (a mono stream comes from the decoder as two
-// identical channels and is folded back). A frame of any other channel count fails the file.
-// strSource names the file in the messages. Returns 1, or 0 after a failure reported to the sink.
+// identical channels and is folded back). A stream of any other channel count fails the file.
+// A frame that cannot be decoded becomes silence of its length, reported to the sink at the end;
+// a file in which no frame decodes fails. strSource names the file in the messages. Returns 1, or
+// 0 after a failure reported to the sink.
 int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
                         uint32_t nPlannedChannels, IDecodeSink &sink);

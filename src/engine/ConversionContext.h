@@ -33,7 +33,8 @@ public:
     // The two buffers of the context's own, kept for every file it runs.
     void OwnRings(uint32_t nCapacity);
     // Takes the next file: copies its task, empties the buffers, clears the file's counters, its
-    // failure mark and thread records, and starts its time. Only while no stage thread runs.
+    // failure and damage marks and thread records, and starts its time. Only while no stage thread
+    // runs.
     void Begin(const CConversionTask &task);
 
     int32_t Convert();
@@ -60,7 +61,7 @@ public:
     std::atomic<int32_t> m_bFailed{0};
     // Set with m_bFailed by an error that every later file would meet as well.
     std::atomic<int32_t> m_bFailsEveryFile{0};
-    // Set when frames that could not be decoded were replaced by silence.
+    // Set when frames of the source could not be decoded and became silence in the MP3 file.
     std::atomic<int32_t> m_bDamagedAudio{0};
     // Set when a cancel cut the file short and what was encoded was kept, under a name that says
     // so (m_task.m_strDest).

@@ -14,6 +14,8 @@ public:
     // Whether decoding is to go on.
     virtual bool Running() = 0;
     virtual void Warn(const QString &strText) = 0;
+    // Some frames could not be decoded and became silence; the warning tells how many and where.
+    virtual void DamagedAudio(const QString &strWarning) = 0;
     // Reports an error that ends the file.
     virtual void Fail(const QString &strText) = 0;
 };

@@ -46,6 +46,15 @@ void CDecodeStage::Warn(const QString &strText)
     m_job.Log(strText, LogWarning);
 }
 
+void CDecodeStage::DamagedAudio(const QString &strWarning)
+{
+    // A failed file leaves no MP3 file whose silence there would be to tell of.
+    if (m_job.m_bFailed.load())
+        return;
+    m_job.m_bDamagedAudio = 1;
+    m_job.Log(strWarning, LogWarning);
+}
+
 void CDecodeStage::Fail(const QString &strText)
 {
     m_job.Fail(strText);

@@ -20,6 +20,7 @@ private:
     bool Put(const int32_t *pSamples, uint32_t n) override;
     bool Running() override;
     void Warn(const QString &strText) override;
+    void DamagedAudio(const QString &strWarning) override;
     void Fail(const QString &strText) override;
 
     CConversionContext &m_job;

@@ -58,8 +58,13 @@ int32_t CEncodeStage::Encode()
     if (!CreateFile())
         return 0;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
-    if (task.m_bCopyTags && !WriteSourceTags(m_job, m_out))
-        ReportWriteError();
+    if (task.m_bCopyTags) {
+        m_job.m_encoderActivity.bWritingTags = 1;
+        if (!WriteSourceTags(m_job, m_out))
+            ReportWriteError();
+        m_job.m_encoderActivity.bWritingTags = 0;
+    }
+    m_nAudioStart = m_out.Size();
     uint32_t nChunk = 0, nBufferSize = 0;
     const BE_ERR nInit = m_stream.Open(config, nChunk, nBufferSize);
     if (nInit != BE_ERR_SUCCESSFUL) {
@@ -192,15 +197,20 @@ void CEncodeStage::Finish(bool bComplete)
     if (!m_out.Write(m_mp3.data(), nBytes))
         ReportWriteError();
     m_stream.Close();
-    m_stream.WriteTag(m_out.OpenPath());
+    if (m_nEncoded > 0)
+        WriteInfoTag();
     if (!m_out.Close())
         ReportWriteError();
     ++m_job.m_encoderActivity.nSteps;
 
+    CConversionTask &task = m_job.m_task;
+    // All of the input ended without a sample: a source without audio is no converted file.
+    if (bComplete && m_nEncoded == 0 && !m_job.m_bFailed.load())
+        m_job.Fail(QStringLiteral("No audio of %1 reached the encoder; no MP3 file was written.")
+                       .arg(task.m_strSource));
     // A failed file leaves nothing; a cancelled one keeps what was encoded, if anything was.
     if (m_job.m_bFailed.load() || m_nEncoded == 0)
         return;
-    CConversionTask &task = m_job.m_task;
     if (!bComplete) {
         // The shorter file plays up to the cut, but must never pass for the whole file.
         ReleaseDestination(task.m_destReservation);
@@ -221,6 +231,25 @@ void CEncodeStage::Finish(bool bComplete)
                            FormatHMS(int32_t(std::lround(fPlanned))), task.m_strDest),
                   LogWarning);
     }
+}
+
+// The tag frame goes over the stream's first frame, right after the ID3v2 tag, through the open
+// file: an unnamed file has no path to be opened by but one under /proc, which may be missing.
+void CEncodeStage::WriteInfoTag()
+{
+    bool bTagged = false;
+    if (m_be.beGetInfoTag) {
+        std::vector<uint8_t> frame;
+        bTagged = m_stream.TagFrame(frame);
+        if (bTagged && !m_out.WriteAt(m_nAudioStart, frame.data(), uint32_t(frame.size()))) {
+            ReportWriteError();
+            return;
+        }
+    } else {
+        bTagged = m_stream.WriteTag(m_out.OpenPath());
+    }
+    if (!bTagged)
+        m_job.Fail(QStringLiteral("The Info tag of %1 could not be written.").arg(m_out.Path()));
 }
 
 void CEncodeStage::ReportWriteError()

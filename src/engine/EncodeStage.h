@@ -28,6 +28,7 @@ private:
     // Reads, converts and encodes chunks until the input ends (true) or the job stops (false).
     bool EncodeChunks(uint32_t nChunk);
     void Finish(bool bComplete);
+    void WriteInfoTag();
     void ReportWriteError();
     void ReportChangedBitrate(uint32_t nAsked) const;
 
@@ -38,6 +39,8 @@ private:
     std::vector<uint8_t> m_mp3;
     // Samples handed to the encoder, all channels counted.
     uint64_t m_nEncoded = 0;
+    // Where the first MP3 frame starts: after the ID3v2 tag.
+    uint64_t m_nAudioStart = 0;
 };
 
 void EncoderThreadProc(CConversionContext *pJob);

@@ -36,6 +36,7 @@ EncoderLoad LoadEncoderModule(EncoderEntryPoints &entry)
     bComplete &= lookup(entry.beCloseStream, "beCloseStream");
     bComplete &= lookup(entry.beWriteVBRHeader, "beWriteVBRHeader");
     lookup(entry.beWriteInfoTag, "beWriteInfoTag");
+    lookup(entry.beGetInfoTag, "beGetInfoTag");
     lookup(entry.beGetStreamBitrate, "beGetStreamBitrate");
     return bComplete ? EncoderLoad::Loaded : EncoderLoad::MissingEntryPoint;
 }

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The entry points of the MP3 encoder module. beWriteInfoTag and beGetStreamBitrate may be
-// missing; the others may not.
+// The entry points of the MP3 encoder module. beWriteInfoTag, beGetInfoTag and beGetStreamBitrate
+// may be missing; the others may not.
 struct EncoderEntryPoints {
     BEINITSTREAM beInitStream = nullptr;
     BEENCODECHUNKFLOATS16NI beEncodeChunkFloatS16NI = nullptr;
@@ -13,6 +13,7 @@ struct EncoderEntryPoints {
     BECLOSESTREAM beCloseStream = nullptr;
     BEWRITEVBRHEADER beWriteVBRHeader = nullptr;
     BEWRITEINFOTAG beWriteInfoTag = nullptr;
+    BEGETINFOTAG beGetInfoTag = nullptr;
     BEGETSTREAMBITRATE beGetStreamBitrate = nullptr;
 };
 

@@ -33,18 +33,29 @@ void CEncoderStream::Close()
     m_be.beCloseStream(m_hStream);
 }
 
-void CEncoderStream::WriteTag(const QString &strPath)
+bool CEncoderStream::TagFrame(std::vector<uint8_t> &frame) const
 {
-    Release(PathToBytes(strPath).constData());
+    if (!m_hStream)
+        return false;
+    // Room for the largest frame, 1441 bytes (320 kbit/s at 32 kHz, padded).
+    frame.resize(4096);
+    uint32_t nSize = uint32_t(frame.size());
+    if (m_be.beGetInfoTag(m_hStream, frame.data(), &nSize) != BE_ERR_SUCCESSFUL)
+        return false;
+    frame.resize(nSize);
+    return true;
 }
 
-void CEncoderStream::Release(const char *pszPath)
+bool CEncoderStream::WriteTag(const QString &strPath)
+{
+    return Release(PathToBytes(strPath).constData()) == BE_ERR_SUCCESSFUL;
+}
+
+BE_ERR CEncoderStream::Release(const char *pszPath)
 {
     if (!m_hStream || m_bReleased)
-        return;
+        return BE_ERR_INVALID_HANDLE;
     m_bReleased = true;
-    if (m_be.beWriteInfoTag)
-        m_be.beWriteInfoTag(m_hStream, pszPath);
-    else
-        m_be.beWriteVBRHeader(pszPath);
+    return m_be.beWriteInfoTag ? m_be.beWriteInfoTag(m_hStream, pszPath)
+                               : m_be.beWriteVBRHeader(pszPath);
 }

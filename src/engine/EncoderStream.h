@@ -3,6 +3,8 @@
 #include "engine/EncoderModule.h"
 
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 // One encoding stream of the encoder module, closed once and released (by its tag call) whatever
 // way the encoder leaves.
@@ -21,11 +23,15 @@ public:
     // The bitrate the stream really uses, or 0 when the module cannot tell.
     uint32_t Bitrate() const;
     void Close();
-    // Completes the tag of the closed file at strPath and releases the stream.
-    void WriteTag(const QString &strPath);
+    // The tag frame of the closed stream, which takes the place of its first MP3 frame; empty
+    // when the stream has none. Only of a module with beGetInfoTag; false when it fails.
+    bool TagFrame(std::vector<uint8_t> &frame) const;
+    // Has the module complete the tag of the closed file at strPath itself and releases the
+    // stream; false when the module reports that it could not.
+    bool WriteTag(const QString &strPath);
 
 private:
-    void Release(const char *pszPath);
+    BE_ERR Release(const char *pszPath);
 
     const EncoderEntryPoints &m_be;
     HBE_STREAM m_hStream = nullptr;

@@ -112,6 +112,14 @@ QString CPartialFile::OpenPath() const
 
 bool CPartialFile::Write(const uint8_t *p, uint32_t n)
 {
+    if (!WriteAt(m_nSize, p, n))
+        return false;
+    m_nSize += n;
+    return true;
+}
+
+bool CPartialFile::WriteAt(uint64_t nAt, const uint8_t *p, uint32_t n)
+{
     if (n == 0)
         return true;
     if (const int nError = AtTestPoint(TestPoint::WritingOutput, m_strPath)) {
@@ -119,7 +127,7 @@ bool CPartialFile::Write(const uint8_t *p, uint32_t n)
         return false;
     }
     while (n > 0) {
-        const ssize_t nDone = ::write(m_fd, p, n);
+        const ssize_t nDone = ::pwrite(m_fd, p, n, off_t(nAt));
         if (nDone < 0 && errno == EINTR)
             continue;
         if (nDone <= 0) {
@@ -128,6 +136,7 @@ bool CPartialFile::Write(const uint8_t *p, uint32_t n)
             return false;
         }
         p += nDone;
+        nAt += uint64_t(nDone);
         n -= uint32_t(nDone);
     }
     return true;

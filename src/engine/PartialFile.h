@@ -29,8 +29,13 @@ public:
     QString OpenPath() const;
     // A leftover hidden partial file of an earlier run that Create removed, or empty.
     const QString &RemovedLeftover() const { return m_strLeftover; }
-    // False with errno set.
+    // Appends; false with errno set.
     bool Write(const uint8_t *p, uint32_t n);
+    // Bytes appended so far.
+    uint64_t Size() const { return m_nSize; }
+    // Writes over bytes already written, through the open file, which may have no name to open
+    // it by; false with errno set.
+    bool WriteAt(uint64_t nAt, const uint8_t *p, uint32_t n);
     // Ends the writing; false with errno set when the system reports a late write error. An
     // unnamed file stays open, since closing it would remove it.
     bool Close();
@@ -46,6 +51,7 @@ private:
     QString m_strPath;
     QString m_strLeftover;
     int m_fd = -1;
+    uint64_t m_nSize = 0;
     bool m_bUnnamed = false;
     bool m_bWriting = false;
     // Nothing to remove at the end: the file was given its final name, is kept because that

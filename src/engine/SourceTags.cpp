@@ -23,6 +23,8 @@ std::optional<QByteArray> SourceTag(const CConversionContext &job)
                 QStringLiteral("Pictures of %1 that are neither JPEG nor PNG are left out (%2).")
                     .arg(strSource, QString::number(tags->nSkippedPictures)),
                 LogWarning);
+        if (tags->nOversizedPictures)
+            job.Log(QStringLiteral("Cover of %1 left out: too large.").arg(strSource), LogWarning);
         return RenderId3v2(*tags);
     } catch (...) {
         return std::nullopt;

@@ -77,6 +77,11 @@ using BECLOSESTREAM = BE_ERR (*)(HBE_STREAM hStream);
 using BEWRITEINFOTAG = BE_ERR (*)(HBE_STREAM hStream, const char *pszFileName);
 // The same for the most recently closed stream.
 using BEWRITEVBRHEADER = BE_ERR (*)(const char *pszFileName);
+// Copies the tag frame of the closed stream, which takes the place of its first MP3 frame, into
+// pBuffer of *pdwSize bytes, so that the caller can write it through a file it holds open;
+// *pdwSize becomes the frame's size, 0 when the stream has no tag frame. The stream stays until
+// beWriteInfoTag releases it. Optional.
+using BEGETINFOTAG = BE_ERR (*)(HBE_STREAM hStream, uint8_t *pBuffer, uint32_t *pdwSize);
 // The bitrate the stream really uses, in kbit/s: one that the output rate cannot carry is
 // changed to the nearest one it can. Optional.
 using BEGETSTREAMBITRATE = BE_ERR (*)(HBE_STREAM hStream, uint32_t *pdwBitrate);

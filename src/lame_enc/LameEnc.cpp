@@ -203,6 +203,20 @@ __attribute__((visibility("default"))) BE_ERR beWriteInfoTag(HBE_STREAM hStream,
     return WriteTag(pStream, pszFileName);
 }
 
+__attribute__((visibility("default"))) BE_ERR beGetInfoTag(HBE_STREAM hStream, uint8_t *pBuffer,
+                                                           uint32_t *pdwSize)
+{
+    auto *pStream = static_cast<Stream *>(hStream);
+    if (!pStream || !pStream->bClosed || !pdwSize || (*pdwSize && !pBuffer))
+        return BE_ERR_INVALID_HANDLE;
+    // LAME tells the size it needs when the buffer is too small, and writes nothing then.
+    const size_t nFrame = lame_get_lametag_frame(pStream->gfp, pBuffer, *pdwSize);
+    if (nFrame > *pdwSize)
+        return BE_ERR_BUFFER_TOO_SMALL;
+    *pdwSize = uint32_t(nFrame);
+    return BE_ERR_SUCCESSFUL;
+}
+
 __attribute__((visibility("default"))) BE_ERR beWriteVBRHeader(const char *pszFileName)
 {
     Stream *pStream = g_pLastClosed.exchange(nullptr);

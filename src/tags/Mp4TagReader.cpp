@@ -96,12 +96,19 @@ std::optional<TrackTags> CMp4TagReader::Read(TagLib::IOStream &stream) const
     if (const auto it = items.find("cpil"); it != items.end())
         tags.bCompilation = it->second.toBool();
     if (const auto it = items.find("covr"); it != items.end()) {
+        qsizetype nPicturesBytes = 0;
         for (const TagLib::MP4::CoverArt &cover : it->second.toCoverArtList()) {
             const QString strMime = MimeTypeOf(cover.data());
             if (strMime.isEmpty()) {
                 ++tags.nSkippedPictures;
                 continue;
             }
+            const qsizetype nBytes = qsizetype(cover.data().size());
+            if (nBytes > kMaxPictureBytes || nPicturesBytes + nBytes > kMaxPicturesBytes) {
+                ++tags.nOversizedPictures;
+                continue;
+            }
+            nPicturesBytes += nBytes;
             tags.pictures.push_back(
                 {QByteArray(cover.data().data(), qsizetype(cover.data().size())), strMime});
         }

@@ -5,5 +5,6 @@ bool TrackTags::IsEmpty() const
     // Pictures left out are no tag to write.
     TrackTags empty;
     empty.nSkippedPictures = nSkippedPictures;
+    empty.nOversizedPictures = nOversizedPictures;
     return *this == empty;
 }

@@ -12,6 +12,13 @@ struct TagPicture {
     bool operator==(const TagPicture &) const = default;
 };
 
+// The largest picture a tag takes. Players load a tag whole before they play, and an ID3v2 tag
+// holds at most 256 MB, so a picture larger than this, or one that would bring the pictures
+// together past kMaxPicturesBytes, is left out.
+inline constexpr qsizetype kMaxPictureBytes = 16 * 1024 * 1024;
+// What the pictures of one tag may take together, leaving room for the texts.
+inline constexpr qsizetype kMaxPicturesBytes = 240 * 1024 * 1024;
+
 // What a source file tells about its track, as plain values. Empty texts and zero numbers are
 // absent.
 struct TrackTags {
@@ -33,6 +40,7 @@ struct TrackTags {
     bool bCompilation = false;
     std::vector<TagPicture> pictures; // the first is the front cover
     uint32_t nSkippedPictures = 0;    // pictures left out: neither JPEG nor PNG
+    uint32_t nOversizedPictures = 0;  // pictures left out: too large for the tag
 
     bool IsEmpty() const;
     bool operator==(const TrackTags &) const = default;

@@ -58,6 +58,40 @@ TEST_F(Batch, SlowEncoderLongerThanTheStallLimitFailsNothing)
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
 }
 
+// Copying the tags of a source with a large picture may take the encoder longer than the stall
+// limit before its first chunk: that is work, not a stall.
+TEST_F(Batch, TagsTakingLongerThanTheStallLimitFailNothing)
+{
+    std::atomic<bool> bTagStarted{false}, bInTags{false};
+    std::atomic<int> nLooks{0};
+    CFakeView view;
+    CConvProg prog(&view);
+    prog.SetStallLimit(kStallLimitMs);
+    g_testHook = [&](TestPoint point, const QString &) {
+        const CConversionContext &job = prog.Batch()->Job(0);
+        // The file's first write is its ID3 tag; it lasts until the runner has looked at the
+        // encoder three times, each look finding a whole stall limit passed.
+        if (point == TestPoint::WritingOutput && !bTagStarted.exchange(true)) {
+            bInTags = true;
+            while (nLooks.load() < 3 && job.IsRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            bInTags = false;
+        }
+        // Processing, with the whole short file in hand, ends meanwhile; then only the encoder
+        // could show progress.
+        if (point == TestPoint::AwaitingStage && bInTags.load() &&
+            job.m_pProcessingThread.Join(0)) {
+            AdvanceTickCount(kStallLimitMs);
+            ++nLooks;
+        }
+        return 0;
+    };
+    ASSERT_TRUE(RunFiles({Fixture("tagged.m4a")}, view, prog));
+    EXPECT_GE(nLooks.load(), 3);
+    EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(FolderEntries(Out(QString())), QStringList{QStringLiteral("tagged.mp3")});
+}
+
 // An encoder that neither moves nor is paused is stopped, and the log says which stage and why.
 TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
 {

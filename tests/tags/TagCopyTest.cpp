@@ -10,19 +10,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <taglib/mp4file.h>
+#include <taglib/mp4tag.h>
 
 namespace
 {
 
-// Converts a fixture into dir through the engine, as the window and the command line do.
-CConversionTask Convert(EngineFixture &engine, const QTemporaryDir &dir, const char *pszFixture,
+// Converts a source into dir through the engine, as the window and the command line do.
+CConversionTask Convert(EngineFixture &engine, const QTemporaryDir &dir, const QString &source,
                         bool bCopyTags = true)
 {
     EncoderSettings settings;
     settings.strOutputFolder = dir.path() + QLatin1Char('/');
     settings.bCopyTags = bCopyTags;
-    const QString source = Fixture(pszFixture);
     FileListEntry entry;
     FillAudioColumns(source, entry);
     const QFileInfo info(source);
@@ -70,7 +72,7 @@ TEST(TagCopy, EveryFieldReadsBack)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    const CConversionTask task = Convert(engine, dir, "tagged.m4a");
+    const CConversionTask task = Convert(engine, dir, Fixture("tagged.m4a"));
     EXPECT_TRUE(engine.Log().empty()) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(Head(task.m_strDest, 4).startsWith("ID3\x03"));
 
@@ -117,7 +119,7 @@ TEST(TagCopy, NumericGenreGivesItsName)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    const CConversionTask task = Convert(engine, dir, "numeric_genre.m4a");
+    const CConversionTask task = Convert(engine, dir, Fixture("numeric_genre.m4a"));
     const QJsonObject tags =
         Probe(task.m_strDest)[QStringLiteral("format")][QStringLiteral("tags")].toObject();
     // Genre 9 counted from 1 is Jazz; counted from 0 it would be Metal.
@@ -132,12 +134,12 @@ TEST(TagCopy, TagsLeaveTheAudioAsItIs)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    const QString tagged = Convert(engine, dir, "tagged.m4a").m_strDest;
+    const QString tagged = Convert(engine, dir, Fixture("tagged.m4a")).m_strDest;
     QTemporaryDir plainDir;
-    const QString plain = Convert(engine, plainDir, "tagged.m4a", false).m_strDest;
+    const QString plain = Convert(engine, plainDir, Fixture("tagged.m4a"), false).m_strDest;
     QTemporaryDir damagedDir;
     EngineFixture damagedEngine;
-    const CConversionTask damaged = Convert(damagedEngine, damagedDir, "damaged_tags.m4a");
+    const CConversionTask damaged = Convert(damagedEngine, damagedDir, Fixture("damaged_tags.m4a"));
 
     EXPECT_EQ(damagedEngine.Log(),
               (std::vector<LogLine>{{QStringLiteral("The metadata of %1 cannot be read; the MP3 "
@@ -156,6 +158,47 @@ TEST(TagCopy, TagsLeaveTheAudioAsItIs)
     const size_t nMpgPlain = MpgDecodedBytes(plain);
     EXPECT_EQ(nMpgPlain, nPlain * 2);
     EXPECT_EQ(MpgDecodedBytes(tagged), nMpgPlain);
+}
+
+// A picture larger than 16 MB is left out with a warning; the other pictures and the audio come
+// through.
+TEST(TagCopy, OversizedCoverIsLeftOut)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("big cover.m4a"));
+    ASSERT_TRUE(QFile::copy(Fixture("tagged.m4a"), source));
+    QFile(source).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    {
+        TagLib::MP4::File file(QFile::encodeName(source).constData());
+        ASSERT_TRUE(file.isValid());
+        // 17 MB that start as a PNG file does.
+        TagLib::ByteVector big(17 * 1024 * 1024, 'x');
+        std::copy_n("\x89PNG\r\n\x1A\n", 8, big.data());
+        TagLib::MP4::CoverArtList covers;
+        covers.append(TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::PNG, big));
+        for (const TagLib::MP4::CoverArt &cover : file.tag()->item("covr").toCoverArtList())
+            covers.append(cover);
+        ASSERT_EQ(covers.size(), 3u);
+        file.tag()->setItem("covr", covers);
+        ASSERT_TRUE(file.save());
+    }
+    QTemporaryDir outDir;
+    EngineFixture engine;
+    const CConversionTask task = Convert(engine, outDir, source);
+    EXPECT_EQ(engine.Log(),
+              (std::vector<LogLine>{
+                  {QStringLiteral("Cover of %1 left out: too large.").arg(source), LogWarning}}));
+    EXPECT_LT(QFileInfo(task.m_strDest).size(), 1024 * 1024);
+    const QJsonObject probe = Probe(task.m_strDest);
+    EXPECT_EQ(
+        probe[QStringLiteral("format")][QStringLiteral("tags")][QStringLiteral("title")].toString(),
+        QStringLiteral("Ä é 日本"));
+    // The two pictures of the fixture, in their order.
+    ASSERT_EQ(probe[QStringLiteral("streams")].toArray().size(), 3);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(Picture(task.m_strDest, i), Picture(Fixture("tagged.m4a"), i)) << i;
+    // Exactly the samples of the source: decoders found the Info tag behind the ID3 tag.
+    EXPECT_EQ(FfmpegDecodeS32(task.m_strDest).size(), 2u * 22050u);
 }
 
 } // namespace
