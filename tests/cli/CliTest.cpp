@@ -273,6 +273,40 @@ TEST_F(Cli, TheSummaryCountsAFailedTask)
     }
 }
 
+// A source with a few damaged bytes in its middle is converted, its damaged frames silent, and
+// every summary counts it apart: the log's last line, the run's last line and its status.
+TEST_F(Cli, DamagedAudioIsCountedApart)
+{
+    QFile source(Fixture("long60.m4a"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    // The audio lies before the small index at the end: its middle is the file's middle.
+    for (qsizetype nSpot = 0; nSpot < 8; ++nSpot)
+        for (qsizetype i = 0; i < 40; ++i)
+            bytes[bytes.size() / 2 + nSpot * 16384 + i] = char(0x5a + i);
+    const QString strDamaged = m_dir.filePath(QStringLiteral("damaged.m4a"));
+    QFile damaged(strDamaged);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    ASSERT_EQ(damaged.write(bytes), bytes.size());
+    damaged.close();
+
+    for (const char *pszJobs : {"1", "2"}) {
+        QDir(m_strOut).removeRecursively();
+        const Result r = Run({QStringLiteral("-j"), QLatin1String(pszJobs), QStringLiteral("-o"),
+                              m_strOut, strDamaged, Fixture("short.m4a")});
+        EXPECT_EQ(r.nExit, 1) << pszJobs << r.strErr.toStdString();
+        EXPECT_EQ(OutputFiles(),
+                  (QStringList{QStringLiteral("damaged.mp3"), QStringLiteral("short.mp3")}));
+        EXPECT_TRUE(r.strErr.contains(QStringLiteral(" could not be decoded (")))
+            << r.strErr.toStdString();
+        EXPECT_TRUE(r.strErr.contains(
+            QStringLiteral("Finished converting, 1 file(s) with damaged audio.\n")))
+            << r.strErr.toStdString();
+        EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 1 with damaged audio, 0 "
+                                              "failed, 0 not converted"));
+    }
+}
+
 // With --keep-going a damaged file is logged and passed over, one job or several; the run still
 // exits 1. [Batch] KeepGoing=1 in Config.ini does the same.
 TEST_F(Cli, KeepGoingConvertsTheOtherFiles)
