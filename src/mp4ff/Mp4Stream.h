@@ -15,7 +15,6 @@ struct DescriptorStream {
 mp4ff_callback_t DescriptorCallbacks(DescriptorStream *pStream);
 
 // Reader callbacks over bytes in memory.
-
 struct MemoryStream {
     std::span<const uint8_t> data;
     uint64_t nPosition = 0;

@@ -16,8 +16,8 @@ class IOStream;
 class CMp4TagReader
 {
 public:
-    // Reads an open file through a descriptor of its own, so that fd's file position is left to
-    // readers that do not use it (pread).
+    // Reads an open file through a duplicate of fd, which moves the file position the two share:
+    // whoever reads fd meanwhile reads at positions of its own (pread).
     std::optional<TrackTags> ReadDescriptor(int fd) const;
     std::optional<TrackTags> ReadBytes(const QByteArray &bytes) const;
 
