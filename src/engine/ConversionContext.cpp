@@ -3,12 +3,8 @@
 #include "engine/DecodeStage.h"
 #include "engine/LogSeverity.h"
 #include "engine/ProcessStage.h"
-#include "platform/PathBytes.h"
-#include "platform/SystemError.h"
+#include "platform/FileIo.h"
 #include "platform/TickCount.h"
-
-#include <cerrno>
-#include <cstdio>
 
 namespace
 {
@@ -48,6 +44,7 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_dwTaskStart = GetTickCount();
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
+    m_source.reset();
 }
 
 int32_t CConversionContext::Convert()
@@ -76,14 +73,13 @@ int32_t CConversionContext::Convert()
 
 int32_t CConversionContext::CheckSource(const QString &strPath)
 {
-    std::FILE *pFile = std::fopen(PathToBytes(strPath).constData(), "rb");
-    if (!pFile) {
-        const int nError = errno;
-        // The system's text for the failure, at most 1024 characters.
-        Fail(QStringLiteral("File Error: %1").arg(SystemErrorText(nError).left(1024)));
+    QString strReason;
+    m_source = OpenRegularFile(strPath, strReason);
+    if (!m_source) {
+        // The system's text for the failure or what the name points to, at most 1024 characters.
+        Fail(QStringLiteral("File Error: %1").arg(strReason.left(1024)));
         return 0;
     }
-    std::fclose(pFile);
     return 1;
 }
 

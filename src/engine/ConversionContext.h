@@ -6,6 +6,7 @@
 #include "engine/JobHost.h"
 #include "engine/RingBuffer.h"
 #include "engine/StageActivity.h"
+#include "platform/FileHandle.h"
 #include "platform/ThreadSlot.h"
 
 #include <QString>
@@ -22,7 +23,8 @@
 // Convert runs the job: it checks the source, starts the processing thread (which starts the
 // encoder thread once its effects chain is built) and decodes on the calling thread. It returns
 // when decoding is over; the two stage threads may still run and are recorded here for the
-// caller to join.
+// caller to join. The source is opened once, by the check, and every stage reads that open file,
+// never the name again: a name can come to mean a FIFO or a device between the check and a read.
 class CConversionContext
 {
 public:
@@ -33,11 +35,19 @@ public:
     // The two buffers of the context's own, kept for every file it runs.
     void OwnRings(uint32_t nCapacity);
     // Takes the next file: copies its task, empties the buffers, clears the file's counters, its
-    // failure and damage marks and thread records, and starts its time. Only while no stage thread
-    // runs.
+    // failure and damage marks and thread records, closes the last file's source and starts its
+    // time. Only while no stage thread runs.
     void Begin(const CConversionTask &task);
 
     int32_t Convert();
+    // Opens the source for the stages when it is a regular file (a link to one counts), without
+    // ever waiting on a FIFO or a device; otherwise logs "File Error: " and the reason, fails the
+    // job and returns 0. The file stays open until the next Begin, for the stage threads that
+    // may still read it after Convert has returned.
+    int32_t CheckSource(const QString &strPath);
+    // The checked source's descriptor, -1 before the check. The stages read it at once and share
+    // its file position, so each reads at positions of its own (pread) or through a duplicate.
+    int SourceDescriptor() const { return m_source ? fileno(m_source.get()) : -1; }
 
     // Whether the stages go on: the batch runs and no error has stopped this job.
     bool IsRunning() const { return m_batch.bRunning.load() != 0 && m_bFailed.load() == 0; }
@@ -76,10 +86,9 @@ public:
     StageActivity m_encoderActivity;
 
 private:
-    int32_t CheckSource(const QString &strPath);
-
     IJobHost &m_host;
     const BatchShare m_batch;
     std::unique_ptr<SampleRing> m_ownDecoded;
     std::unique_ptr<SampleRing> m_ownProcessed;
+    FileHandle m_source;
 };

@@ -4,22 +4,17 @@
 #include "engine/ConversionContext.h"
 #include "engine/LogSeverity.h"
 #include "mp4ff/Mp4Stream.h"
-#include "platform/FileHandle.h"
-#include "platform/PathBytes.h"
 
 #include <chrono>
 #include <thread>
 
 int32_t CDecodeStage::Decode()
 {
-    const QString &strSource = m_job.m_task.m_strSource;
-    const FileHandle file(std::fopen(PathToBytes(strSource).constData(), "rb"));
-    if (!file) {
-        m_job.Fail(QStringLiteral("Error : could not open file : %1").arg(strSource));
-        return 0;
-    }
-    mp4ff_callback_t callbacks = FileCallbacks(file.get());
-    return DecodeAacStream(callbacks, strSource, m_job.m_task.m_nSourceChannels, *this);
+    // The file the job checked; its name may point to something else by now.
+    DescriptorStream source{m_job.SourceDescriptor()};
+    mp4ff_callback_t callbacks = DescriptorCallbacks(&source);
+    return DecodeAacStream(callbacks, m_job.m_task.m_strSource, m_job.m_task.m_nSourceChannels,
+                           *this);
 }
 
 bool CDecodeStage::Put(const int32_t *pSamples, uint32_t n)

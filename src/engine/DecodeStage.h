@@ -6,8 +6,9 @@
 
 class CConversionContext;
 
-// The first stage of a job: decodes the source file on the thread that runs the job and puts the
-// samples into the job's first ring buffer, waiting for room there while the job runs.
+// The first stage of a job: decodes the source file that the job checked and holds open, on the
+// thread that runs the job, and puts the samples into the job's first ring buffer, waiting for
+// room there while the job runs.
 class CDecodeStage : private IDecodeSink
 {
 public:

@@ -15,7 +15,8 @@ std::optional<QByteArray> SourceTag(const CConversionContext &job)
 {
     const QString &strSource = job.m_task.m_strSource;
     try {
-        const std::optional<TrackTags> tags = CMp4TagReader().ReadFile(strSource);
+        const std::optional<TrackTags> tags =
+            CMp4TagReader().ReadDescriptor(job.SourceDescriptor());
         if (!tags)
             return std::nullopt;
         if (tags->nSkippedPictures)

@@ -100,7 +100,8 @@ QString ReadAudioInfo(const QString &strPath, FileListEntry &entry)
         entry.bUnreadable = 1;
         return strReason;
     }
-    mp4ff_callback_t callbacks = FileCallbacks(file.get());
+    DescriptorStream stream{fileno(file.get())};
+    mp4ff_callback_t callbacks = DescriptorCallbacks(&stream);
     strReason = ReadAudioInfo(callbacks, entry);
     if (entry.nChannels == 0 || entry.nSampleRate == 0 || entry.nTotalSamples == 0)
         entry.bUnreadable = 1;

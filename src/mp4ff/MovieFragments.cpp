@@ -34,6 +34,7 @@ struct PendingRun {
     FragmentTable::Run run;
     std::vector<uint32_t> sizes;
     std::vector<uint32_t> durations;
+    uint64_t nBytes = 0; // the run's samples lie one after another from run.nDataOffset
 };
 
 bool ParseTfhd(std::span<const uint8_t> box, TrafHeader &header)
@@ -105,6 +106,7 @@ bool ParseTrun(std::span<const uint8_t> box, const TrafHeader &header, uint64_t 
     }
     if (!cursor.Ok() || nPosition > nFileSize || nBytes > nFileSize - nPosition)
         return false;
+    pending.nBytes = nBytes;
     nPosition += nBytes;
     return true;
 }
@@ -141,7 +143,7 @@ bool ParseTraf(std::span<const uint8_t> traf, uint64_t nMoofStart, uint64_t nFil
     const bool bWalked = ForEachChildBox(traf, [&](uint32_t nType, std::span<const uint8_t> box) {
         if (nType != FourCC("trun"))
             return true;
-        PendingRun pending{nTrack, {}, {}, {}};
+        PendingRun pending{nTrack, {}, {}, {}, 0};
         if (!ParseTrun(box, header, nBase, nFileSize, nPosition, pending))
             return false;
         // The runs of tracks the movie does not hold still count for where the next traf's
@@ -178,7 +180,8 @@ std::vector<TrackExtends> ParseMvex(std::span<const uint8_t> mvex)
 }
 
 bool ReadMovieFragment(std::span<const uint8_t> moof, uint64_t nMoofStart, uint64_t nFileSize,
-                       const std::vector<TrackExtends> &extends, std::vector<Mp4Track> &tracks)
+                       const std::vector<TrackExtends> &extends, std::vector<Mp4Track> &tracks,
+                       ClaimedBytes &claimed)
 {
     std::vector<PendingRun> runs;
     uint64_t nDataEnd = nMoofStart;
@@ -192,11 +195,16 @@ bool ReadMovieFragment(std::span<const uint8_t> moof, uint64_t nMoofStart, uint6
     std::vector<uint64_t> counts(tracks.size());
     for (size_t i = 0; i < tracks.size(); ++i)
         counts[i] = tracks[i].SampleCount();
+    std::vector<ClaimedBytes::Range> ranges;
+    ranges.reserve(runs.size());
     for (const PendingRun &pending : runs) {
         counts[pending.nTrack] += pending.run.nCount;
         if (counts[pending.nTrack] > uint64_t(std::numeric_limits<int32_t>::max()))
             return false;
+        ranges.push_back({pending.run.nDataOffset, pending.run.nDataOffset + pending.nBytes});
     }
+    if (!claimed.TakeAll(std::move(ranges)))
+        return false;
     for (const PendingRun &pending : runs)
         tracks[pending.nTrack].fragments.Append(pending.run, pending.sizes, pending.durations);
     return true;

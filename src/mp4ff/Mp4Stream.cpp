@@ -1,29 +1,42 @@
 #include "mp4ff/Mp4Stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
 
-uint32_t FileRead(void *pUser, void *pBuffer, uint32_t nLength)
+uint32_t DescriptorRead(void *pUser, void *pBuffer, uint32_t nLength)
 {
-    return uint32_t(std::fread(pBuffer, 1, nLength, static_cast<std::FILE *>(pUser)));
+    auto *pStream = static_cast<DescriptorStream *>(pUser);
+    if (pStream->nPosition > uint64_t(INT64_MAX))
+        return 0;
+    ssize_t n = 0;
+    do
+        n = ::pread(pStream->fd, pBuffer, nLength, off_t(pStream->nPosition));
+    while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return 0;
+    pStream->nPosition += uint64_t(n);
+    return uint32_t(n);
 }
 
-uint32_t FileSeek(void *pUser, uint64_t nPosition)
+uint32_t DescriptorSeek(void *pUser, uint64_t nPosition)
 {
     if (nPosition > uint64_t(INT64_MAX))
         return 1;
-    return fseeko(static_cast<std::FILE *>(pUser), off_t(nPosition), SEEK_SET) == 0 ? 0 : 1;
+    static_cast<DescriptorStream *>(pUser)->nPosition = nPosition;
+    return 0;
 }
 
-uint64_t FileSize(void *pUser)
+uint64_t DescriptorSize(void *pUser)
 {
     struct stat st {
     };
-    if (fstat(fileno(static_cast<std::FILE *>(pUser)), &st) != 0 || st.st_size < 0)
+    if (fstat(static_cast<DescriptorStream *>(pUser)->fd, &st) != 0 || st.st_size < 0)
         return 0;
     return uint64_t(st.st_size);
 }
@@ -52,9 +65,9 @@ uint64_t MemorySize(void *pUser)
 
 } // namespace
 
-mp4ff_callback_t FileCallbacks(std::FILE *pFile)
+mp4ff_callback_t DescriptorCallbacks(DescriptorStream *pStream)
 {
-    return {FileRead, nullptr, FileSeek, nullptr, FileSize, pFile};
+    return {DescriptorRead, nullptr, DescriptorSeek, nullptr, DescriptorSize, pStream};
 }
 
 mp4ff_callback_t MemoryCallbacks(MemoryStream *pStream)

@@ -3,13 +3,18 @@
 #include "mp4ff/mp4ff.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 
-// Reader callbacks over an open C stream (the stream is the user data) or over bytes in memory.
-mp4ff_callback_t FileCallbacks(std::FILE *pFile);
+// Reader callbacks over an open file, read at a position of their own (pread): other readers of
+// the same descriptor neither move it nor are moved by it.
+struct DescriptorStream {
+    int fd = -1;
+    uint64_t nPosition = 0;
+};
+mp4ff_callback_t DescriptorCallbacks(DescriptorStream *pStream);
 
+// Reader callbacks over bytes in memory.
 struct MemoryStream {
     std::span<const uint8_t> data;
     uint64_t nPosition = 0;

@@ -83,15 +83,17 @@ bool LoadMovie(const mp4ff_callback_t &cb, uint64_t nFileSize, std::vector<uint8
 
 // Adds the samples of the movie fragments to the tracks, fragment by fragment in file order up
 // to the first that cannot be read, so that a recording cut off while it was written keeps its
-// complete fragments.
+// complete fragments. A fragment whose samples name bytes that earlier samples took is such a
+// one.
 void LoadFragments(const mp4ff_callback_t &cb, uint64_t nFileSize,
                    const std::vector<TrackExtends> &extends, std::vector<Mp4Track> &tracks)
 {
     std::vector<uint8_t> moof;
+    ClaimedBytes claimed;
     ForEachTopBox(cb, nFileSize, [&](const BoxHeader &header, uint64_t nPos) {
         return header.nType != FourCC("moof") ||
                (LoadPayload(cb, header, nPos, moof) &&
-                ReadMovieFragment(moof, nPos, nFileSize, extends, tracks));
+                ReadMovieFragment(moof, nPos, nFileSize, extends, tracks, claimed));
     });
 }
 

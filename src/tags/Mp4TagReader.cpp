@@ -1,11 +1,11 @@
 #include "tags/Mp4TagReader.h"
 
-#include "platform/PathBytes.h"
-
+#include <fcntl.h>
 #include <taglib/mp4file.h>
 #include <taglib/mp4tag.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tfilestream.h>
+#include <unistd.h>
 
 namespace
 {
@@ -47,11 +47,17 @@ QString MimeTypeOf(const TagLib::ByteVector &data)
 
 } // namespace
 
-std::optional<TrackTags> CMp4TagReader::ReadFile(const QString &strPath) const
+std::optional<TrackTags> CMp4TagReader::ReadDescriptor(int fd) const
 {
-    TagLib::FileStream stream(PathToBytes(strPath).constData(), true);
-    if (!stream.isOpen())
+    // The stream closes the descriptor it is given.
+    const int nOwn = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (nOwn < 0)
         return std::nullopt;
+    TagLib::FileStream stream(nOwn, true);
+    if (!stream.isOpen()) {
+        ::close(nOwn);
+        return std::nullopt;
+    }
     return Read(stream);
 }
 

@@ -3,7 +3,6 @@
 #include "tags/TrackTags.h"
 
 #include <QByteArray>
-#include <QString>
 #include <optional>
 
 namespace TagLib
@@ -17,7 +16,9 @@ class IOStream;
 class CMp4TagReader
 {
 public:
-    std::optional<TrackTags> ReadFile(const QString &strPath) const;
+    // Reads an open file through a duplicate of fd, which moves the file position the two share:
+    // whoever reads fd meanwhile reads at positions of its own (pread).
+    std::optional<TrackTags> ReadDescriptor(int fd) const;
     std::optional<TrackTags> ReadBytes(const QByteArray &bytes) const;
 
 private:

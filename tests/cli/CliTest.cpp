@@ -210,6 +210,70 @@ TEST_F(Cli, UnreadableInputsAreListedAndSkipped)
     EXPECT_EQ(LastLine(r), QStringLiteral("sonwick-cli: 1 converted, 5 failed, 0 not converted"));
 }
 
+// A source that becomes a FIFO after the run has read it, while the file before it converts, is
+// refused when its turn comes, for the same reason as a FIFO named on the command line, and the
+// run ends. Nothing waits for a writer that never comes; the generous wait for the run's end only
+// keeps this test from hanging if something did.
+TEST_F(Cli, ASourceThatBecomesAFifoIsRefusedWithoutWaiting)
+{
+    const QString strFolder = m_dir.filePath(QStringLiteral("in"));
+    const QString strLong = strFolder + QStringLiteral("/long.m4a");
+    const QString strSecond = strFolder + QStringLiteral("/b.m4a");
+    const QByteArray fifo = QFile::encodeName(m_dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const std::pair<const char *, bool> kinds[] = {{"a FIFO", false}, {"a link to a FIFO", true}};
+    for (const auto &[pszKind, bLink] : kinds) {
+        QDir(strFolder).removeRecursively();
+        QDir(m_strOut).removeRecursively();
+        QDir().mkpath(strFolder);
+        ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), strLong));
+        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSecond));
+        QProcess process;
+        // The swap must come while the first file converts; a run that got past it is run again.
+        bool bSwapped = false;
+        for (int nAttempt = 0; nAttempt < 5 && !bSwapped; ++nAttempt) {
+            QDir(m_strOut).removeRecursively();
+            StartCli(process, {QStringLiteral("-j"), QStringLiteral("1"), QStringLiteral("-o"),
+                               m_strOut, strLong, strSecond});
+            const auto converting = [&] {
+                return UnnamedFilesBeingWritten(process.processId(), m_strOut, 1) > 0;
+            };
+            while (!converting() && process.state() == QProcess::Running)
+                process.waitForFinished(10);
+            // Stopped, the run is known to be still on the first file when the name changes.
+            ::kill(pid_t(process.processId()), SIGSTOP);
+            bSwapped = process.state() == QProcess::Running && converting();
+            if (bSwapped) {
+                const QByteArray second = QFile::encodeName(strSecond);
+                ASSERT_EQ(::unlink(second.constData()), 0);
+                ASSERT_EQ(bLink ? ::symlink(fifo.constData(), second.constData())
+                                : ::mkfifo(second.constData(), 0600),
+                          0);
+            }
+            ::kill(pid_t(process.processId()), SIGCONT);
+            if (!bSwapped)
+                process.waitForFinished(120000);
+        }
+        ASSERT_TRUE(bSwapped) << pszKind << ": the first file was never caught converting";
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            FAIL() << pszKind << ": the run waited on the FIFO";
+        }
+        const QString strErr = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << pszKind;
+        EXPECT_EQ(process.exitCode(), 1) << pszKind;
+        EXPECT_TRUE(strErr.contains(QLatin1String("File Error: Not a regular file")))
+            << pszKind << "\n"
+            << strErr.toStdString();
+        const QStringList lines = strErr.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.value(lines.size() - 1),
+                  QStringLiteral("sonwick-cli: 1 converted, 1 failed, 0 not started"))
+            << pszKind;
+        EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("long.mp3")}) << pszKind;
+    }
+}
+
 // A folder without .m4a or .m4b files, or one that cannot be read, is reported rather than passed
 // over; the files found elsewhere are still converted, and the run ends with status 1.
 TEST_F(Cli, FoldersSayWhatTheyLack)

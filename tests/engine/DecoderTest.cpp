@@ -38,7 +38,7 @@ Decoded DecodeFile(const QString &path)
     EngineFixture engine;
     engine.Job().Begin(TaskFor(path));
     Decoded d;
-    d.nResult = CDecodeStage(engine.Job()).Decode();
+    d.nResult = engine.Job().CheckSource(path) ? CDecodeStage(engine.Job()).Decode() : -1;
     d.samples = DrainRing(*engine.m_decoded);
     d.log = engine.Log();
     d.bStillRunning = engine.m_prog.m_bRunning != 0;
@@ -234,6 +234,7 @@ TEST_P(DecoderFailure, PostsOneErrorAndStops)
     task.m_strSource = path;
     task.m_nSourceChannels = 2;
     engine.Job().Begin(task);
+    ASSERT_EQ(engine.Job().CheckSource(path), 1);
     EXPECT_EQ(CDecodeStage(engine.Job()).Decode(), 0);
     EXPECT_EQ(engine.m_prog.m_bRunning, 0);
     QString strMessage = QString::fromLatin1(c.message);
@@ -256,19 +257,17 @@ QString WriteMp3OnlyFile(const QTemporaryDir &dir)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecoderFailure,
-    ::testing::Values(
-        FailureCase{"Missing",
-                    [](const QTemporaryDir &d) { return d.filePath(QStringLiteral("none.m4a")); },
-                    "Error : could not open file : %1", false},
-        FailureCase{"NotMp4", [](const QTemporaryDir &) { return Fixture("not_mp4.m4a"); },
-                    "Error : could not open mp4 file : %1", false},
-        FailureCase{"NoAacTrack", WriteMp3OnlyFile, "Erroe code: -1", false},
-        FailureCase{"Truncated", [](const QTemporaryDir &) { return Fixture("truncated.m4a"); },
-                    "Reading from M4A file failed.", true},
-        // Planned as stereo, the file delivers six channels a frame.
-        FailureCase{"ChannelMismatch",
-                    [](const QTemporaryDir &) { return Fixture("surround51.m4a"); },
-                    "The audio of %1 has 6 channels, not the 2 planned.", false}),
+    ::testing::Values(FailureCase{"NotMp4",
+                                  [](const QTemporaryDir &) { return Fixture("not_mp4.m4a"); },
+                                  "Error : could not open mp4 file : %1", false},
+                      FailureCase{"NoAacTrack", WriteMp3OnlyFile, "Erroe code: -1", false},
+                      FailureCase{"Truncated",
+                                  [](const QTemporaryDir &) { return Fixture("truncated.m4a"); },
+                                  "Reading from M4A file failed.", true},
+                      // Planned as stereo, the file delivers six channels a frame.
+                      FailureCase{"ChannelMismatch",
+                                  [](const QTemporaryDir &) { return Fixture("surround51.m4a"); },
+                                  "The audio of %1 has 6 channels, not the 2 planned.", false}),
     [](const auto &param) { return std::string(param.param.name); });
 
 // Durations that disagree with the decoder in the first half of the file bring one warning and
@@ -352,6 +351,7 @@ TEST(Decoder, CancelWhileTheBufferIsFullEndsTheStage)
     engine.Job().OwnRings(4096);
     SampleRing &small = *engine.Job().m_pDecoded;
     engine.Job().Begin(TaskFor(Fixture("stereo44.m4a")));
+    ASSERT_EQ(engine.Job().CheckSource(Fixture("stereo44.m4a")), 1);
     std::atomic<int32_t> nResult{-1};
     CWorkerThread thread([&] { nResult = CDecodeStage(engine.Job()).Decode(); });
     thread.Resume();

@@ -400,6 +400,7 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
     task.m_pEncoderInput = engine.m_processed;
     task.m_bProcessing = 1;
     engine.Job().Begin(task);
+    ASSERT_EQ(engine.Job().CheckSource(task.m_strSource), 1);
     std::vector<int32_t> pcm(10000);
     for (size_t i = 0; i < pcm.size(); ++i)
         pcm[i] = int32_t(0.3 * 2147483647.0 * std::sin(2 * M_PI * 1000 * double(i / 2) / 44100));
@@ -434,6 +435,7 @@ TEST(Pipeline, APartialFrameFailsTheStageThatMeetsIt)
         task.m_nSourceChannels = task.m_nOutChannels = 2;
         task.m_pEncoderInput = engine.m_processed;
         engine.Job().Begin(task);
+        ASSERT_EQ(engine.Job().CheckSource(task.m_strSource), 1);
         const int32_t three[3] = {1 << 20, 2 << 20, 3 << 20};
         if (bEncoder) {
             engine.m_processed->Write(three, 3);

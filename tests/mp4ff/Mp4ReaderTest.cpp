@@ -505,6 +505,40 @@ TEST(Mp4Reader, AFaultyFragmentEndsTheTrack)
     }
 }
 
+// Fragments of one-byte samples over one mdat. Runs with bytes of their own are all read,
+// however many there are; a run that names bytes other samples took ends the track before its
+// fragment, so that a few kilobytes cannot claim days of audio that would take hours to decode.
+TEST(Mp4Reader, SamplesThatShareBytesEndTheTrack)
+{
+    constexpr uint32_t kRun = 50;
+    const Bytes moov = MovieBoxOf(ReadFileBytes(FixturePath("fragmented.m4a")), 1024, 1);
+    const struct {
+        const char *name;
+        uint32_t nMoofs;
+        uint32_t nTrafs;
+        bool bShared;
+        int32_t nSamples;
+    } cases[] = {
+        {"moofs of their own bytes", 300, 1, false, 300 * kRun},
+        {"trafs of their own bytes", 3, 100, false, 300 * kRun},
+        {"moofs over the same bytes", 300, 1, true, kRun},
+        {"trafs of one moof over the same bytes", 1, 300, true, 0},
+        {"moofs of trafs over the same bytes", 30, 10, true, 0},
+    };
+    for (const auto &c : cases) {
+        OpenFile file(BuildOneByteFragments(moov, c.nMoofs, c.nTrafs, kRun, c.bShared));
+        ASSERT_TRUE(file.mp4) << c.name;
+        ASSERT_EQ(mp4ff_num_samples(file.mp4.get(), 0), c.nSamples) << c.name;
+        if (c.nSamples == 0)
+            continue;
+        unsigned char *p = nullptr;
+        uint32_t n = 0;
+        EXPECT_EQ(mp4ff_read_sample(file.mp4.get(), 0, c.nSamples - 1, &p, &n), 1) << c.name;
+        std::free(p);
+        EXPECT_EQ(mp4ff_get_sample_duration(file.mp4.get(), 0, c.nSamples - 1), 1024) << c.name;
+    }
+}
+
 // A fragmented file cut anywhere (a recording stopped while it was written) keeps the fragments
 // that lie wholly before the cut, frame for frame, and nothing after them.
 TEST(Mp4Reader, ACutFragmentedFileKeepsItsWholeFragments)

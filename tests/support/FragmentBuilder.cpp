@@ -117,6 +117,33 @@ Bytes BuildFragmentedMp4(const FragmentedTrack &track,
     return file;
 }
 
+Bytes BuildOneByteFragments(const Bytes &moov, uint32_t nMoofs, uint32_t nTrafs,
+                            uint32_t nRunSamples, bool bShared)
+{
+    Bytes file = Box("ftyp", Bytes{'i', 's', 'o', '5', 0, 0, 2, 0, 'i', 's', 'o', '5'});
+    Append(file, moov);
+    const uint64_t nRuns = uint64_t(nMoofs) * nTrafs;
+    const uint64_t nDataStart = file.size() + 8;
+    Append(file, Box("mdat", Bytes(size_t(bShared ? nRunSamples : nRuns * nRunSamples), 0)));
+    for (uint64_t nRun = 0; nRun < nRuns;) {
+        Bytes moof = FullBox("mfhd", 0, {0, 0, 0, 1});
+        for (uint32_t t = 0; t < nTrafs; ++t, ++nRun) {
+            const uint64_t nBase = nDataStart + (bShared ? 0 : nRun * nRunSamples);
+            Bytes tfhd;
+            Put32(tfhd, 1); // the track
+            Put32(tfhd, nBase >> 32);
+            Put32(tfhd, nBase & 0xFFFFFFFF);
+            Bytes trun;
+            Put32(trun, nRunSamples);
+            Bytes traf = FullBox("tfhd", 0x1, tfhd); // with a base data offset
+            Append(traf, FullBox("trun", 0, trun));
+            Append(moof, Box("traf", traf));
+        }
+        Append(file, Box("moof", moof));
+    }
+    return file;
+}
+
 Bytes MovieBoxOf(const Bytes &file, std::optional<uint32_t> nTrexDuration,
                  std::optional<uint32_t> nTrexSize)
 {

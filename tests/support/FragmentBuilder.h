@@ -33,6 +33,13 @@ struct FragmentedTrack {
 Bytes BuildFragmentedMp4(const FragmentedTrack &track,
                          const std::vector<std::vector<TrackFragment>> &fragments);
 
+// A file of one mdat box of one-byte samples followed by nMoofs moof boxes of nTrafs track
+// fragments each; every traf is one run of nRunSamples samples that takes its size and duration
+// from the movie's trex box (whose size must be 1). With bShared every run names the same first
+// bytes of the mdat, else each run has bytes of its own.
+Bytes BuildOneByteFragments(const Bytes &moov, uint32_t nMoofs, uint32_t nTrafs,
+                            uint32_t nRunSamples, bool bShared);
+
 // The movie box of a file, with the defaults of its first trex box set when given.
 Bytes MovieBoxOf(const Bytes &file, std::optional<uint32_t> nTrexDuration = std::nullopt,
                  std::optional<uint32_t> nTrexSize = std::nullopt);
