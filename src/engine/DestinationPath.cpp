@@ -59,13 +59,8 @@ QString FitStem(const QString &strFolder, QString strStem, const QString &strSuf
 // The first numbered name for which bTaken is false.
 QString UniquePath(const QString &strPath, const std::function<bool(const QString &)> &bTaken)
 {
-    const PathParts parts = Split(strPath);
     for (int n = 2; n < INT_MAX; ++n) {
-        // One pass over the format: a "%1" inside the name or folder stays as it is.
-        const QString strSuffix =
-            QStringLiteral(" (%1)%2").arg(QString::number(n), parts.strExtension);
-        const QString strCandidate = QStringLiteral("%1%2%3").arg(
-            parts.strFolder, FitStem(parts.strFolder, parts.strStem, strSuffix), strSuffix);
+        const QString strCandidate = NumberedPath(strPath, n);
         if (!bTaken(strCandidate))
             return strCandidate;
     }
@@ -86,6 +81,20 @@ bool TakenOrReserved(const QString &strName)
 QString MakeUniquePath(const QString &strPath)
 {
     return UniquePath(strPath, PathTaken);
+}
+
+QString NumberedPath(const QString &strPath, int n)
+{
+    const PathParts parts = Split(strPath);
+    // One pass over the format: a "%1" inside the name or folder stays as it is.
+    const QString strSuffix = QStringLiteral(" (%1)%2").arg(QString::number(n), parts.strExtension);
+    return QStringLiteral("%1%2%3").arg(
+        parts.strFolder, FitStem(parts.strFolder, parts.strStem, strSuffix), strSuffix);
+}
+
+QString FitNameLimit(const QString &strPath)
+{
+    return PathWithSuffix(strPath, QString());
 }
 
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix)
@@ -151,6 +160,7 @@ void ReserveDestination(QString &strPath, DestReservation &reservation)
 {
     const std::lock_guard lock(g_reservedMutex);
     reservation.strPlanned = strPath;
+    strPath = FitNameLimit(strPath);
     if (TakenOrReserved(strPath))
         strPath = UniquePath(strPath, TakenOrReserved);
     g_reserved.insert(strPath);
