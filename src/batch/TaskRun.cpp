@@ -79,8 +79,11 @@ bool RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     AwaitStage(job, job.m_pProcessingThread, nStallLimitMs);
     AwaitStage(job, job.m_pEncoderThread, nStallLimitMs);
     ReleaseDestination(t.m_destReservation);
-    // The encoder moves on to the next free name only when another program took the reserved one.
-    if (t.m_strDest != strReserved) {
+    // The encoder moves on to the next free name only when another program took the reserved one;
+    // a name too long for the file system was shortened when it was reserved.
+    const bool bShortened =
+        FitNameLimit(t.m_destReservation.strPlanned) != t.m_destReservation.strPlanned;
+    if (t.m_strDest != strReserved || (bShortened && job.IsRunning())) {
         job.Log(QStringLiteral("Saved as %1.").arg(t.m_strDest), LogInfo);
         if (onNamed)
             onNamed();

@@ -491,6 +491,22 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
 }
 
+// A source name at the limit of a name, without an extension, leaves no room for ".mp3": the MP3
+// gets the name shortened to fit, and --skip-existing finds it under that name.
+TEST_F(Cli, SkipExistingFindsAShortenedName)
+{
+    const QString strSource = m_dir.filePath(QString(255, QLatin1Char('x')));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSource));
+    for (const bool bAgain : {false, true}) {
+        const Result r =
+            Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strSource});
+        EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+        EXPECT_EQ(r.strErr.contains(QLatin1String("sonwick-cli: skipped")), bAgain)
+            << r.strErr.toStdString();
+    }
+    EXPECT_EQ(OutputFiles(), QStringList{QString(251, QLatin1Char('x')) + QStringLiteral(".mp3")});
+}
+
 // The files below a folder, each as its path relative to the folder, in bytes.
 QList<QByteArray> TreeBytes(const QByteArray &folder, const QByteArray &below = {})
 {
