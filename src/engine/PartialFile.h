@@ -11,8 +11,8 @@
 // crash takes with it, and gets its final name only when it is finished (or cut short by a
 // cancel), by a link that never replaces. Where the file system has no unnamed files, a hidden
 // partial file ".name.mp3.part" is written instead, locked while it is written so that a later
-// run can tell a leftover from a file in progress (MoveNoReplace gives it its name, also where
-// hard links are missing too). A file that is not committed is removed when the object ends.
+// run can tell a leftover from a file in progress; MoveNoReplace gives it its name, also where
+// hard links are missing. A file that is not committed is removed when the object ends.
 class CPartialFile
 {
 public:
