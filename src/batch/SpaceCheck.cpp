@@ -30,6 +30,26 @@ QString ExistingFolder(QString strFolder)
     return strFolder;
 }
 
+// The folder that names strFolder's file system to people: the output folder itself when it lies
+// there, else the topmost folder between the output folder and strFolder that does (where a file
+// system is mounted or a link leads to another), or strFolder when it is not below the output
+// folder.
+QString FolderNamingFileSystem(const QString &strOutputFolder, QString strFolder, dev_t nDevice)
+{
+    if (!strFolder.startsWith(strOutputFolder))
+        return strFolder;
+    while (strFolder.size() > strOutputFolder.size()) {
+        const QString strParent =
+            strFolder.left(strFolder.lastIndexOf(QLatin1Char('/'), strFolder.size() - 2) + 1);
+        struct stat st {
+        };
+        if (::stat(PathToBytes(strParent).constData(), &st) != 0 || st.st_dev != nDevice)
+            break;
+        strFolder = strParent;
+    }
+    return strFolder;
+}
+
 struct FileSystemUse {
     QString strFolder;
     uint64_t nNeeded = 0;
@@ -78,10 +98,7 @@ std::optional<SpaceShortage> FindSpaceShortage(const EncoderSettings &settings,
         FileSystemUse &use = it->second;
         if (bNew) {
             order.push_back(st.st_dev);
-            // The output folder names its file system, also when a subfolder was asked.
-            use.strFolder = strFolder.startsWith(settings.strOutputFolder)
-                                ? settings.strOutputFolder
-                                : strFolder;
+            use.strFolder = FolderNamingFileSystem(settings.strOutputFolder, strFolder, st.st_dev);
             use.nBlock = fs.f_frsize ? uint64_t(fs.f_frsize) : 1;
             use.nFree = uint64_t(fs.f_bavail) * use.nBlock;
         }

@@ -16,7 +16,9 @@ uint64_t PredictMp3Bytes(const CConversionTask &task, const FileListEntry &entry
 
 // A file system that has less free space than the MP3 files going there need.
 struct SpaceShortage {
-    QString strFolder; // the output folder, or the nearest folder above it that exists
+    // The output folder, or its subfolder where another file system is mounted or a link leads,
+    // or the nearest folder above the output folder that exists.
+    QString strFolder;
     uint64_t nNeeded = 0;
     uint64_t nFree = 0;
 };

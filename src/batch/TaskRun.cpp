@@ -81,9 +81,12 @@ TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     AwaitStage(job, job.m_pProcessingThread, nStallLimitMs);
     AwaitStage(job, job.m_pEncoderThread, nStallLimitMs);
     ReleaseDestination(t.m_destReservation);
-    if (t.m_strDest != strReserved) {
-        // The encoder moves on to the next free name when another program took the reserved one;
-        // a file cut short has said its name already.
+    // The encoder moves on to the next free name only when another program took the reserved one;
+    // a name too long for the file system was shortened when it was reserved; a file cut short has
+    // said its name already.
+    const bool bShortened =
+        FitNameLimit(t.m_destReservation.strPlanned) != t.m_destReservation.strPlanned;
+    if (t.m_strDest != strReserved || (bShortened && job.IsRunning())) {
         if (!job.m_bCutShort.load())
             job.Log(QStringLiteral("Saved as %1.").arg(t.m_strDest), LogInfo);
         if (onNamed)

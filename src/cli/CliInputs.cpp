@@ -62,7 +62,9 @@ void SkipExisting(const EncoderSettings &settings, std::vector<FileListRow> &row
     std::erase_if(rows, [&](const FileListRow &row) {
         if (row.entry.bUnreadable)
             return false;
-        const QString strDest = PlanTask(settings, row.strFolder, row.strName, row.entry).m_strDest;
+        // The name the MP3 was given, shortened as the run shortens a name too long for its folder.
+        const QString strDest =
+            FitNameLimit(PlanTask(settings, row.strFolder, row.strName, row.entry).m_strDest);
         // An empty file is no converted file, whoever left it.
         const PathStatus dest = StatPath(strDest);
         if (!dest.bRegular || dest.nSize == 0)

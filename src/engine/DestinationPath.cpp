@@ -65,12 +65,8 @@ QString WithEnd(const PathParts &parts, const QString &strEnd)
 // The first numbered name for which bTaken is false.
 QString UniquePath(const QString &strPath, const std::function<bool(const QString &)> &bTaken)
 {
-    const PathParts parts = Split(strPath);
     for (int n = 2; n < INT_MAX; ++n) {
-        // One pass over the format: a "%1" inside the name or folder stays as it is.
-        const QString strSuffix =
-            QStringLiteral(" (%1)%2").arg(QString::number(n), parts.strExtension);
-        const QString strCandidate = WithEnd(parts, strSuffix);
+        const QString strCandidate = NumberedPath(strPath, n);
         if (!bTaken(strCandidate))
             return strCandidate;
     }
@@ -91,6 +87,18 @@ bool TakenOrReserved(const QString &strName)
 QString MakeUniquePath(const QString &strPath)
 {
     return UniquePath(strPath, PathTaken);
+}
+
+QString NumberedPath(const QString &strPath, int n)
+{
+    const PathParts parts = Split(strPath);
+    // One pass over the format: a "%1" inside the name or folder stays as it is.
+    return WithEnd(parts, QStringLiteral(" (%1)%2").arg(QString::number(n), parts.strExtension));
+}
+
+QString FitNameLimit(const QString &strPath)
+{
+    return PathWithSuffix(strPath, QString());
 }
 
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix)
@@ -161,6 +169,7 @@ void ReserveDestination(QString &strPath, DestReservation &reservation)
 {
     const std::lock_guard lock(g_reservedMutex);
     reservation.strPlanned = strPath;
+    strPath = FitNameLimit(strPath);
     if (TakenOrReserved(strPath))
         strPath = UniquePath(strPath, TakenOrReserved);
     g_reserved.insert(strPath);

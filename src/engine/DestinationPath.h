@@ -9,6 +9,13 @@
 // by whole characters.
 QString MakeUniquePath(const QString &strPath);
 
+// The name numbered n ("stem (n).ext"), shortened as MakeUniquePath shortens it.
+QString NumberedPath(const QString &strPath, int n);
+
+// strPath itself when its file name fits the file system's limit on a name, else the name with its
+// stem shortened by whole characters and its extension kept.
+QString FitNameLimit(const QString &strPath);
+
 // strPath with strSuffix after its file name; where the whole would not fit the file system's
 // limit on a name, the stem is shortened by whole characters and the extension kept.
 QString PathWithSuffix(const QString &strPath, const QString &strSuffix);
@@ -34,13 +41,13 @@ int32_t CreateFolderTree(const QString &strFolder, int *pnError = nullptr);
 // written, inside the program rather than as an empty file on disk, so that a crash leaves nothing
 // under the name.
 struct DestReservation {
-    QString strPlanned; // the name asked for, before any numbering
+    QString strPlanned; // the name asked for, before any shortening or numbering
     QString strName;
     bool IsSet() const { return !strName.isEmpty(); }
 };
 
-// Reserves strPath, or the first numbered name that is neither taken on disk nor reserved by this
-// program; strPath becomes the name reserved.
+// Reserves strPath (shortened to the file system's limit on a name), or the first numbered name
+// that is neither taken on disk nor reserved by this program; strPath becomes the name reserved.
 void ReserveDestination(QString &strPath, DestReservation &reservation);
 // When another program has taken the reserved name meanwhile: reserves the first free numbered
 // name of the one asked for instead, frees the old one and returns the new.

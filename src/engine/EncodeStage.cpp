@@ -106,10 +106,10 @@ bool CEncodeStage::CreateFile()
                    ReachOfError(nError));
         return false;
     }
-    if (!m_out.RemovedLeftover().isEmpty())
-        m_job.Log(QStringLiteral("Removed %1, a partial file left by an earlier run.")
-                      .arg(m_out.RemovedLeftover()),
-                  LogWarning);
+    for (const QString &strLeftover : m_out.RemovedLeftovers())
+        m_job.Log(
+            QStringLiteral("Removed %1, a partial file left by an earlier run.").arg(strLeftover),
+            LogWarning);
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "engine/PartialFile.h"
 
 #include "engine/TestPoint.h"
+#include "platform/DirHandle.h"
 #include "platform/FileIo.h"
 #include "platform/PathBytes.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,6 +45,27 @@ bool RemoveIfLeftover(const QByteArray &path)
                            S_ISREG(st.st_mode) && ::unlink(path.constData()) == 0;
     ::close(fd);
     return bLeftover;
+}
+
+// The n of a name that ends in " (n).part", or 0.
+int PartNumber(const QString &strPath)
+{
+    const QLatin1String end(").part");
+    const qsizetype nOpen = strPath.lastIndexOf(QLatin1String(" ("));
+    if (!strPath.endsWith(end) || nOpen < 0)
+        return 0;
+    const qsizetype nDigits = strPath.size() - end.size() - (nOpen + 2);
+    bool bOk = false;
+    const int n = nDigits > 0 ? QStringView(strPath).sliced(nOpen + 2, nDigits).toInt(&bOk) : 0;
+    return bOk ? n : 0;
+}
+
+// Whether strPath is strHidden or one of its numbered forms (".name.mp3 (2).part"), which a second
+// writer of the same name gets while the first holds strHidden.
+bool IsHiddenPartialOf(const QString &strPath, const QString &strHidden)
+{
+    const int n = PartNumber(strPath);
+    return strPath == strHidden || (n >= 2 && NumberedPath(strHidden, n) == strPath);
 }
 
 // Unnamed files are missing on FAT file systems and some network shares.
@@ -84,8 +107,7 @@ bool CPartialFile::Create(const QString &strFinal)
 bool CPartialFile::CreateHidden(const QString &strFinal)
 {
     m_strPath = HiddenPartialPath(strFinal);
-    if (RemoveIfLeftover(PathToBytes(m_strPath)))
-        m_strLeftover = m_strPath;
+    RemoveLeftovers();
     for (int nAttempt = 0; nAttempt < kLinkAttempts; ++nAttempt) {
         m_fd = CreateFreeFile(m_strPath);
         if (m_fd < 0)
@@ -103,6 +125,24 @@ bool CPartialFile::CreateHidden(const QString &strFinal)
     }
     errno = EAGAIN;
     return false;
+}
+
+void CPartialFile::RemoveLeftovers()
+{
+    const QString strFolder = FolderOf(m_strPath);
+    const DirHandle dir(::opendir(PathToBytes(strFolder).constData()));
+    if (!dir)
+        return;
+    const QString strPrefix =
+        strFolder == QLatin1String("/") ? strFolder : strFolder + QLatin1Char('/');
+    while (const dirent *pEntry = ::readdir(dir.get())) {
+        const QByteArray name(pEntry->d_name);
+        if (!name.startsWith('.') || !name.endsWith(".part"))
+            continue;
+        const QString strPath = strPrefix + PathFromBytes(name);
+        if (IsHiddenPartialOf(strPath, m_strPath) && RemoveIfLeftover(PathToBytes(strPath)))
+            m_leftovers << strPath;
+    }
 }
 
 QString CPartialFile::OpenPath() const

@@ -3,6 +3,7 @@
 #include "engine/DestinationPath.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // The MP3 file while it is written. Nothing under a final name is ever empty or incomplete, even
@@ -10,8 +11,8 @@
 // crash takes with it, and gets its final name only when it is finished (or cut short by a
 // cancel), by a link that never replaces. Where the file system has no unnamed files, a hidden
 // partial file ".name.mp3.part" is written instead, locked while it is written so that a later
-// run can tell a leftover from a file in progress. A file that is not committed is removed when
-// the object ends.
+// run can tell a leftover from a file in progress; MoveNoReplace gives it its name, also where
+// hard links are missing. A file that is not committed is removed when the object ends.
 class CPartialFile
 {
 public:
@@ -27,8 +28,8 @@ public:
     const QString &Path() const { return m_strPath; }
     // A path that opens the file while the object holds it, also when it has no name.
     QString OpenPath() const;
-    // A leftover hidden partial file of an earlier run that Create removed, or empty.
-    const QString &RemovedLeftover() const { return m_strLeftover; }
+    // The leftover hidden partial files of earlier runs that Create removed.
+    const QStringList &RemovedLeftovers() const { return m_leftovers; }
     // Appends; false with errno set.
     bool Write(const uint8_t *p, uint32_t n);
     // Bytes appended so far.
@@ -46,10 +47,13 @@ public:
 
 private:
     bool CreateHidden(const QString &strFinal);
+    // Removes the hidden partial files of this name, numbered ones too, that no process holds
+    // locked: what killed runs left.
+    void RemoveLeftovers();
     int LinkUnnamed(const QByteArray &to) const;
 
     QString m_strPath;
-    QString m_strLeftover;
+    QStringList m_leftovers;
     int m_fd = -1;
     uint64_t m_nSize = 0;
     bool m_bUnnamed = false;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,53 @@ std::FILE *BlockingStream(int fd)
     if (nFlags < 0 || ::fcntl(fd, F_SETFL, nFlags & ~O_NONBLOCK) != 0)
         return nullptr;
     return ::fdopen(fd, "rb");
+}
+
+// What link(2) says on a file system that has no hard links (FAT, also through FUSE; MTP devices).
+bool NoHardLinks(int nError)
+{
+    return nError == EPERM || nError == EOPNOTSUPP || nError == ENOSYS;
+}
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype nSlash = path.lastIndexOf('/');
+    return nSlash < 0 ? QByteArray(".") : nSlash == 0 ? QByteArray("/") : path.left(nSlash);
+}
+
+// Called with fdFolder, the destination's folder, open: locks it, then renames only when the name
+// is free. The lock goes with the descriptor.
+int RenameIfFreeLocked(int fdFolder, const QByteArray &from, const QByteArray &to)
+{
+    while (::flock(fdFolder, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return -1;
+    struct stat st {
+    };
+    // A file system that ignores case finds "Song.mp3" under "song.mp3" as well.
+    if (::lstat(to.constData(), &st) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    if (errno != ENOENT)
+        return -1;
+    return ::rename(from.constData(), to.constData());
+}
+
+// The last resort where the file system can neither rename without replacing nor link: the name
+// is checked and the file renamed while the folder is locked, and every process of ours takes that
+// lock for its own check and rename, so that none of them replaces another's file. A program that
+// takes no such lock can still create the name between the check and the rename, and lose it.
+int RenameIfFree(const QByteArray &from, const QByteArray &to)
+{
+    const int fd = ::open(FolderOf(to).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    const int nResult = RenameIfFreeLocked(fd, from, to);
+    const int nError = errno;
+    ::close(fd);
+    errno = nError;
+    return nResult;
 }
 
 } // namespace
@@ -142,8 +190,11 @@ int MoveNoReplace(const QByteArray &from, const QByteArray &to)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return -1;
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (!NoHardLinks(errno))
         return -1;
-    ::unlink(from.constData());
-    return 0;
+    return RenameIfFree(from, to);
 }

@@ -21,5 +21,7 @@ bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QStrin
 
 // Gives a file a new name that must be free: never replaces anything, unlike rename(2). A file
 // system without a no-replace rename gets a new link, which fails on a taken name just the same,
-// and then loses the old one. Returns 0, or -1 with errno set.
+// and then loses the old one. One without either (FAT through FUSE) has the name checked and the
+// file renamed under a lock on the folder that every process of ours honours; only a program that
+// creates the same name in that instant can still lose its file. Returns 0, or -1 with errno set.
 int MoveNoReplace(const QByteArray &from, const QByteArray &to);

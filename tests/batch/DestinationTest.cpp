@@ -1,13 +1,16 @@
 #include "batch/BatchSupport.h"
 #include "engine/DestinationPath.h"
 #include "engine/TestPoint.h"
+#include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +111,60 @@ TEST_F(Batch, LongNamesAreShortenedToFitTheirNumber)
               (QStringList{QString(247, QLatin1Char('x')) + QStringLiteral(" (2).mp3"),
                            strStem + QStringLiteral(".mp3")}));
 }
+
+struct LongNameCase {
+    const char *name;
+    QByteArray source; // 255 bytes, the most a name may have, without an extension
+    QByteArray mp3;
+    QByteArray numbered; // the second file's, shortened further for its number
+};
+
+class LongNames : public Batch, public ::testing::WithParamInterface<LongNameCase>
+{
+};
+
+// ".mp3" after a name at the file system's limit would be too long: the stem gives way by whole
+// characters (a byte that is not UTF-8 counts as one), and the log names the file really written.
+TEST_P(LongNames, ANameWithoutRoomForItsExtensionIsShortened)
+{
+    const LongNameCase &c = GetParam();
+    ASSERT_EQ(c.source.size(), 255);
+    const QByteArray source = PathToBytes(m_dir.path()) + '/' + c.source;
+    ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), source));
+    CFakeView view;
+    CConvProg prog(&view);
+    ASSERT_TRUE(RunFiles({PathFromBytes(source), PathFromBytes(source)}, view, prog));
+    const QStringList texts = view.LogTexts();
+    EXPECT_TRUE(prog.IsFinished()) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(EntryBytes(PathToBytes(Out(QString()))), (QList<QByteArray>{c.numbered, c.mp3}));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Saved as %1.").arg(Out(PathFromBytes(c.mp3)))))
+        << texts.join(QLatin1Char('\n')).toStdString();
+    // A reference reader reaches the MP3 under a plain name.
+    const QByteArray plain = PathToBytes(m_dir.filePath(QStringLiteral("plain.mp3")));
+    ASSERT_EQ(::symlink((PathToBytes(Out(QString())) + c.mp3).constData(), plain.constData()), 0);
+    EXPECT_TRUE(DecodesCleanly(PathFromBytes(plain)));
+    // Qt's temporary folder cannot remove names that are not UTF-8.
+    for (const QByteArray &name :
+         {source, PathToBytes(Out(QString())) + c.mp3, PathToBytes(Out(QString())) + c.numbered})
+        ::unlink(name.constData());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongNames,
+    ::testing::Values(
+        LongNameCase{"Ascii", QByteArray(255, 'x'), QByteArray(251, 'x') + ".mp3",
+                     QByteArray(247, 'x') + " (2).mp3"},
+        // Two-byte characters: cut before a whole one, one byte short of the limit.
+        LongNameCase{"TwoByteCharacters", QByteArray("\xc3\xa9").repeated(127) + 'x',
+                     QByteArray("\xc3\xa9").repeated(125) + ".mp3",
+                     QByteArray("\xc3\xa9").repeated(123) + " (2).mp3"},
+        // Bytes that are not UTF-8 go one by one; the euro sign before them goes whole.
+        LongNameCase{"NotUtf8", QByteArray(249, 'a') + "\xe2\x82\xac\xff\xff\xff",
+                     QByteArray(249, 'a') + ".mp3", QByteArray(247, 'a') + " (2).mp3"},
+        LongNameCase{"NotUtf8ByTheByte", QByteArray(248, 'a') + QByteArray(7, '\xfc'),
+                     QByteArray(248, 'a') + QByteArray(3, '\xfc') + ".mp3",
+                     QByteArray(247, 'a') + " (2).mp3"}),
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST(DestinationPath, MakeUniquePathCountsFromTwo)
 {

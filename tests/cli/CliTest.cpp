@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <csignal>
 #include <filesystem>
@@ -596,6 +597,22 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
 }
 
+// A source name at the limit of a name, without an extension, leaves no room for ".mp3": the MP3
+// gets the name shortened to fit, and --skip-existing finds it under that name.
+TEST_F(Cli, SkipExistingFindsAShortenedName)
+{
+    const QString strSource = m_dir.filePath(QString(255, QLatin1Char('x')));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSource));
+    for (const bool bAgain : {false, true}) {
+        const Result r =
+            Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strSource});
+        EXPECT_EQ(r.nExit, 0) << r.strErr.toStdString();
+        EXPECT_EQ(r.strErr.contains(QLatin1String("sonwick-cli: skipped")), bAgain)
+            << r.strErr.toStdString();
+    }
+    EXPECT_EQ(OutputFiles(), QStringList{QString(251, QLatin1Char('x')) + QStringLiteral(".mp3")});
+}
+
 // The files below a folder, each as its path relative to the folder, in bytes.
 QList<QByteArray> TreeBytes(const QByteArray &folder, const QByteArray &below = {})
 {
@@ -839,6 +856,36 @@ TEST_F(Cli, TooLittleFreeSpaceIsRefusedUnlessTold)
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a.mp3"))) << told.strErr.toStdString();
     EXPECT_TRUE(DecodesCleanly(m_strOut + QStringLiteral("/a.mp3")));
     ::umount2(mountPoint.constData(), MNT_DETACH);
+}
+
+// Where a subfolder of the output folder lies on a smaller file system (a mount, or a link to one),
+// the question names that subfolder, whose space is short, not the output folder.
+TEST_F(Cli, TooLittleFreeSpaceNamesTheFolderShortOfIt)
+{
+    const QString strSmall = m_strOut + QStringLiteral("/small");
+    ASSERT_TRUE(QDir().mkpath(strSmall));
+    const QByteArray mountPoint = QFile::encodeName(strSmall);
+    if (::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=2m") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+    // A folder of the small file system below its top.
+    ASSERT_TRUE(QDir().mkpath(strSmall + QStringLiteral("/album")));
+    const QString strIn = m_dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(strIn + QStringLiteral("/small/album"));
+    for (const char *pszName : {"/small/album/a.m4a", "/small/album/b.m4a", "/small/c.m4a"})
+        ASSERT_TRUE(QFile::copy(Fixture("long60.m4a"), strIn + QLatin1String(pszName)));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strIn + QStringLiteral("/top.m4a")));
+
+    const Result refused =
+        Run({QStringLiteral("--keep-folders"), QStringLiteral("-o"), m_strOut, strIn});
+    EXPECT_EQ(refused.nExit, 1);
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^sonwick-cli: The MP3 files need about 2\\.\\d MB; %1/ has "
+                                   "2\\.0 MB free\\. Convert anyway\\?\n")
+                        .arg(QRegularExpression::escape(strSmall)))
+                    .match(refused.strErr)
+                    .hasMatch())
+        << refused.strErr.toStdString();
 }
 
 // Config.ini as written by hand: a folder without its trailing "/" is that folder, and a bitrate
