@@ -18,6 +18,7 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
     task.m_strSource = strFolder + strFileName;
     const QString strSubfolder = settings.bKeepFolders ? entry.strSubfolder : QString();
     task.m_strDest = settings.strOutputFolder + strSubfolder + Mp3FileName(strFileName);
+    task.m_strOutputFolder = settings.strOutputFolder;
     task.m_nSourceRate = entry.nSampleRate;
     task.m_nSourceChannels = entry.nChannels;
     task.m_nOutChannels = ResolveOutputChannels(settings, entry.nChannels);

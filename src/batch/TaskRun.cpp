@@ -3,11 +3,13 @@
 #include "engine/DestinationPath.h"
 #include "engine/LogSeverity.h"
 #include "engine/TestPoint.h"
+#include "platform/PathBytes.h"
 #include "platform/SystemError.h"
 #include "platform/TickCount.h"
 
 #include <QFileInfo>
 #include <cerrno>
+#include <unistd.h>
 
 namespace
 {
@@ -23,6 +25,22 @@ QString StallText(const CConversionContext &job, uint32_t nStallLimitMs)
     return QStringLiteral("The %1 stage has stalled: no progress for %2 s and not paused.")
         .arg(bProcessing ? QStringLiteral("processing") : QStringLiteral("encoding"),
              QString::number(double(nStallLimitMs) / 1000.0));
+}
+
+// Whether every file of the batch can go into its output folder: the folder is made and takes new
+// entries. Only then can a folder below it that cannot be made fail its own files alone.
+bool OutputFolderTakesFiles(const QString &strFolder)
+{
+    return CreateFolderTree(strFolder) &&
+           ::access(PathToBytes(strFolder).constData(), W_OK | X_OK) == 0;
+}
+
+// How far the failure to make the folder of a task's destination reaches.
+FailReach ReachOfFolderError(const CConversionTask &task, int nError)
+{
+    if (task.m_strOutputFolder.isEmpty() || !OutputFolderTakesFiles(task.m_strOutputFolder))
+        return FailReach::EveryFile;
+    return ReachOfSubfolderError(nError);
 }
 
 void AwaitStage(CConversionContext &job, const CThreadSlot &slot, uint32_t nStallLimitMs)
@@ -59,7 +77,7 @@ bool PrepareDestination(CConversionContext &job)
     if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder, &nError)) {
         job.Fail(QStringLiteral("Fail to create folder %1 ! (%2)")
                      .arg(strFolder, SystemErrorText(nError)),
-                 FailReach::EveryFile);
+                 ReachOfFolderError(t, nError));
         return false;
     }
     ReserveDestination(t.m_strDest, t.m_destReservation);

@@ -10,7 +10,9 @@
 
 // Makes sure the destination folder exists and reserves the destination under the first free
 // name, so that the name shown is the name written and no other task can take it. On failure the
-// job is failed with the reason, and nothing else has begun.
+// job is failed with the reason, and nothing else has begun. A folder below the output folder
+// that cannot be made fails only its own files; one that fails every later file (the output folder
+// itself cannot be made or written, the disk is full or read-only) stops the batch.
 bool PrepareDestination(CConversionContext &job);
 
 // Runs a prepared task: its opening lines, the job, the wait for its two stage threads (given up

@@ -11,6 +11,7 @@ CConversionTask &CConversionTask::operator=(const CConversionTask &other)
     m_nSourceRate = other.m_nSourceRate;
     m_nSourceChannels = other.m_nSourceChannels;
     m_strDest = other.m_strDest;
+    m_strOutputFolder = other.m_strOutputFolder;
     m_destReservation = other.m_destReservation;
     m_nOutRate = other.m_nOutRate;
     m_nOutChannels = other.m_nOutChannels;

@@ -20,6 +20,9 @@ public:
     uint32_t m_nSourceRate = 0xFFFFFFFF;
     uint32_t m_nSourceChannels = 0xFFFFFFFF;
     QString m_strDest;
+    // The batch's output folder, in which m_strDest lies or in a subfolder of it (the source's
+    // folder kept); empty for a task planned without one, whose destination's folder is its own.
+    QString m_strOutputFolder;
     // Set when the runner has reserved m_strDest by an empty file; the encoder's finished file
     // takes its place.
     DestReservation m_destReservation;

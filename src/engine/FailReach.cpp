@@ -2,18 +2,25 @@
 
 #include <cerrno>
 
+namespace
+{
+
+bool IsDiskError(int nError)
+{
+    return nError == ENOSPC || nError == EDQUOT || nError == EROFS;
+}
+
+} // namespace
+
 FailReach ReachOfError(int nError)
 {
     // Every file of a batch goes into the one output folder: a full disk, a read-only file system
     // or a folder that may not be written meet every later file too.
-    switch (nError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EROFS:
-    case EACCES:
-    case EPERM:
-        return FailReach::EveryFile;
-    default:
-        return FailReach::File;
-    }
+    return IsDiskError(nError) || nError == EACCES || nError == EPERM ? FailReach::EveryFile
+                                                                      : FailReach::File;
+}
+
+FailReach ReachOfSubfolderError(int nError)
+{
+    return IsDiskError(nError) ? FailReach::EveryFile : FailReach::File;
 }

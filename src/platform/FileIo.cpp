@@ -2,9 +2,9 @@
 
 #include "platform/PathBytes.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +14,9 @@
 
 namespace
 {
+
+// Links followed before a path counts as going round in circles, as the system counts them.
+constexpr int kMaxLinks = 40;
 
 bool WriteAll(int fd, const char *p, qsizetype n)
 {
@@ -29,12 +32,34 @@ bool WriteAll(int fd, const char *p, qsizetype n)
     return true;
 }
 
-// A new file beside strPath that nobody else has, created with the permissions the umask gives.
-int CreateSibling(const QString &strPath, QByteArray &temporaryName)
+// The file a path names once its symbolic links are followed (settings kept in a folder of their
+// own, under version control, are linked into place), which need not exist yet; a relative link
+// is read from the link's own folder. False, with errno set, when the links go round in circles.
+bool FollowLinks(QByteArray &path)
+{
+    for (int nLinks = 0; nLinks <= kMaxLinks; ++nLinks) {
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return errno == EINVAL || errno == ENOENT; // not a link, or nothing there yet
+        if (n >= target.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target.truncate(n);
+        const qsizetype nSlash = path.lastIndexOf('/');
+        path = target.startsWith('/') || nSlash < 0 ? target : path.left(nSlash + 1) + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A new file beside path that nobody else has, created with the permissions the umask gives.
+int CreateSibling(const QByteArray &path, QByteArray &temporaryName)
 {
     for (int nAttempt = 0; nAttempt < 100; ++nAttempt) {
-        temporaryName = QFile::encodeName(strPath) + ".tmp-" +
-                        QByteArray::number(QRandomGenerator::global()->generate(), 16);
+        temporaryName =
+            path + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate(), 16);
         const int fd = ::open(temporaryName.constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -147,25 +172,31 @@ bool ReadRegularFile(const QString &strPath, QByteArray &bytes, QString &strReas
 
 bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QString &strReason)
 {
+    // A rename over a symbolic link would replace the link by a plain file: the link's target is
+    // replaced instead.
+    QByteArray path = PathToBytes(strPath);
+    if (!FollowLinks(path)) {
+        strReason = SystemErrorText(errno);
+        return false;
+    }
     // A rename would replace even a file that may not be written; the owner's read-only mark is
     // honoured also when the program runs as root.
     struct stat before {
     };
-    if (::stat(QFile::encodeName(strPath).constData(), &before) == 0 &&
-        ((before.st_mode & 0222) == 0 ||
-         ::access(QFile::encodeName(strPath).constData(), W_OK) != 0)) {
+    if (::stat(path.constData(), &before) == 0 &&
+        ((before.st_mode & 0222) == 0 || ::access(path.constData(), W_OK) != 0)) {
         strReason = SystemErrorText(EACCES);
         return false;
     }
     QByteArray temporaryName;
-    const int fd = CreateSibling(strPath, temporaryName);
+    const int fd = CreateSibling(path, temporaryName);
     if (fd < 0) {
         strReason = SystemErrorText(errno);
         return false;
     }
     struct stat st {
     };
-    const bool bKeepMode = ::stat(QFile::encodeName(strPath).constData(), &st) == 0;
+    const bool bKeepMode = ::stat(path.constData(), &st) == 0;
     bool bOk = (!bKeepMode || ::fchmod(fd, st.st_mode & 07777) == 0) &&
                WriteAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     int nError = bOk ? 0 : errno;
@@ -173,7 +204,7 @@ bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QStrin
         bOk = false;
         nError = errno;
     }
-    if (bOk && ::rename(temporaryName.constData(), QFile::encodeName(strPath).constData()) != 0) {
+    if (bOk && ::rename(temporaryName.constData(), path.constData()) != 0) {
         bOk = false;
         nError = errno;
     }

@@ -16,7 +16,8 @@ bool ReadRegularFile(const QString &strPath, QByteArray &bytes, QString &strReas
 
 // Replaces a file at once: the bytes go to a new file beside it, which is then renamed over it,
 // so that a crash never leaves half a file. An existing file keeps its permissions; one that may
-// not be written (read-only) is never replaced: "Permission denied".
+// not be written (read-only) is never replaced: "Permission denied". A symbolic link stays a link:
+// the file it leads to is replaced, beside which the new file is made.
 bool WriteFileAtomically(const QString &strPath, const QByteArray &bytes, QString &strReason);
 
 // Gives a file a new name that must be free: never replaces anything, unlike rename(2). A file

@@ -3,10 +3,14 @@
 #include "platform/FileIo.h"
 #include "platform/PathBytes.h"
 
-#include <QFileInfo>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace
 {
+
+// Editors on some systems begin a UTF-8 file with it.
+const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 
 // The section name of a "[name]" line.
 std::optional<QString> SectionOf(const QString &strLine)
@@ -38,7 +42,9 @@ bool SameName(const QString &a, const QString &b)
 
 CProfileFile::CProfileFile(const QByteArray &text)
 {
-    m_lines = PathFromBytes(text).split(QLatin1Char('\n'));
+    m_bByteOrderMark = text.startsWith(kByteOrderMark);
+    m_lines = PathFromBytes(m_bByteOrderMark ? text.mid(kByteOrderMark.size()) : text)
+                  .split(QLatin1Char('\n'));
     m_bFinalNewline = m_lines.back().isEmpty();
     if (m_bFinalNewline)
         m_lines.removeLast();
@@ -46,9 +52,11 @@ CProfileFile::CProfileFile(const QByteArray &text)
 
 bool CProfileFile::Load(const QString &strPath, QString &strReason)
 {
-    m_lines.clear();
-    const QFileInfo info(strPath);
-    if (!info.exists() && !info.isSymLink())
+    *this = CProfileFile();
+    // A link that leads to no file yet reads as a missing file does; a save makes its file.
+    struct stat st {
+    };
+    if (::stat(PathToBytes(strPath).constData(), &st) != 0 && errno == ENOENT)
         return true;
     QByteArray text;
     if (!ReadRegularFile(strPath, text, strReason))
@@ -67,7 +75,7 @@ QByteArray CProfileFile::ToBytes() const
     QString strText = m_lines.join(QLatin1Char('\n'));
     if (m_bFinalNewline && !m_lines.isEmpty())
         strText += QLatin1Char('\n');
-    return PathToBytes(strText);
+    return (m_bByteOrderMark ? kByteOrderMark : QByteArray()) + PathToBytes(strText);
 }
 
 std::optional<QString> CProfileFile::Value(const QString &strSection, const QString &strKey) const

@@ -8,19 +8,21 @@
 // One initialisation ("INI") file with the semantics of the platform's profile functions: section
 // and key names match without regard to case, every line the program does not set is kept byte
 // for byte, and a missing file, section or key gives the default. Text is UTF-8, lines end in LF
-// or CR LF; bytes that are not UTF-8 (a Latin-1 comment or folder written by hand) are carried as
-// PathFromBytes carries them, so they are written back as they were and a folder read from the
-// file names the same folder.
+// or CR LF; a byte order mark before the first line is passed over and written back; bytes that
+// are not UTF-8 (a Latin-1 comment or folder written by hand) are carried as PathFromBytes carries
+// them, so they are written back as they were and a folder read from the file names the same
+// folder.
 class CProfileFile
 {
 public:
     CProfileFile() = default;
     explicit CProfileFile(const QByteArray &text);
 
-    // Reads the file; a missing file reads as empty. False, with the system's reason, when the
-    // file is there but cannot be read.
+    // Reads the file; a missing file, or a link that leads to none yet, reads as empty. False, with
+    // the system's reason, when the file is there but cannot be read.
     bool Load(const QString &strPath, QString &strReason);
-    // Replaces the file at once (new file, then rename), so that a crash never leaves half a file.
+    // Replaces the file at once (new file, then rename), so that a crash never leaves half a file;
+    // a symbolic link stays a link and its target is replaced.
     bool Save(const QString &strPath, QString &strReason) const;
     QByteArray ToBytes() const;
 
@@ -39,6 +41,7 @@ private:
     void InsertLine(qsizetype nIndex, const QString &strLine);
 
     QStringList m_lines; // without their LF; a CR before it stays
+    bool m_bByteOrderMark = false;
     bool m_bFinalNewline = true;
 };
 

@@ -7,7 +7,9 @@
 
 #include <QDir>
 #include <algorithm>
+#include <climits>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -15,7 +17,6 @@ namespace
 {
 
 constexpr int16_t kDefaultBitrateIndex = 11;
-constexpr qsizetype kMaxFolderChars = 1023;
 constexpr size_t kChannelModes = 3;
 
 // A stored number; none when the key is missing or its value is not a whole decimal number.
@@ -36,24 +37,35 @@ int16_t IndexOrDefault(std::optional<int> nValue, size_t nTableSize, int16_t nDe
 }
 
 // The output folder as a person may write it: without its trailing "/", or under "~/". Any other
-// relative path would land files beside whatever the working folder is, so it counts as absent:
-// none then.
-std::optional<QString> OutputFolderFrom(const QString &strStored)
+// relative path would land files beside whatever the working folder is, and a path longer than the
+// system takes could hold no file: either counts as absent, and *pstrFault then says why.
+std::optional<QString> OutputFolderFrom(const QString &strStored, QString *pstrFault = nullptr)
 {
+    const auto refuse = [pstrFault](const QString &strFault) {
+        if (pstrFault)
+            *pstrFault = strFault;
+        return std::nullopt;
+    };
     if (strStored.isEmpty())
         return DefaultOutputFolder();
     QString strFolder = strStored;
     if (strFolder == QLatin1String("~") || strFolder.startsWith(QLatin1String("~/")))
         strFolder = QDir::cleanPath(QDir::homePath() + strFolder.mid(1));
-    if (strFolder.startsWith(QLatin1Char('/')))
-        return strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
-    return std::nullopt;
+    if (!strFolder.startsWith(QLatin1Char('/')))
+        return refuse(QStringLiteral("is not an absolute path"));
+    if (!strFolder.endsWith(QLatin1Char('/')))
+        strFolder += QLatin1Char('/');
+    if (PathToBytes(strFolder).size() >= PATH_MAX)
+        return refuse(QStringLiteral("is longer than the %1 bytes the system takes for a path")
+                          .arg(PATH_MAX - 1));
+    return std::optional<QString>(strFolder);
 }
 
 QString StoredFolderText(const CProfileFile &file)
 {
+    // Whole: a folder cut short would be another folder.
     return file.String(QStringLiteral("OUTPUT"), QStringLiteral("DesDir"), QString(),
-                       kMaxFolderChars);
+                       std::numeric_limits<qsizetype>::max());
 }
 
 // The settings as the file gives them.
@@ -141,11 +153,11 @@ bool CSettingsFile::Load(EncoderSettings &settings, bool bReportOutputFolder) co
         if (file.Load(strPath, strReason)) {
             settings = SettingsIn(file);
             const QString strStored = StoredFolderText(file);
-            if (bReportOutputFolder && !OutputFolderFrom(strStored))
+            QString strFault;
+            if (bReportOutputFolder && !OutputFolderFrom(strStored, &strFault))
                 ShowMessageBox(QStringLiteral("The output folder \"") + DisplayPath(strStored) +
-                                   QStringLiteral("\" in ") + strPath +
-                                   QStringLiteral(" is not an absolute path; the default output "
-                                                  "folder ") +
+                                   QStringLiteral("\" in ") + strPath + QLatin1Char(' ') +
+                                   strFault + QStringLiteral("; the default output folder ") +
                                    settings.strOutputFolder + QStringLiteral(" is used."),
                                MsgIcon::Warning);
             return true;

@@ -17,8 +17,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/mount.h>
@@ -682,6 +685,115 @@ TEST_F(Cli, KeepFoldersMirrorsTheTreeOfAFolderNamed)
         QStringLiteral("Fail to create folder %1/Album A ! (Not a directory)").arg(m_strOut)))
         << blocked.strErr.toStdString();
     std::filesystem::remove_all(in.constData());
+}
+
+// Two albums converted with --keep-going and --keep-folders, where the first album's folder cannot
+// be made in the output folder.
+class CliBlockedFolder : public Cli
+{
+protected:
+    struct Case {
+        const char *pszName;
+        QString strOutput;
+        QString strFirst; // the first album's folder in the library, which sorts before "Album B"
+        std::function<void()> block;
+        const char *pszReason;
+        bool bStops; // the error meets every later file
+    };
+
+    void Check(const Case &c, bool bOrdinaryUser) const
+    {
+        SCOPED_TRACE(c.pszName);
+        const QString strLibrary = m_dir.filePath(QStringLiteral("library"));
+        for (const QString &strAlbum : {c.strFirst, QStringLiteral("Album B")}) {
+            ASSERT_TRUE(QDir().mkpath(strLibrary + QLatin1Char('/') + strAlbum));
+            ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strLibrary + QLatin1Char('/') + strAlbum +
+                                                              QStringLiteral("/01 Intro.m4a")));
+        }
+        c.block();
+        const Result r =
+            Run({QStringLiteral("-k"), QStringLiteral("--keep-folders"), QStringLiteral("-j"),
+                 QStringLiteral("1"), QStringLiteral("-o"), c.strOutput, strLibrary},
+                bOrdinaryUser);
+        EXPECT_EQ(r.nExit, 1);
+        EXPECT_TRUE(
+            r.strErr.contains(QStringLiteral("Fail to create folder %1/%2 ! (%3)")
+                                  .arg(c.strOutput, c.strFirst, QLatin1String(c.pszReason))))
+            << r.strErr.toStdString();
+        const QString strOther = c.strOutput + QStringLiteral("/Album B/01 Intro.mp3");
+        if (c.bStops) {
+            EXPECT_EQ(LastLine(r),
+                      QStringLiteral("sonwick-cli: 0 converted, 1 failed, 1 not started"));
+            EXPECT_FALSE(QFileInfo::exists(strOther));
+        } else {
+            EXPECT_TRUE(r.strErr.contains(QStringLiteral("Converted 1 of 2 file(s); 1 failed.\n")))
+                << r.strErr.toStdString();
+            EXPECT_EQ(LastLine(r),
+                      QStringLiteral("sonwick-cli: 1 converted, 1 failed, 0 not started"));
+            EXPECT_GT(ProbeMp3(strOther).nChannels, 0u);
+            EXPECT_TRUE(DecodesCleanly(strOther));
+        }
+        QDir(strLibrary).removeRecursively();
+    }
+};
+
+// A folder of the tree that cannot be made fails only the file that goes into it, the other album
+// is converted. An output folder that cannot be made fails every file: the batch stops at once.
+TEST_F(CliBlockedFolder, OnlyItsFilesFailUnlessItIsTheOutputFolder)
+{
+    // The first album lies deep enough in the library for its folder in the longer output folder
+    // to pass the system's limit on a path, while its source stays within it.
+    const QString strLongOutput = m_dir.filePath(QString(250, QLatin1Char('o')));
+    QString strDeep = QStringLiteral("Album A");
+    const qsizetype nWanted = PATH_MAX + 4 - strLongOutput.size() - 1;
+    while (strDeep.size() < nWanted)
+        strDeep +=
+            QLatin1Char('/') +
+            QString(std::clamp<qsizetype>(nWanted - strDeep.size() - 1, 1, 200), QLatin1Char('x'));
+    const QString strFile = m_dir.filePath(QStringLiteral("file"));
+    const auto makeFile = [](const QString &strPath) {
+        return [strPath] {
+            QFile file(strPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        };
+    };
+    const Case cases[] = {
+        {"a file in the album's place", m_dir.filePath(QStringLiteral("out1")),
+         QStringLiteral("Album A"), makeFile(m_dir.filePath(QStringLiteral("out1/Album A"))),
+         "Not a directory", false},
+        {"a path over the system's limit", strLongOutput, strDeep, [] {}, "File name too long",
+         false},
+        {"a file in the output folder's way", strFile + QStringLiteral("/out"),
+         QStringLiteral("Album A"), makeFile(strFile), "Not a directory", true},
+    };
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("out1"))));
+    for (const Case &c : cases)
+        Check(c, false);
+}
+
+// A folder below the output folder that may not be written fails only the files that go into it;
+// an output folder that may not be written fails every file.
+TEST_F(CliBlockedFolder, OnlyAReadOnlyOutputFolderStopsTheBatch)
+{
+    if (!ChildrenCanBecomeOrdinary())
+        GTEST_SKIP() << "root here may not shrink its capability bounding set, so a read-only "
+                        "folder cannot be made read-only for the program";
+    const auto readOnly = [](const QString &strFolder) {
+        return [strFolder] {
+            ASSERT_TRUE(QDir().mkpath(strFolder));
+            ASSERT_TRUE(QFile::setPermissions(strFolder, QFile::Permissions(0x5555)));
+        };
+    };
+    const Case cases[] = {
+        {"a read-only album folder", m_dir.filePath(QStringLiteral("out1")),
+         QStringLiteral("Album A/CD 1"), readOnly(m_dir.filePath(QStringLiteral("out1/Album A"))),
+         "Permission denied", false},
+        {"a read-only output folder", m_dir.filePath(QStringLiteral("out2")),
+         QStringLiteral("Album A"), readOnly(m_dir.filePath(QStringLiteral("out2"))),
+         "Permission denied", true},
+    };
+    for (const Case &c : cases)
+        Check(c, true);
 }
 
 // Names may hold control characters that a terminal would obey; they are shown escaped, and a

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace
@@ -109,6 +110,20 @@ TEST_F(StateStore, OverlongValueIsAbsent)
         text += ",00";
     WriteFile(text + "\n");
     EXPECT_EQ(GetProfileBinary(QStringLiteral("FileList"), QStringLiteral("Column")), std::nullopt);
+}
+
+// A state file linked in from a folder of dotfiles stays a link; the file it leads to is written.
+TEST_F(StateStore, ALinkedFileStaysALink)
+{
+    const QString strTarget = m_config.Path() + QStringLiteral("/dotfiles/state.ini");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(strTarget).path()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(StateFilePath()).path()));
+    ASSERT_TRUE(QFile::link(strTarget, StateFilePath()));
+    EXPECT_TRUE(WriteProfileInt(QStringLiteral("Position"), QString(), 3));
+    EXPECT_TRUE(QFileInfo(StateFilePath()).isSymLink());
+    QFile target(strTarget);
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), QByteArray("[Position]\n@=3\n"));
 }
 
 TEST_F(StateStore, WriteFailsWhereNoFolderCanBeMade)

@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -314,6 +317,121 @@ TEST_F(SettingsFile, WritesOnlyChangesAndNeverReplacesAReadOnlyFile)
     ASSERT_TRUE(QFile::setPermissions(m_file.FilePath(), QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_TRUE(ReadConfig().startsWith("[MP3]\nLameBits=13\n")) << ReadConfig().constData();
+}
+
+// Config.ini as people keep it: begun with a byte order mark by their editor, a link into a folder
+// of dotfiles (made there on the first save when the link leads nowhere yet), an output folder
+// longer than a short buffer. Each is read whole and saved with its shape kept.
+TEST_F(SettingsFile, ShapesPeopleKeepAreReadAndSavedAsTheyAre)
+{
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const QByteArray rest = "KeepFolders=0\n[MP3]\nLameBits=5\nLameChannel=0\nFreq=0\nCopyTags=1\n["
+                            "Batch]\nKeepGoing=0\n";
+    // A folder of 2000 bytes, and one of more than the system takes for a path.
+    const auto longFolder = [](qsizetype nBytes) {
+        QByteArray folder;
+        while (folder.size() < nBytes)
+            folder += '/' + QByteArray(std::min<qsizetype>(200, nBytes - folder.size() - 1), 'd');
+        return folder;
+    };
+    const QByteArray whole = longFolder(2000), tooLong = longFolder(PATH_MAX + 10);
+    const QByteArray strDefault = PathToBytes(DefaultOutputFolder());
+    const QString strAbsolute = m_dir.filePath(QStringLiteral("elsewhere/Config.ini"));
+    const struct {
+        const char *pszName;
+        QByteArray text; // as it lies where the link leads, if any; none when null
+        QString strLink; // Config.ini is a link to it, relative to the settings folder or absolute
+        QString strFolder;
+        QStringList messages;
+        QByteArray saved; // once the bitrate changed
+    } cases[] = {
+        {"byte order mark",
+         bom + "[OUTPUT]\nDesDir=/music/bom\n",
+         {},
+         QStringLiteral("/music/bom/"),
+         {},
+         bom + "[OUTPUT]\nDesDir=/music/bom\n" + rest},
+        {"byte order mark, CR LF",
+         bom + "[OUTPUT]\r\nDesDir=/music/crlf\r\n",
+         {},
+         QStringLiteral("/music/crlf/"),
+         {},
+         bom + "[OUTPUT]\r\nDesDir=/music/crlf\r\n" + QByteArray(rest).replace("\n", "\r\n")},
+        {"relative link",
+         "[OUTPUT]\nDesDir=/music/dots\n",
+         QStringLiteral("dotfiles/Config.ini"),
+         QStringLiteral("/music/dots/"),
+         {},
+         "[OUTPUT]\nDesDir=/music/dots\n" + rest},
+        {"absolute link",
+         "[OUTPUT]\nDesDir=/music/abs\n",
+         strAbsolute,
+         QStringLiteral("/music/abs/"),
+         {},
+         "[OUTPUT]\nDesDir=/music/abs\n" + rest},
+        {"link to a file not made yet",
+         {},
+         QStringLiteral("dotfiles/new/Config.ini"),
+         DefaultOutputFolder(),
+         {},
+         "[OUTPUT]\nDesDir=" + strDefault + '\n' + rest},
+        {"long output folder",
+         "[OUTPUT]\nDesDir=" + whole + '\n',
+         {},
+         PathFromBytes(whole + '/'),
+         {},
+         "[OUTPUT]\nDesDir=" + whole + '\n' + rest},
+        {"output folder past the system's limit",
+         "[OUTPUT]\nDesDir=" + tooLong + '\n',
+         {},
+         DefaultOutputFolder(),
+         {QStringLiteral("The output folder \"") + PathFromBytes(tooLong) +
+          QStringLiteral("\" in ") + m_file.FilePath() +
+          QStringLiteral(" is longer than the 4095 bytes the system takes for a path; the default "
+                         "output folder ") +
+          DefaultOutputFolder() + QStringLiteral(" is used.")},
+         "[OUTPUT]\nDesDir=" + tooLong + '\n' + rest},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pszName);
+        QFile::remove(m_file.FilePath());
+        const QString strTarget =
+            c.strLink.isEmpty() ? m_file.FilePath() : QDir(m_dir.path()).filePath(c.strLink);
+        QDir().mkpath(QFileInfo(strTarget).path());
+        QFile::remove(strTarget);
+        if (!c.strLink.isEmpty()) {
+            ASSERT_EQ(::symlink(PathToBytes(c.strLink).constData(),
+                                PathToBytes(m_file.FilePath()).constData()),
+                      0);
+        }
+        if (!c.text.isNull()) {
+            QFile file(strTarget);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+
+        RecordingMessageBox box;
+        m_settings = EncoderSettings{};
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_EQ(m_settings.strOutputFolder, c.strFolder);
+        EXPECT_EQ(box.m_texts, c.messages);
+        m_settings.nBitrateIndex = 5;
+        EXPECT_TRUE(m_file.Save(m_settings));
+        EXPECT_EQ(box.m_texts, c.messages);
+
+        QFile saved(strTarget);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), c.saved);
+        if (!c.strLink.isEmpty()) {
+            QByteArray link(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(PathToBytes(m_file.FilePath()).constData(), link.data(),
+                                         size_t(link.size()));
+            EXPECT_EQ(link.left(qsizetype(std::max<ssize_t>(n, 0))), PathToBytes(c.strLink));
+        }
+        // Nothing but the file is left beside it.
+        EXPECT_EQ(QDir(QFileInfo(strTarget).path()).entryList(QDir::Files | QDir::System),
+                  QStringList{QStringLiteral("Config.ini")});
+    }
 }
 
 // The music folder of the user-dirs file, else its desktop, else ~/Music/, always with a "/".

@@ -2,6 +2,7 @@
 
 #include "platform/FolderPicker.h"
 #include "platform/MessageBox.h"
+#include "platform/PathBytes.h"
 #include "settings/SettingsFile.h"
 
 namespace
@@ -64,7 +65,7 @@ const QStringList &COption::BitrateTexts()
 void COption::OnInitDialog()
 {
     m_view.EnableControl(IDC_BROWSE_FOLDER, true);
-    m_view.SetControlText(IDC_OUTPUT_FOLDER, m_settings.strOutputFolder);
+    ShowFolder(m_settings.strOutputFolder);
     m_view.FillList(IDC_FREQUENCY_LIST, FrequencyTexts());
     m_view.ShowControl(IDC_OPTION_NOTE, true);
     // The template names the lists in another order; each label is set to the list beside it.
@@ -83,14 +84,14 @@ void COption::OnBrowseFolder()
 {
     if (const auto folder = m_folderPicker.PickFolder(QStringLiteral("Specify the Output Folder"),
                                                       m_settings.strOutputFolder))
-        m_view.SetControlText(IDC_OUTPUT_FOLDER, *folder);
+        ShowFolder(*folder);
 }
 
 void COption::OnOK()
 {
     // Checked before anything is stored: a refused OK followed by Cancel must leave the output
     // folder as it was, not empty.
-    QString strFolder = m_view.ControlText(IDC_OUTPUT_FOLDER);
+    QString strFolder = m_strFolder;
     if (strFolder.isEmpty()) {
         ShowMessageBox(QStringLiteral("Invalidate Output Folder!"), MsgIcon::Error);
         return;
@@ -106,6 +107,12 @@ void COption::OnOK()
     // Written at once, so that the command line uses them too and a crash cannot lose them.
     m_settingsFile.Save(m_settings);
     m_view.EndDialog(IDC_OPTION_OK);
+}
+
+void COption::ShowFolder(const QString &strFolder)
+{
+    m_strFolder = strFolder;
+    m_view.SetControlText(IDC_OUTPUT_FOLDER, DisplayPath(strFolder));
 }
 
 void COption::OnCancel()

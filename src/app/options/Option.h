@@ -2,6 +2,7 @@
 
 #include "app/options/OptionView.h"
 
+#include <QString>
 #include <functional>
 
 class CSettingsFile;
@@ -35,9 +36,14 @@ public:
     static const QStringList &BitrateTexts();
 
 private:
+    // The folder the dialog holds, shown with the bytes that are not UTF-8 escaped as the file
+    // list shows them; its own bytes are what OK stores.
+    void ShowFolder(const QString &strFolder);
+
     IOptionView &m_view;
     IFolderPicker &m_folderPicker;
     EncoderSettings &m_settings;
     CSettingsFile &m_settingsFile;
     std::function<void()> m_onSettingsReset;
+    QString m_strFolder;
 };

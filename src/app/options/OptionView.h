@@ -27,7 +27,6 @@ class IOptionView
 public:
     virtual ~IOptionView() = default;
     virtual void SetControlText(int nControl, const QString &strText) = 0;
-    virtual QString ControlText(int nControl) const = 0;
     virtual void EnableControl(int nControl, bool bEnable) = 0;
     virtual void ShowControl(int nControl, bool bShow) = 0;
     // Empties a drop-down list and fills it with the texts, in order.

@@ -1,5 +1,6 @@
 #include "app/options/Option.h"
 #include "platform/FolderPicker.h"
+#include "platform/PathBytes.h"
 #include "settings/SettingsFile.h"
 #include "support/TestSupport.h"
 
@@ -17,11 +18,6 @@ public:
     void SetControlText(int nControl, const QString &strText) override
     {
         m_texts[nControl] = strText;
-    }
-    QString ControlText(int nControl) const override
-    {
-        const auto it = m_texts.find(nControl);
-        return it == m_texts.end() ? QString() : it->second;
     }
     void EnableControl(int nControl, bool bEnable) override { m_enabled[nControl] = bEnable; }
     void ShowControl(int nControl, bool bShow) override { m_shown[nControl] = bShow; }
@@ -127,6 +123,34 @@ TEST_F(Option, BrowseShowsTheChosenFolderWithoutStoringIt)
     EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out/"));
 }
 
+// A folder whose name is not UTF-8, from the settings or from the folder picker, is shown as the
+// file list shows such names, and OK stores its own bytes.
+TEST_F(Option, AFolderThatIsNotUtf8IsShownEscapedAndStoredAsItsBytes)
+{
+    const QByteArray folder = "/music/d\xfcr/";
+    const struct {
+        const char *pszName;
+        bool bPicked;
+    } cases[] = {{"from the settings", false}, {"from the picker", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_settings = kStored;
+        if (c.bPicked)
+            m_picker.m_answer = PathFromBytes(folder);
+        else
+            m_settings.strOutputFolder = PathFromBytes(folder);
+        m_option.OnInitDialog();
+        if (c.bPicked)
+            m_option.OnBrowseFolder();
+        EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], QStringLiteral("/music/d\\xfcr/"));
+        m_option.OnOK();
+        EXPECT_EQ(PathToBytes(m_settings.strOutputFolder), folder);
+        QFile config(m_file.FilePath());
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(config.readAll().contains("\nDesDir=" + folder + '\n'));
+    }
+}
+
 TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
 {
     const struct {
@@ -139,7 +163,8 @@ TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
     };
     for (const auto &c : cases) {
         m_view.m_ended.clear();
-        m_view.m_texts[IDC_OUTPUT_FOLDER] = QString::fromUtf8(c.pszShown);
+        m_picker.m_answer = QString::fromUtf8(c.pszShown);
+        m_option.OnBrowseFolder();
         Select(8, 2, 16);
         m_view.SetCheck(IDC_KEEP_FOLDERS, false);
         m_option.OnOK();
@@ -158,7 +183,8 @@ TEST_F(Option, OkStoresTheChoicesWithOneTrailingSlash)
 // the settings had, where storing the empty text first would have lost it.
 TEST_F(Option, OkWithAnEmptyFolderIsRefusedAndStoresNothing)
 {
-    m_view.m_texts[IDC_OUTPUT_FOLDER].clear();
+    m_picker.m_answer = QString();
+    m_option.OnBrowseFolder();
     Select(8, 2, 16);
     m_option.OnOK();
     EXPECT_EQ(m_messages.m_texts, QStringList{QStringLiteral("Invalidate Output Folder!")});
@@ -185,7 +211,8 @@ TEST_F(Option, KeepGoingIsStoredOnOkOnly)
 
 TEST_F(Option, CancelStoresNothing)
 {
-    m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/mp3");
+    m_picker.m_answer = QStringLiteral("/srv/mp3");
+    m_option.OnBrowseFolder();
     Select(0, 0, 0);
     m_view.SetCheck(IDC_KEEP_FOLDERS, false);
     m_option.OnCancel();
@@ -219,7 +246,8 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
         config.write(
             "; mine\n[MP3]\nLameBits=3\nLameChannel=1\nFreq=5\n[OUTPUT]\nDesDir=/music/out/\n");
     }
-    m_view.m_texts[IDC_OUTPUT_FOLDER] = QStringLiteral("/srv/picked");
+    m_picker.m_answer = QStringLiteral("/srv/picked");
+    m_option.OnBrowseFolder();
     m_messages.m_answer = MsgResult::Yes;
     m_option.OnReset();
 

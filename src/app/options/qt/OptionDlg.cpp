@@ -96,16 +96,6 @@ void COptionDlg::SetControlText(int nControl, const QString &strText)
     }
 }
 
-QString COptionDlg::ControlText(int nControl) const
-{
-    const QWidget *pControl = GetDlgItem(*this, nControl);
-    if (const auto *pEdit = qobject_cast<const QLineEdit *>(pControl))
-        return pEdit->text();
-    if (const auto *pLabel = qobject_cast<const QLabel *>(pControl))
-        return pLabel->text();
-    return {};
-}
-
 void COptionDlg::EnableControl(int nControl, bool bEnable)
 {
     GetDlgItem(*this, nControl)->setEnabled(bEnable);

@@ -24,7 +24,6 @@ public:
 
 private:
     void SetControlText(int nControl, const QString &strText) override;
-    QString ControlText(int nControl) const override;
     void EnableControl(int nControl, bool bEnable) override;
     void ShowControl(int nControl, bool bShow) override;
     void FillList(int nControl, const QStringList &texts) override;
