@@ -39,6 +39,7 @@ protected:
         EXPECT_EQ(m_lock.Take(m_runtime.path() + QStringLiteral("/Sonwick"),
                               QStringLiteral("handover-test"), strReason),
                   CInstanceLock::State::Acquired);
+        m_server.SetWindow(&m_window);
     }
     bool Listen()
     {
@@ -63,7 +64,7 @@ protected:
     QTemporaryDir m_runtime;
     CInstanceLock m_lock;
     CountingWindow m_window;
-    CHandOverServer m_server{m_window};
+    CHandOverServer m_server;
 };
 
 TEST_F(HandOverServer, ARequestBringsTheWindowToTheFront)
@@ -105,6 +106,29 @@ TEST_F(HandOverServer, StrangersAndSilentPeersAreDropped)
     EXPECT_EQ(m_window.m_nCalls, 0);
 }
 
+// The instance listens before its main window exists; what second starts ask meanwhile is done
+// once the window is there, in the order it came.
+TEST_F(HandOverServer, RequestsBeforeTheWindowWaitForIt)
+{
+    m_server.SetWindow(nullptr);
+    ASSERT_TRUE(Listen());
+    const QStringList paths{QStringLiteral("/music/a.m4a")};
+    // The server ends each connection once it has read its message.
+    auto pFiles = Send(EncodeHandOver({HandOverKind::OpenFiles, paths}));
+    ASSERT_TRUE(Dropped(*pFiles));
+    auto pActivate = Send(EncodeHandOver(kActivate));
+    ASSERT_TRUE(Dropped(*pActivate));
+    EXPECT_EQ(m_window.m_nCalls, 0);
+    EXPECT_TRUE(m_window.m_opened.isEmpty());
+
+    m_server.SetWindow(&m_window);
+    EXPECT_EQ(m_window.m_opened, paths);
+    EXPECT_EQ(m_window.m_nCalls, 2);
+    // Nothing is done twice.
+    m_server.SetWindow(&m_window);
+    EXPECT_EQ(m_window.m_nCalls, 2);
+}
+
 // A killed instance leaves its socket file; the next holder of the lock listens there anyway.
 TEST_F(HandOverServer, ASocketLeftBehindIsReplaced)
 {
@@ -116,7 +140,7 @@ TEST_F(HandOverServer, ASocketLeftBehindIsReplaced)
     ASSERT_EQ(::bind(nFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     ::close(nFd);
     ASSERT_TRUE(QFile::exists(m_lock.SocketPath()));
-    EXPECT_FALSE(SendHandOver(m_lock.SocketPath(), kActivate));
+    EXPECT_FALSE(SendHandOver(m_lock.SocketPath(), kActivate, std::chrono::milliseconds(0)));
 
     ASSERT_TRUE(Listen());
     EXPECT_TRUE(SendHandOver(m_lock.SocketPath(), kActivate));
@@ -132,8 +156,7 @@ TEST_F(HandOverServer, WithoutTheLockNothingIsTouched)
                          QStringLiteral("handover-test"), strReason),
               CInstanceLock::State::HeldElsewhere);
     ASSERT_TRUE(Listen());
-    CountingWindow window;
-    CHandOverServer second(window);
+    CHandOverServer second;
     EXPECT_FALSE(second.Listen(other, strReason));
     EXPECT_TRUE(SendHandOver(m_lock.SocketPath(), kActivate));
     EXPECT_TRUE(Eventually([&] { return m_window.m_nCalls == 1; }));

@@ -1,10 +1,14 @@
 // Starts the real desktop program, on Qt's offscreen platform, several times side by side.
+#include "app/instance/HandOverMessage.h"
 #include "platform/InstanceLock.h"
+#include "support/SessionBus.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
@@ -31,9 +35,9 @@ struct Instance {
         log += process->readAllStandardError();
         return log.contains(text);
     }
-    bool WaitFor(const QByteArray &text)
+    bool WaitFor(const QByteArray &text, int nMs = kWaitMs)
     {
-        return QTest::qWaitFor([&] { return Logged(text); }, kWaitMs);
+        return QTest::qWaitFor([&] { return Logged(text); }, nMs);
     }
     int Count(const QByteArray &text)
     {
@@ -191,15 +195,50 @@ TEST_F(SingleInstance, AFolderPlantedInTheTemporaryFolderLeavesTheLockInTheCache
     }
 }
 
-// Here the test holds the lock, as an instance does that has no main window yet.
-TEST_F(SingleInstance, AStartBeforeTheFirstWindowExistsJustEnds)
+// Here the test holds the lock, as an instance does early in its start, before it listens: a
+// second start waits for it, and once it listens hands the files over.
+TEST_F(SingleInstance, AStartBeforeTheFirstListensWaitsForIt)
 {
     CInstanceLock lock;
     QString strReason;
     ASSERT_EQ(lock.Take(m_runtime.path() + QStringLiteral("/Sonwick"), QStringLiteral("sonwick"),
                         strReason),
               CInstanceLock::State::Acquired);
-    ExpectHandOver(Launch(), "the running instance does not listen yet");
+    Instance &second = Launch(kProgram, {Fixture("short.m4a")});
+    ASSERT_TRUE(second.WaitFor("the running instance does not listen yet: waiting for it"))
+        << second.log.toStdString();
+
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(lock.SocketPath())) << server.errorString().toStdString();
+    ASSERT_TRUE(server.waitForNewConnection(kWaitMs));
+    QLocalSocket *pSocket = server.nextPendingConnection();
+    QByteArray received;
+    while (pSocket->waitForReadyRead(kWaitMs))
+        received += pSocket->readAll();
+    received += pSocket->readAll();
+    const HandOverParse parse = ParseHandOver(received);
+    ASSERT_EQ(parse.status, HandOverParse::Status::Complete);
+    EXPECT_EQ(parse.request.kind, HandOverKind::OpenFiles);
+    EXPECT_EQ(parse.request.paths, QStringList{Fixture("short.m4a")});
+    ExpectHandOver(second, "handed over to the running instance");
+}
+
+// The desktop session's bus hangs: its daemon takes connections and never answers. The first
+// start listens and shows its window all the same, and the file of a second start reaches its
+// list. The 20 s are well under the 25 s that the bus library waits for the daemon.
+TEST_F(SingleInstance, AHungSessionBusHoldsNeitherTheWindowNorASecondStartUp)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    ASSERT_TRUE(bus.Stop());
+    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    Instance &first = Launch(kProgram, {Fixture("mono8.m4a")});
+    ASSERT_TRUE(first.WaitFor(kListening, 20000)) << first.log.toStdString();
+    ASSERT_TRUE(first.WaitFor("files in the list: 1", 20000)) << first.log.toStdString();
+
+    Instance &second = Launch(kProgram, {Fixture("short.m4a")});
+    ExpectHandOver(second, "handed over to the running instance");
+    EXPECT_TRUE(first.WaitFor("files in the list: 2", 20000)) << first.log.toStdString();
 }
 
 } // namespace
