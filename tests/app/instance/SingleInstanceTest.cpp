@@ -223,22 +223,78 @@ TEST_F(SingleInstance, AStartBeforeTheFirstListensWaitsForIt)
     ExpectHandOver(second, "handed over to the running instance");
 }
 
-// The desktop session's bus hangs: its daemon takes connections and never answers. The first
-// start listens and shows its window all the same, and the file of a second start reaches its
-// list. The 20 s are well under the 25 s that the bus library waits for the daemon.
-TEST_F(SingleInstance, AHungSessionBusHoldsNeitherTheWindowNorASecondStartUp)
+// An X server of the test's own, on a free display number.
+class PrivateXServer
 {
-    PrivateSessionBus bus;
-    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
-    ASSERT_TRUE(bus.Stop());
-    m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
-    Instance &first = Launch(kProgram, {Fixture("mono8.m4a")});
-    ASSERT_TRUE(first.WaitFor(kListening, 20000)) << first.log.toStdString();
-    ASSERT_TRUE(first.WaitFor("files in the list: 1", 20000)) << first.log.toStdString();
+public:
+    PrivateXServer()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted())
+            return;
+        // The display number is written once the server takes clients.
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(kWaitMs)) {
+        }
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+    ~PrivateXServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(kWaitMs))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+    // Empty when the server did not start.
+    const QString &Display() const { return m_strDisplay; }
 
-    Instance &second = Launch(kProgram, {Fixture("short.m4a")});
-    ExpectHandOver(second, "handed over to the running instance");
-    EXPECT_TRUE(first.WaitFor("files in the list: 2", 20000)) << first.log.toStdString();
+private:
+    QProcess m_server;
+    QString m_strDisplay;
+};
+
+class HungSessionBus : public SingleInstance
+{
+protected:
+    // The desktop session's bus hangs: its daemon takes connections and never answers. The first
+    // start listens and shows its window all the same, and the file of a second start reaches its
+    // list. The 20 s are well under the 25 s that the bus library waits for the daemon.
+    void ExpectNothingHeldUp()
+    {
+        PrivateSessionBus bus;
+        ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+        ASSERT_TRUE(bus.Stop());
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+        Instance &first = Launch(kProgram, {Fixture("mono8.m4a")});
+        ASSERT_TRUE(first.WaitFor(kListening, 20000)) << first.log.toStdString();
+        ASSERT_TRUE(first.WaitFor("files in the list: 1", 20000)) << first.log.toStdString();
+
+        Instance &second = Launch(kProgram, {Fixture("short.m4a")});
+        ExpectHandOver(second, "handed over to the running instance");
+        EXPECT_TRUE(first.WaitFor("files in the list: 2", 20000)) << first.log.toStdString();
+    }
+};
+
+TEST_F(HungSessionBus, HoldsNeitherTheWindowNorASecondStartUpOffscreen)
+{
+    ExpectNothingHeldUp();
+}
+
+// On X, Qt's accessibility bridge connects to the session bus on the user-interface thread as the
+// main window is built.
+TEST_F(HungSessionBus, HoldsNeitherTheWindowNorASecondStartUpOnX)
+{
+    const PrivateXServer x;
+    if (x.Display().isEmpty())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.insert(QStringLiteral("DISPLAY"), x.Display());
+    ExpectNothingHeldUp();
 }
 
 } // namespace

@@ -20,8 +20,10 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtProcessExit.h"
 #include "platform/qt/QtShellService.h"
+#include "platform/qt/SessionBusGuard.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace
 {
@@ -81,8 +83,14 @@ int CZAROApp::Run(int &argc, char **argv)
     QApplication::setWindowIcon(AppIcon());
     CQtMessageBox messageBox;
     SetMessageBoxService(&messageBox);
-    CDBusDesktopSignals desktopSignals;
-    SetDesktopSignals(&desktopSignals);
+    // Before the window, whose building has Qt connect to the session bus on this thread.
+    std::optional<CDBusDesktopSignals> desktopSignals;
+    if (SessionBusAnswers(kSessionBusPatience)) {
+        desktopSignals.emplace();
+        SetDesktopSignals(&*desktopSignals);
+    } else {
+        KeepQtOffTheSessionBus();
+    }
     int nResult = 0;
     {
         CQtFileChooser chooser;
