@@ -39,10 +39,12 @@ protected:
         EXPECT_EQ(m_lock.Take(m_runtime.path() + QStringLiteral("/Sonwick"),
                               QStringLiteral("handover-test"), strReason),
                   CInstanceLock::State::Acquired);
-        m_server.SetWindow(&m_window);
     }
-    bool Listen()
+    // Listens, with the window in place unless bWithWindow is false.
+    bool Listen(bool bWithWindow = true)
     {
+        if (bWithWindow)
+            m_server.SetWindow(m_window);
         QString strReason;
         return m_server.Listen(m_lock, strReason);
     }
@@ -110,8 +112,7 @@ TEST_F(HandOverServer, StrangersAndSilentPeersAreDropped)
 // once the window is there, in the order it came.
 TEST_F(HandOverServer, RequestsBeforeTheWindowWaitForIt)
 {
-    m_server.SetWindow(nullptr);
-    ASSERT_TRUE(Listen());
+    ASSERT_TRUE(Listen(false));
     const QStringList paths{QStringLiteral("/music/a.m4a")};
     // The server ends each connection once it has read its message.
     auto pFiles = Send(EncodeHandOver({HandOverKind::OpenFiles, paths}));
@@ -121,12 +122,20 @@ TEST_F(HandOverServer, RequestsBeforeTheWindowWaitForIt)
     EXPECT_EQ(m_window.m_nCalls, 0);
     EXPECT_TRUE(m_window.m_opened.isEmpty());
 
-    m_server.SetWindow(&m_window);
+    m_server.SetWindow(m_window);
     EXPECT_EQ(m_window.m_opened, paths);
     EXPECT_EQ(m_window.m_nCalls, 2);
     // Nothing is done twice.
-    m_server.SetWindow(&m_window);
+    m_server.SetWindow(m_window);
     EXPECT_EQ(m_window.m_nCalls, 2);
+}
+
+// As the window goes, the server stops listening: a second start then finds nobody.
+TEST_F(HandOverServer, AClosedServerTakesNothing)
+{
+    ASSERT_TRUE(Listen());
+    m_server.Close();
+    EXPECT_FALSE(SendHandOver(m_lock.SocketPath(), kActivate, std::chrono::milliseconds(0)));
 }
 
 // A killed instance leaves its socket file; the next holder of the lock listens there anyway.

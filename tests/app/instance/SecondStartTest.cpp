@@ -92,7 +92,7 @@ TEST_F(SecondStart, WaitsForAnInstanceThatIsStillStarting)
 
     OpeningWindow window;
     CHandOverServer server;
-    server.SetWindow(&window);
+    server.SetWindow(window);
     QString strReason;
     ASSERT_TRUE(server.Listen(m_lock, strReason)) << strReason.toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return nExit != -1 && window.m_nCalls == 1; }, 60000));

@@ -25,13 +25,17 @@ CHandOverServer::CHandOverServer(QObject *pParent) : QObject(pParent)
     connect(&m_server, &QLocalServer::newConnection, this, &CHandOverServer::OnNewConnection);
 }
 
-void CHandOverServer::SetWindow(IInstanceWindow *pWindow)
+void CHandOverServer::SetWindow(IInstanceWindow &window)
 {
-    m_pWindow = pWindow;
-    if (!m_pWindow)
-        return;
+    m_pWindow = &window;
     for (const HandOverRequest &request : std::exchange(m_waiting, {}))
         CarryOut(request);
+}
+
+void CHandOverServer::Close()
+{
+    m_server.close();
+    m_pWindow = nullptr;
 }
 
 bool CHandOverServer::Listen(const CInstanceLock &lock, QString &strReason)

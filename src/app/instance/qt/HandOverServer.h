@@ -21,9 +21,12 @@ class CHandOverServer : public QObject
 public:
     explicit CHandOverServer(QObject *pParent = nullptr);
 
-    // The window that second starts reach from now on, null for none; requests kept while there
-    // was none are carried out at once, in the order they came.
-    void SetWindow(IInstanceWindow *pWindow);
+    // The window that second starts reach from now on; requests kept while there was none are
+    // carried out at once, in the order they came.
+    void SetWindow(IInstanceWindow &window);
+    // Stops listening and forgets the window, as the window goes: a later second start finds
+    // nobody listening and says so, rather than handing its files to a window that is going away.
+    void Close();
 
     // Listens on the lock's socket path. A socket file found there is left over from a killed
     // instance: the lock is held, so nobody listens on it, and it is removed first. False, with

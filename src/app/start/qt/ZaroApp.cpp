@@ -108,9 +108,9 @@ int CZAROApp::Run(int &argc, char **argv)
         // Files named on the command line or chosen with "Open with" in a file manager.
         window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
         CMainWindowFront front(window);
-        handOverServer.SetWindow(&front);
+        handOverServer.SetWindow(front);
         nResult = QApplication::exec();
-        handOverServer.SetWindow(nullptr);
+        handOverServer.Close();
     }
     SetDesktopSignals(nullptr);
     SetMessageBoxService(nullptr);
