@@ -83,7 +83,8 @@ int CZAROApp::Run(int &argc, char **argv)
     QApplication::setWindowIcon(AppIcon());
     CQtMessageBox messageBox;
     SetMessageBoxService(&messageBox);
-    // Before the window, whose building has Qt connect to the session bus on this thread.
+    // Asked before the window is built: building it has Qt's accessibility bridge connect to the
+    // session bus on this thread.
     std::optional<CDBusDesktopSignals> desktopSignals;
     if (SessionBusAnswers(kSessionBusPatience)) {
         desktopSignals.emplace();
