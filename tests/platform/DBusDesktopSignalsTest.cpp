@@ -1,4 +1,6 @@
 #include "platform/qt/DBusDesktopSignals.h"
+#include "app/mainwindow/MainDlgFakes.h"
+#include "app/mainwindow/qt/MainWindow.h"
 #include "batch/ProgressDialogDriver.h"
 #include "batch/qt/ConvProgDlg.h"
 #include "batch/qt/DialogConversion.h"
@@ -19,7 +21,10 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -186,6 +191,94 @@ TEST_F(DesktopSignalsOnTheBus, ABatchShowsItsProgressAndItsEndOnTheDesktop)
         }
         EXPECT_LE(fProgress, 1.0);
         fLast = fProgress;
+    }
+    EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+// A bus that is there from the start: the program's own connection, made in the background, soon
+// carries its signals.
+TEST_F(DesktopSignalsOnTheBus, TheSessionBusIsReachedWithoutWaitingForIt)
+{
+    const PrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    ScopedEnvironment environment;
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    QDBusConnection desktop =
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("desktop"));
+    const auto disconnect =
+        qScopeGuard([] { QDBusConnection::disconnectFromBus(QStringLiteral("desktop")); });
+    LauncherListener listener;
+    ASSERT_TRUE(desktop.connect(QString(), QString(),
+                                QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                                QStringLiteral("Update"), &listener, SLOT(OnUpdate(QDBusMessage))));
+    CDBusDesktopSignals service; // on the session bus, as the program's own
+    // Progress sent before the connection stands is dropped, so it is sent until heard.
+    EXPECT_TRUE(Eventually([&] {
+        service.ShowLauncherProgress(0.5, true);
+        return !listener.m_updates.isEmpty();
+    }));
+}
+
+// Fails the test if it has not been let go within its time, and then lets the stopped daemon go
+// on, so that whatever waits for the daemon ends and the failure is seen instead of a hang.
+class HangGuard
+{
+public:
+    HangGuard(PrivateSessionBus &bus, std::chrono::seconds limit)
+        : m_thread([this, &bus, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, limit, [this] { return m_bReleased; })) {
+                  m_bExpired = true;
+                  bus.Continue();
+              }
+          })
+    {
+    }
+    ~HangGuard() { Release(); }
+    // Whether it expired before.
+    bool Release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_bReleased = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_bExpired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_bReleased = false;
+    bool m_bExpired = false;
+    std::thread m_thread;
+};
+
+// A hung desktop session: its bus daemon takes connections and never answers. The program's
+// window opens all the same and works on, and the desktop signals are not sent. The guard is
+// well under the 25 s the bus library waits for the daemon's answer.
+TEST_F(DesktopSignalsOnTheBus, AHungSessionBusDoesNotHoldTheWindowUp)
+{
+    PrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+    ScopedEnvironment environment;
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    ASSERT_TRUE(bus.Stop());
+    HangGuard guard(bus, std::chrono::seconds(20));
+    {
+        CDBusDesktopSignals service; // on the session bus, as the program's own
+        CountingSignals counting(service);
+        FakeMainServices fakes;
+        CMainWindow window(fakes.Services());
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        counting.ShowLauncherProgress(0.5, true);
+        counting.ShowNotice(QStringLiteral("Sonwick: converted 2 files"), QString());
+        EXPECT_FALSE(guard.Release()) << "the window waited for the bus";
+        // The connection in the background gets its answer now, and the service can end.
+        bus.Continue();
     }
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }

@@ -15,6 +15,11 @@ public:
 
     // Where to connect; empty when the daemon did not start.
     const QString &Address() const { return m_strAddress; }
+    // Stops the daemon (SIGSTOP), as a hung desktop session leaves it: connections are accepted
+    // by the system and never answered. Whether it is stopped.
+    bool Stop();
+    // Lets a stopped daemon go on (SIGCONT).
+    void Continue();
 
 private:
     QProcess m_daemon;

@@ -40,8 +40,11 @@ protected:
                               QStringLiteral("handover-test"), strReason),
                   CInstanceLock::State::Acquired);
     }
-    bool Listen()
+    // Listens, with the window in place unless bWithWindow is false.
+    bool Listen(bool bWithWindow = true)
     {
+        if (bWithWindow)
+            m_server.SetWindow(m_window);
         QString strReason;
         return m_server.Listen(m_lock, strReason);
     }
@@ -63,7 +66,7 @@ protected:
     QTemporaryDir m_runtime;
     CInstanceLock m_lock;
     CountingWindow m_window;
-    CHandOverServer m_server{m_window};
+    CHandOverServer m_server;
 };
 
 TEST_F(HandOverServer, ARequestBringsTheWindowToTheFront)
@@ -105,6 +108,36 @@ TEST_F(HandOverServer, StrangersAndSilentPeersAreDropped)
     EXPECT_EQ(m_window.m_nCalls, 0);
 }
 
+// The instance listens before its main window exists; what second starts ask meanwhile is done
+// once the window is there, in the order it came.
+TEST_F(HandOverServer, RequestsBeforeTheWindowWaitForIt)
+{
+    ASSERT_TRUE(Listen(false));
+    const QStringList paths{QStringLiteral("/music/a.m4a")};
+    // The server ends each connection once it has read its message.
+    auto pFiles = Send(EncodeHandOver({HandOverKind::OpenFiles, paths}));
+    ASSERT_TRUE(Dropped(*pFiles));
+    auto pActivate = Send(EncodeHandOver(kActivate));
+    ASSERT_TRUE(Dropped(*pActivate));
+    EXPECT_EQ(m_window.m_nCalls, 0);
+    EXPECT_TRUE(m_window.m_opened.isEmpty());
+
+    m_server.SetWindow(m_window);
+    EXPECT_EQ(m_window.m_opened, paths);
+    EXPECT_EQ(m_window.m_nCalls, 2);
+    // Nothing is done twice.
+    m_server.SetWindow(m_window);
+    EXPECT_EQ(m_window.m_nCalls, 2);
+}
+
+// As the window goes, the server stops listening: a second start then finds nobody.
+TEST_F(HandOverServer, AClosedServerTakesNothing)
+{
+    ASSERT_TRUE(Listen());
+    m_server.Close();
+    EXPECT_FALSE(SendHandOver(m_lock.SocketPath(), kActivate, std::chrono::milliseconds(0)));
+}
+
 // A killed instance leaves its socket file; the next holder of the lock listens there anyway.
 TEST_F(HandOverServer, ASocketLeftBehindIsReplaced)
 {
@@ -116,7 +149,7 @@ TEST_F(HandOverServer, ASocketLeftBehindIsReplaced)
     ASSERT_EQ(::bind(nFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
     ::close(nFd);
     ASSERT_TRUE(QFile::exists(m_lock.SocketPath()));
-    EXPECT_FALSE(SendHandOver(m_lock.SocketPath(), kActivate));
+    EXPECT_FALSE(SendHandOver(m_lock.SocketPath(), kActivate, std::chrono::milliseconds(0)));
 
     ASSERT_TRUE(Listen());
     EXPECT_TRUE(SendHandOver(m_lock.SocketPath(), kActivate));
@@ -132,8 +165,7 @@ TEST_F(HandOverServer, WithoutTheLockNothingIsTouched)
                          QStringLiteral("handover-test"), strReason),
               CInstanceLock::State::HeldElsewhere);
     ASSERT_TRUE(Listen());
-    CountingWindow window;
-    CHandOverServer second(window);
+    CHandOverServer second;
     EXPECT_FALSE(second.Listen(other, strReason));
     EXPECT_TRUE(SendHandOver(m_lock.SocketPath(), kActivate));
     EXPECT_TRUE(Eventually([&] { return m_window.m_nCalls == 1; }));

@@ -1,10 +1,14 @@
 // Starts the real desktop program, on Qt's offscreen platform, several times side by side.
+#include "app/instance/HandOverMessage.h"
 #include "platform/InstanceLock.h"
+#include "support/SessionBus.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
@@ -31,9 +35,9 @@ struct Instance {
         log += process->readAllStandardError();
         return log.contains(text);
     }
-    bool WaitFor(const QByteArray &text)
+    bool WaitFor(const QByteArray &text, int nMs = kWaitMs)
     {
-        return QTest::qWaitFor([&] { return Logged(text); }, kWaitMs);
+        return QTest::qWaitFor([&] { return Logged(text); }, nMs);
     }
     int Count(const QByteArray &text)
     {
@@ -191,15 +195,106 @@ TEST_F(SingleInstance, AFolderPlantedInTheTemporaryFolderLeavesTheLockInTheCache
     }
 }
 
-// Here the test holds the lock, as an instance does that has no main window yet.
-TEST_F(SingleInstance, AStartBeforeTheFirstWindowExistsJustEnds)
+// Here the test holds the lock, as an instance does early in its start, before it listens: a
+// second start waits for it, and once it listens hands the files over.
+TEST_F(SingleInstance, AStartBeforeTheFirstListensWaitsForIt)
 {
     CInstanceLock lock;
     QString strReason;
     ASSERT_EQ(lock.Take(m_runtime.path() + QStringLiteral("/Sonwick"), QStringLiteral("sonwick"),
                         strReason),
               CInstanceLock::State::Acquired);
-    ExpectHandOver(Launch(), "the running instance does not listen yet");
+    Instance &second = Launch(kProgram, {Fixture("short.m4a")});
+    ASSERT_TRUE(second.WaitFor("the running instance does not listen yet: waiting for it"))
+        << second.log.toStdString();
+
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(lock.SocketPath())) << server.errorString().toStdString();
+    ASSERT_TRUE(server.waitForNewConnection(kWaitMs));
+    QLocalSocket *pSocket = server.nextPendingConnection();
+    QByteArray received;
+    while (pSocket->waitForReadyRead(kWaitMs))
+        received += pSocket->readAll();
+    received += pSocket->readAll();
+    const HandOverParse parse = ParseHandOver(received);
+    ASSERT_EQ(parse.status, HandOverParse::Status::Complete);
+    EXPECT_EQ(parse.request.kind, HandOverKind::OpenFiles);
+    EXPECT_EQ(parse.request.paths, QStringList{Fixture("short.m4a")});
+    ExpectHandOver(second, "handed over to the running instance");
+}
+
+// An X server of the test's own, on a free display number.
+class PrivateXServer
+{
+public:
+    PrivateXServer()
+    {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted())
+            return;
+        // The display number is written once the server takes clients.
+        while (!m_server.canReadLine() && m_server.waitForReadyRead(kWaitMs)) {
+        }
+        const QByteArray number = m_server.readLine().trimmed();
+        if (!number.isEmpty())
+            m_strDisplay = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+    ~PrivateXServer()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(kWaitMs))
+            m_server.kill();
+        m_server.waitForFinished();
+    }
+    // Empty when the server did not start.
+    const QString &Display() const { return m_strDisplay; }
+
+private:
+    QProcess m_server;
+    QString m_strDisplay;
+};
+
+class HungSessionBus : public SingleInstance
+{
+protected:
+    // The desktop session's bus hangs: its daemon takes connections and never answers. The first
+    // start listens and shows its window all the same, and the file of a second start reaches its
+    // list. The 20 s are well under the 25 s that the bus library waits for the daemon.
+    void ExpectNothingHeldUp()
+    {
+        PrivateSessionBus bus;
+        ASSERT_FALSE(bus.Address().isEmpty()) << "dbus-daemon did not start";
+        ASSERT_TRUE(bus.Stop());
+        m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+        Instance &first = Launch(kProgram, {Fixture("mono8.m4a")});
+        ASSERT_TRUE(first.WaitFor(kListening, 20000)) << first.log.toStdString();
+        ASSERT_TRUE(first.WaitFor("files in the list: 1", 20000)) << first.log.toStdString();
+
+        Instance &second = Launch(kProgram, {Fixture("short.m4a")});
+        ExpectHandOver(second, "handed over to the running instance");
+        EXPECT_TRUE(first.WaitFor("files in the list: 2", 20000)) << first.log.toStdString();
+    }
+};
+
+TEST_F(HungSessionBus, HoldsNeitherTheWindowNorASecondStartUpOffscreen)
+{
+    ExpectNothingHeldUp();
+}
+
+// On X, Qt's accessibility bridge connects to the session bus on the user-interface thread as the
+// main window is built.
+TEST_F(HungSessionBus, HoldsNeitherTheWindowNorASecondStartUpOnX)
+{
+    const PrivateXServer x;
+    if (x.Display().isEmpty())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.insert(QStringLiteral("DISPLAY"), x.Display());
+    ExpectNothingHeldUp();
 }
 
 } // namespace

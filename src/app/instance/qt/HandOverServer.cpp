@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -17,12 +18,24 @@ constexpr int kMessageTimeoutMs = 2000;
 
 } // namespace
 
-CHandOverServer::CHandOverServer(IInstanceWindow &window, QObject *pParent)
-    : QObject(pParent), m_window(window)
+CHandOverServer::CHandOverServer(QObject *pParent) : QObject(pParent)
 {
     // Owner-only permissions on the socket as well as on its folder.
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &CHandOverServer::OnNewConnection);
+}
+
+void CHandOverServer::SetWindow(IInstanceWindow &window)
+{
+    m_pWindow = &window;
+    for (const HandOverRequest &request : std::exchange(m_waiting, {}))
+        CarryOut(request);
+}
+
+void CHandOverServer::Close()
+{
+    m_server.close();
+    m_pWindow = nullptr;
 }
 
 bool CHandOverServer::Listen(const CInstanceLock &lock, QString &strReason)
@@ -72,20 +85,29 @@ void CHandOverServer::Receive(QLocalSocket &socket, QByteArray &received)
         qCInfo(lcInstance) << "refused a message that is not a hand-over request";
         break;
     case HandOverParse::Status::Complete:
-        switch (parse.request.kind) {
-        case HandOverKind::Activate:
-            qCInfo(lcInstance) << "a second start brings the main window to the front";
-            m_window.BringToFront();
-            break;
-        case HandOverKind::OpenFiles:
-            qCInfo(lcInstance) << "a second start hands over" << parse.request.paths.size()
-                               << "files";
-            m_window.OpenFiles(parse.request.paths);
-            m_window.BringToFront();
-            break;
+        if (m_pWindow) {
+            CarryOut(parse.request);
+        } else {
+            qCInfo(lcInstance) << "a second start waits for the main window";
+            m_waiting.push_back(parse.request);
         }
         break;
     }
     // One message per connection.
     socket.abort();
+}
+
+void CHandOverServer::CarryOut(const HandOverRequest &request)
+{
+    switch (request.kind) {
+    case HandOverKind::Activate:
+        qCInfo(lcInstance) << "a second start brings the main window to the front";
+        m_pWindow->BringToFront();
+        break;
+    case HandOverKind::OpenFiles:
+        qCInfo(lcInstance) << "a second start hands over" << request.paths.size() << "files";
+        m_pWindow->OpenFiles(request.paths);
+        m_pWindow->BringToFront();
+        break;
+    }
 }

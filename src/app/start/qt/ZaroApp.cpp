@@ -3,9 +3,9 @@
 #include "app/start/qt/SignalShutdown.h"
 
 #include "app/instance/InstanceWindow.h"
-#include "app/instance/qt/HandOverClient.h"
 #include "app/instance/qt/HandOverServer.h"
 #include "app/instance/qt/InstanceLog.h"
+#include "app/instance/qt/SecondStart.h"
 #include "app/instance/qt/WindowActivation.h"
 #include "app/mainwindow/qt/MainWindow.h"
 #include "app/mainwindow/qt/QtAppDialogs.h"
@@ -20,8 +20,10 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtProcessExit.h"
 #include "platform/qt/QtShellService.h"
+#include "platform/qt/SessionBusGuard.h"
 
 #include <QApplication>
+#include <optional>
 
 namespace
 {
@@ -64,31 +66,32 @@ int CZAROApp::HandOver(int &argc, char **argv)
 {
     // No window and no display connection: this start only passes the request on.
     const QCoreApplication app(argc, argv);
-    HandOverRequest request{HandOverKind::Activate, {}};
-    request.paths = CommandLinePaths(ArgumentsFromBytes(argc, argv));
-    if (!request.paths.isEmpty()) {
-        request.kind = HandOverKind::OpenFiles;
-        if (const qsizetype nLeftOut = FitHandOverPaths(request.paths))
-            qCWarning(lcInstance) << "too many files to hand over at once:" << nLeftOut
-                                  << "left out";
-    }
-    // A running instance that has no main window yet does not listen: this start just ends.
-    if (SendHandOver(m_instanceLock.SocketPath(), request))
-        qCInfo(lcInstance) << "handed over to the running instance";
-    else
-        qCInfo(lcInstance) << "the running instance does not listen yet";
-    return 0;
+    return HandOverToRunningInstance(m_instanceLock.SocketPath(),
+                                     CommandLinePaths(ArgumentsFromBytes(argc, argv)));
 }
 
 int CZAROApp::Run(int &argc, char **argv)
 {
     QApplication app(argc, argv);
+    // Before anything that may wait (the session bus, a message box about the settings): a second
+    // start finds the instance listening, and what it hands over waits for the main window.
+    CHandOverServer handOverServer;
+    QString strReason;
+    if (m_instanceLock.IsHeld() && !handOverServer.Listen(m_instanceLock, strReason))
+        qCWarning(lcInstance).noquote() << "second starts cannot reach this instance:" << strReason;
     QGuiApplication::setDesktopFileName(QStringLiteral("sonwick"));
     QApplication::setWindowIcon(AppIcon());
     CQtMessageBox messageBox;
     SetMessageBoxService(&messageBox);
-    CDBusDesktopSignals desktopSignals;
-    SetDesktopSignals(&desktopSignals);
+    // Asked before the window is built: building it has Qt's accessibility bridge connect to the
+    // session bus on this thread.
+    std::optional<CDBusDesktopSignals> desktopSignals;
+    if (SessionBusAnswers(kSessionBusPatience)) {
+        desktopSignals.emplace();
+        SetDesktopSignals(&*desktopSignals);
+    } else {
+        KeepQtOffTheSessionBus();
+    }
     int nResult = 0;
     {
         CQtFileChooser chooser;
@@ -102,16 +105,13 @@ int CZAROApp::Run(int &argc, char **argv)
         dialogs.SetOwner(&window);
         // A logout or kill ends conversions and saves the settings as closing the window does.
         CSignalShutdown shutdown(window);
-        CMainWindowFront front(window);
-        CHandOverServer handOverServer(front);
-        QString strReason;
-        if (m_instanceLock.IsHeld() && !handOverServer.Listen(m_instanceLock, strReason))
-            qCWarning(lcInstance).noquote()
-                << "second starts cannot reach this instance:" << strReason;
         window.show();
         // Files named on the command line or chosen with "Open with" in a file manager.
         window.Logic().OnDropFiles(CommandLinePaths(ArgumentsFromBytes(argc, argv)));
+        CMainWindowFront front(window);
+        handOverServer.SetWindow(front);
         nResult = QApplication::exec();
+        handOverServer.Close();
     }
     SetDesktopSignals(nullptr);
     SetMessageBoxService(nullptr);

@@ -3,12 +3,14 @@
 #include "platform/InstanceLock.h"
 
 // The desktop program's start: one instance per executable name. A second start hands over to
-// the running instance, which brings its window to the front, and ends without showing anything.
+// the running instance, which brings its window to the front, and ends without showing anything;
+// it waits for an instance that is still starting, and fails when that one never listens.
 class CZAROApp
 {
 public:
-    // Takes the instance lock before anything else, then either hands over (returning 0) or
-    // runs the main window until the program ends (returning the application's exit code).
+    // Takes the instance lock before anything else, then either hands over (returning 0, or 1
+    // when that failed) or runs the main window until the program ends (returning the
+    // application's exit code).
     int InitInstance(int &argc, char **argv);
 
 private:
