@@ -11,7 +11,6 @@
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
 #include "platform/SystemError.h"
-#include "platform/TerminalText.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -101,7 +100,7 @@ int PrintInfo(const CliInputs &inputs)
     for (const FileListRow &row : inputs.rows) {
         QStringList cells;
         for (const QString &strCell : row.cells)
-            cells << EscapeControlChars(strCell);
+            cells << DisplayPath(strCell);
         Print(stdout, cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     }
     return inputs.bAllFound && inputs.nUnreadable == 0 ? ExitOk : ExitFailed;
