@@ -48,6 +48,6 @@ int main(int argc, char *argv[])
     });
     finish.start(5);
     NoShell shell;
-    CDialogConversion(shell).RunConversion(settings, rows, false);
+    CDialogConversion(shell).RunConversion(settings, rows, false, {});
     return bFinished ? 0 : 1;
 }

@@ -86,6 +86,8 @@ void CConvProg::Start()
     m_shown.assign(m_arrTasks.size(), TaskShown{});
     m_nNextBlock = 0;
     m_inFlight.clear();
+    for (const QString &strLine : m_openingLines)
+        AppendLogRow(strLine, 0);
     PostMessage<ConvProgressEvent>(this, 0.0f, 0.0f);
     IBatchReport &report = *this;
     m_pBatch = std::make_unique<CParallelBatch>(

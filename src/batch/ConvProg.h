@@ -9,6 +9,7 @@
 #include "platform/MessageTarget.h"
 
 #include <QObject>
+#include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -60,6 +61,8 @@ public:
     void SetStallLimit(uint32_t nMilliseconds) { m_settings.nStallLimitMs = nMilliseconds; }
     void SetKeepGoing(bool bKeepGoing) { m_settings.bKeepGoing = bKeepGoing; }
     void SetOutputFolder(const QString &strFolder) { m_strOutputFolder = strFolder; }
+    // Lines the log opens with, before any file's: the files left out as converted before.
+    void SetOpeningLines(QStringList lines) { m_openingLines = std::move(lines); }
 
     const std::vector<CConversionTask> &Tasks() const { return m_arrTasks; }
     // These may be asked from any thread.
@@ -130,6 +133,7 @@ private:
     // A window waits half a second before the first task, so that it shows first.
     CParallelBatch::Settings m_settings{1, 500, 10000, false};
     QString m_strOutputFolder;
+    QStringList m_openingLines;
     IConvProgView *m_pView;
     std::unique_ptr<CParallelBatch> m_pBatch;
     std::vector<TaskShown> m_shown;

@@ -3,6 +3,7 @@
 #include "filelist/FileListRow.h"
 #include "settings/EncoderSettings.h"
 
+#include <QStringList>
 #include <vector>
 
 // Converts rows of the file list in the progress window. The window's modal dialog in the
@@ -12,7 +13,11 @@ class IConversionRunner
 public:
     virtual ~IConversionRunner() = default;
     // Converts the readable rows, all or only the selected ones, under the settings, and returns
-    // when the progress window has closed. The rows are only read.
-    virtual void RunConversion(const EncoderSettings &settings,
-                               const std::vector<FileListRow> &rows, bool bSelectedOnly) = 0;
+    // when the progress window has closed. The rows are only read. The log opens with the lines
+    // of skipped, which name the files left out of the batch as converted before. Returns the
+    // sources (folder and name) of the files that failed, in row order, so that they can be tried
+    // again.
+    virtual QStringList RunConversion(const EncoderSettings &settings,
+                                      const std::vector<FileListRow> &rows, bool bSelectedOnly,
+                                      const QStringList &skipped) = 0;
 };

@@ -1,6 +1,5 @@
 #include "cli/CliInputs.h"
 
-#include "batch/TaskPlanner.h"
 #include "cli/CliMessage.h"
 #include "engine/DestinationPath.h"
 #include "filelist/FolderSearch.h"
@@ -54,25 +53,4 @@ CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr)
         }
     }
     return result;
-}
-
-void SkipExisting(const EncoderSettings &settings, std::vector<FileListRow> &rows, std::FILE *pOut,
-                  bool bQuiet)
-{
-    std::erase_if(rows, [&](const FileListRow &row) {
-        if (row.entry.bUnreadable)
-            return false;
-        // The name the MP3 was given, shortened as the run shortens a name too long for its folder.
-        const QString strDest =
-            FitNameLimit(PlanTask(settings, row.strFolder, row.strName, row.entry).m_strDest);
-        // An empty file is no converted file, whoever left it.
-        const PathStatus dest = StatPath(strDest);
-        if (!dest.bRegular || dest.nSize == 0)
-            return false;
-        if (!bQuiet)
-            PrintMessage(
-                pOut,
-                QStringLiteral("skipped %1: %2 exists").arg(row.strFolder + row.strName, strDest));
-        return true;
-    });
 }

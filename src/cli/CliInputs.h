@@ -1,7 +1,6 @@
 #pragma once
 
 #include "filelist/FileListRow.h"
-#include "settings/EncoderSettings.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -19,9 +18,3 @@ struct CliInputs {
 // the inputs before them), and says on pErr why a file or folder cannot be read and which folder
 // holds no such file.
 CliInputs ReadInputs(const QStringList &inputs, std::FILE *pErr);
-
-// Leaves out the readable files whose MP3 name as planned under the settings (before any numbering)
-// is taken in the output folder already, each named on pOut unless bQuiet, so that a batch run
-// again over a growing library converts only the new files.
-void SkipExisting(const EncoderSettings &settings, std::vector<FileListRow> &rows, std::FILE *pOut,
-                  bool bQuiet);

@@ -1,6 +1,6 @@
 #include "cli/CliMessage.h"
 
-#include "platform/TerminalText.h"
+#include "platform/PathBytes.h"
 
 void Print(std::FILE *pOut, const QString &strText)
 {
@@ -9,5 +9,5 @@ void Print(std::FILE *pOut, const QString &strText)
 
 void PrintMessage(std::FILE *pOut, const QString &strText)
 {
-    Print(pOut, QStringLiteral("sonwick-cli: ") + EscapeControlChars(strText) + QLatin1Char('\n'));
+    Print(pOut, QStringLiteral("sonwick-cli: ") + DisplayPath(strText) + QLatin1Char('\n'));
 }

@@ -5,5 +5,5 @@
 MsgResult CCliMessageBox::Show(const QString &strText, MsgIcon, MsgButtons buttons)
 {
     PrintMessage(stderr, strText);
-    return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    return buttons != MsgButtons::Ok ? MsgResult::No : MsgResult::Ok;
 }

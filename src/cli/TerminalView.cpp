@@ -1,7 +1,7 @@
 #include "cli/TerminalView.h"
 
 #include "batch/ConvProg.h"
-#include "platform/TerminalText.h"
+#include "platform/PathBytes.h"
 #include "platform/TickCount.h"
 
 #include <QCoreApplication>
@@ -58,8 +58,7 @@ void CTerminalView::AppendLogRow(const LogRow &row)
         return;
     ClearProgress();
     const QByteArray line =
-        (row.strNumber + row.strTime + QLatin1Char(' ') + EscapeControlChars(row.strText))
-            .toLocal8Bit();
+        (row.strNumber + row.strTime + QLatin1Char(' ') + DisplayPath(row.strText)).toLocal8Bit();
     if (m_bTerminal)
         std::fprintf(m_pOut, "%s%s\033[0m\n", AnsiColour(row.nSeverity), line.constData());
     else

@@ -1,5 +1,6 @@
 // sonwick-cli: the command-line front end. It plans the files' conversion as the main window does
 // and runs the batch under the progress window's logic with a terminal view.
+#include "batch/SkipExisting.h"
 #include "batch/SpaceCheck.h"
 #include "cli/CliBatch.h"
 #include "cli/CliInputs.h"
@@ -11,7 +12,6 @@
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
 #include "platform/SystemError.h"
-#include "platform/TerminalText.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -101,7 +101,7 @@ int PrintInfo(const CliInputs &inputs)
     for (const FileListRow &row : inputs.rows) {
         QStringList cells;
         for (const QString &strCell : row.cells)
-            cells << EscapeControlChars(strCell);
+            cells << DisplayPath(strCell);
         Print(stdout, cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     }
     return inputs.bAllFound && inputs.nUnreadable == 0 ? ExitOk : ExitFailed;
@@ -141,12 +141,16 @@ int main(int argc, char *argv[])
         settings.bKeepGoing = true;
     if (options.bKeepFolders)
         settings.bKeepFolders = true;
+    if (options.bSkipExisting)
+        settings.bSkipExisting = true;
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
         return PrintInfo(inputs);
-    if (options.bSkipExisting)
-        SkipExisting(settings, inputs.rows, stderr, options.bQuiet);
+    if (settings.bSkipExisting)
+        for (const QString &strSkipped : SkipExisting(settings, inputs.rows, false))
+            if (!options.bQuiet)
+                PrintMessage(stderr, strSkipped);
     // Refused before anything is written, where the window would ask.
     if (!options.bNoSpaceCheck)
         if (const auto shortage = FindSpaceShortage(settings, inputs.rows, false)) {

@@ -1,21 +1,21 @@
 #include "filelist/ListedPaths.h"
 
 #include "platform/PathBytes.h"
+#include "platform/PathStatus.h"
 
 #include <QDir>
-#include <cstdlib>
-#include <memory>
 
 namespace
 {
 
-QByteArray CanonicalBytes(const QString &strPath)
+// Device and inode of an existing file, else its path; the two kinds never meet, since a path
+// starts with "/".
+QByteArray IdentityOf(const QString &strPath)
 {
-    const QByteArray bytes = PathToBytes(strPath);
-    const std::unique_ptr<char, decltype(&std::free)> pResolved(
-        ::realpath(bytes.constData(), nullptr), &std::free);
-    if (pResolved)
-        return QByteArray(pResolved.get());
+    const PathStatus status = StatPath(strPath);
+    if (status.bExists)
+        return QByteArray::number(quint64(status.nDevice)) + ':' +
+               QByteArray::number(quint64(status.nInode));
     // Gone since it was read: the path as written, without "." and "..", is the best there is.
     return PathToBytes(QDir::cleanPath(strPath));
 }
@@ -24,21 +24,21 @@ QByteArray CanonicalBytes(const QString &strPath)
 
 bool CListedPaths::Add(const QString &strRowPath)
 {
-    const QByteArray canonical = CanonicalBytes(strRowPath);
-    if (m_canonical.contains(canonical))
+    const QByteArray identity = IdentityOf(strRowPath);
+    if (m_identities.contains(identity))
         return false;
-    m_canonical.insert(canonical);
-    m_mapCanonicalByRow.insert(strRowPath, canonical);
+    m_identities.insert(identity);
+    m_mapIdentityByRow.insert(strRowPath, identity);
     return true;
 }
 
 void CListedPaths::Remove(const QString &strRowPath)
 {
-    const auto found = m_mapCanonicalByRow.constFind(strRowPath);
-    if (found == m_mapCanonicalByRow.constEnd())
+    const auto found = m_mapIdentityByRow.constFind(strRowPath);
+    if (found == m_mapIdentityByRow.constEnd())
         return;
-    m_canonical.remove(*found);
-    m_mapCanonicalByRow.erase(found);
+    m_identities.remove(*found);
+    m_mapIdentityByRow.erase(found);
 }
 
 void CListedPaths::Rename(const QString &strOldRowPath, const QString &strNewRowPath)

@@ -38,3 +38,15 @@ QString SelectionText(int32_t nSelected, double dSizeMB, double dDuration)
     return QString::asprintf("%d file(s) selected, %.2f MB   ", nSelected, NotBelowZero(dSizeMB)) +
            WholeSecondsText(dDuration);
 }
+
+QString FilesReadText(int32_t nRead)
+{
+    return QString::asprintf("%d file(s) read", nRead);
+}
+
+QString AllListedAlreadyText(int32_t nRead)
+{
+    if (nRead == 1)
+        return QStringLiteral("The file is listed already.");
+    return QString::asprintf("All %d files are listed already.", nRead);
+}

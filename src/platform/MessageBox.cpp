@@ -1,6 +1,6 @@
 #include "platform/MessageBox.h"
 
-#include "platform/TerminalText.h"
+#include "platform/PathBytes.h"
 
 #include <atomic>
 #include <cstdio>
@@ -13,8 +13,8 @@ class CStderrMessageBox : public IMessageBoxService
 public:
     MsgResult Show(const QString &strText, MsgIcon, MsgButtons buttons) override
     {
-        std::fprintf(stderr, "%s\n", EscapeControlChars(strText).toLocal8Bit().constData());
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+        std::fprintf(stderr, "%s\n", DisplayPath(strText).toLocal8Bit().constData());
+        return buttons != MsgButtons::Ok ? MsgResult::No : MsgResult::Ok;
     }
 };
 

@@ -3,7 +3,8 @@
 #include <QString>
 
 enum class MsgIcon { Error, Warning, Question, Information };
-enum class MsgButtons { Ok, YesNo };
+// YesNoDefaultNo asks a question whose careless answer would cost something: Enter answers No.
+enum class MsgButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MsgResult { Ok, Yes, No };
 
 // Shows message boxes for whichever front end runs: the GUI on its user-interface thread (the

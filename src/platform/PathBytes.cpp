@@ -10,6 +10,12 @@ bool IsEscapedByte(char16_t c)
     return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF;
 }
 
+// C0, DEL and C1: the characters a terminal may obey.
+bool IsControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
 // The length of the valid UTF-8 sequence at p, or 0; its code point in *pnCode. Overlong forms,
 // surrogates and values above U+10FFFF are not valid, so each of their bytes is escaped alone.
 int DecodeSequence(const unsigned char *p, qsizetype nLeft, char32_t *pnCode)
@@ -122,17 +128,84 @@ QStringList ArgumentsFromBytes(int argc, const char *const *argv)
 
 QString DisplayPath(const QString &strPath)
 {
-    if (!HasUndecodableBytes(strPath))
+    if (!NeedsEscaping(strPath))
         return strPath;
     QString strOut;
     strOut.reserve(strPath.size() + 8);
     for (const QChar c : strPath) {
-        if (IsEscapedByte(c.unicode()))
-            strOut += QString::asprintf("\\x%02x", unsigned(c.unicode() - kEscapeBase));
-        else
+        const char16_t n = c.unicode();
+        if (IsEscapedByte(n))
+            strOut += QString::asprintf("\\x%02x", unsigned(n - kEscapeBase));
+        else if (!IsControl(n))
             strOut += c;
+        else if (n == '\t')
+            strOut += QLatin1String("\\t");
+        else if (n == '\n')
+            strOut += QLatin1String("\\n");
+        else if (n == '\r')
+            strOut += QLatin1String("\\r");
+        else if (n < 0x80)
+            strOut += QString::asprintf("\\x%02x", unsigned(n));
+        else
+            strOut += QString::asprintf("\\u%04x", unsigned(n));
     }
     return strOut;
+}
+
+QString PathFromDisplay(const QString &strShown)
+{
+    QString strOut;
+    strOut.reserve(strShown.size());
+    const qsizetype nLength = strShown.size();
+    // The value of nDigits hexadecimal digits at nAt, or -1.
+    const auto hex = [&](qsizetype nAt, int nDigits) {
+        if (nAt + nDigits > nLength)
+            return -1;
+        int nValue = 0;
+        for (qsizetype i = nAt; i < nAt + nDigits; ++i) {
+            const char16_t c = strShown.at(i).unicode();
+            const int nDigit = c >= '0' && c <= '9'   ? c - '0'
+                               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                      : -1;
+            if (nDigit < 0)
+                return -1;
+            nValue = nValue * 16 + nDigit;
+        }
+        return nValue;
+    };
+    for (qsizetype i = 0; i < nLength; ++i) {
+        const QChar c = strShown.at(i);
+        const QChar next = i + 1 < nLength ? strShown.at(i + 1) : QChar();
+        if (c != QLatin1Char('\\')) {
+            strOut += c;
+        } else if (next == QLatin1Char('t') || next == QLatin1Char('n') ||
+                   next == QLatin1Char('r')) {
+            strOut += QChar(next == QLatin1Char('t')   ? '\t'
+                            : next == QLatin1Char('n') ? '\n'
+                                                       : '\r');
+            ++i;
+        } else if (const int nByte = hex(i + 2, 2); next == QLatin1Char('x') && nByte >= 0) {
+            // Below 0x80 a character; above it a byte that is not UTF-8 on its own.
+            strOut += QChar(char16_t(nByte < 0x80 ? nByte : kEscapeBase + nByte));
+            i += 3;
+        } else if (const int nCode = hex(i + 2, 4); next == QLatin1Char('u') && nCode >= 0) {
+            strOut += QChar(char16_t(nCode));
+            i += 5;
+        } else {
+            strOut += c;
+        }
+    }
+    // Bytes typed one by one that make UTF-8 together read as their text, as from the system.
+    return PathFromBytes(PathToBytes(strOut));
+}
+
+bool NeedsEscaping(const QString &strPath)
+{
+    for (const QChar c : strPath)
+        if (IsEscapedByte(c.unicode()) || IsControl(c.unicode()))
+            return true;
+    return false;
 }
 
 bool HasUndecodableBytes(const QString &strPath)

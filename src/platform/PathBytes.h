@@ -18,8 +18,18 @@ QByteArray PathToBytes(const QString &strPath);
 // with argc and argv after the application object has taken its own options out of them.
 QStringList ArgumentsFromBytes(int argc, const char *const *argv);
 
-// A path for people to read: each byte that is not UTF-8 written as "\xfc". Never opened.
+// A name or a path for people to read, as the list, the dialogs, the log and the terminal show
+// it: each byte that is not UTF-8 written as "\xfc", and each control character, which a name
+// may hold and which a terminal would obey, as a C escape: "\t", "\n", "\r", "\x1b" (U+0080 to
+// U+009F as "\u0085", so that they are not taken for bytes). Everything else is kept. Never
+// opened.
 QString DisplayPath(const QString &strPath);
+// The path a text in DisplayPath's form stands for, each of its escapes turned back into its
+// character or byte: what the user typed over a name shown escaped. A backslash that starts no
+// such escape is kept.
+QString PathFromDisplay(const QString &strShown);
+// Whether DisplayPath writes the path otherwise than it is.
+bool NeedsEscaping(const QString &strPath);
 
 // Whether the path holds bytes that are not UTF-8.
 bool HasUndecodableBytes(const QString &strPath);

@@ -38,9 +38,14 @@ PathStatus StatPath(const QString &strPath)
     };
     if (::stat(PathToBytes(strPath).constData(), &st) != 0)
         return {};
-    return {true, S_ISDIR(st.st_mode), S_ISREG(st.st_mode), int64_t(st.st_size),
+    return {true,
+            S_ISDIR(st.st_mode),
+            S_ISREG(st.st_mode),
+            int64_t(st.st_size),
             QDateTime::fromMSecsSinceEpoch(int64_t(st.st_mtim.tv_sec) * 1000 +
-                                           st.st_mtim.tv_nsec / 1000000)};
+                                           st.st_mtim.tv_nsec / 1000000),
+            uint64_t(st.st_dev),
+            uint64_t(st.st_ino)};
 }
 
 bool PathExists(const QString &strPath)

@@ -13,6 +13,9 @@ struct PathStatus {
     bool bRegular = false;
     int64_t nSize = 0;
     QDateTime modified; // invalid when the path does not exist
+    // Which file it is: two paths name the same file, hard links included, when both agree.
+    uint64_t nDevice = 0;
+    uint64_t nInode = 0;
 };
 PathStatus StatPath(const QString &strPath);
 

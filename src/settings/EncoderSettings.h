@@ -14,6 +14,8 @@ struct EncoderSettings {
     bool bCopyTags = true;       // the source's metadata goes into each MP3 as an ID3v2 tag
     uint32_t nJobs = 0;          // files the window converts at once; 0 the online CPUs
     bool bKeepGoing = false;     // a failed file does not stop the batch
+    // A file whose MP3 is in the output folder already (not empty) is left out of a batch.
+    bool bSkipExisting = false;
     // A file added through a folder goes into the subfolder of the output folder that mirrors
     // where it lies below the folder added.
     bool bKeepFolders = false;

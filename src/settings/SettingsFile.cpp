@@ -81,6 +81,7 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
     settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
     settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
+    settings.bSkipExisting = StoredNumber(file, "SkipExisting", "Batch").value_or(0) != 0;
     settings.bKeepFolders = StoredNumber(file, "KeepFolders", "OUTPUT").value_or(0) != 0;
     settings.strOutputFolder =
         OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
@@ -106,6 +107,8 @@ const StoredKey kStoredKeys[] = {
      [](const EncoderSettings &s) { return QString::number(s.bCopyTags ? 1 : 0); }},
     {"Batch", "KeepGoing",
      [](const EncoderSettings &s) { return QString::number(s.bKeepGoing ? 1 : 0); }},
+    {"Batch", "SkipExisting",
+     [](const EncoderSettings &s) { return QString::number(s.bSkipExisting ? 1 : 0); }},
 };
 
 // Sets the keys whose stored value reads as something else than in settings; when any does, the

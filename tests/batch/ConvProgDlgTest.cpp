@@ -194,7 +194,7 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    CDialogConversion(m_shell, &mainWindow).RunConversion(m_settings, rows, false);
+    CDialogConversion(m_shell, &mainWindow).RunConversion(m_settings, rows, false, {});
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_TRUE(bModalOverMain);
     EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
@@ -205,6 +205,31 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
 
     ExpectSameAsCli(Out(QString()));
+}
+
+// The log opens with the files left out as converted before; the run returns the files that
+// failed, and only those.
+TEST_F(ProgressDialog, LogOpensWithTheSkippedFilesAndTheFailedOnesAreReturned)
+{
+    const std::vector<FileListRow> rows = {ReadFileRow(Fixture("short.m4a")),
+                                           ReadFileRow(Fixture("truncated.m4a")),
+                                           ReadFileRow(Fixture("mono8.m4a"))};
+    m_settings.bKeepGoing = true;
+    const QString strSkipped = QStringLiteral("skipped /music/a.m4a: /out/a.mp3 exists");
+    QString strFirstRow;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (Text(dlg, IDCANCEL) != QStringLiteral("Finish"))
+            return false;
+        strFirstRow = Log(dlg)->topLevelItem(0)->text(3);
+        QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
+        return true;
+    });
+    const QStringList failed =
+        CDialogConversion(m_shell).RunConversion(m_settings, rows, false, {strSkipped});
+    ASSERT_FALSE(finish.m_bTimedOut);
+    EXPECT_EQ(strFirstRow, strSkipped);
+    EXPECT_EQ(failed, QStringList{Fixture("truncated.m4a")});
+    EXPECT_TRUE(DecodesCleanly(Out(QStringLiteral("mono8.mp3"))));
 }
 
 // Open Dir without a file manager says so, as opening a file does.
@@ -259,7 +284,7 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
             return true;
         });
-        CDialogConversion(m_shell).RunConversion(m_settings, rows, false);
+        CDialogConversion(m_shell).RunConversion(m_settings, rows, false, {});
         EXPECT_FALSE(finish.m_bTimedOut);
         return log;
     };
@@ -307,7 +332,7 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         return true;
     });
     CDialogConversion(m_shell).RunConversion(m_settings, {ReadFileRow(Fixture("long60.m4a"))},
-                                             false);
+                                             false, {});
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
     const QString strMp3 = Out(QStringLiteral("long60 (cut short).mp3"));
@@ -429,6 +454,11 @@ TEST_F(ProgressDialog, LogRowsTakeTheirColoursAndTheNewestStaysInView)
     EXPECT_GE(pLog->header()->sectionSize(3), pLog->fontMetrics().horizontalAdvance(strLong));
     EXPECT_EQ(pLog->header()->sectionSize(2), 63);
 
+    // A name's control characters show escaped, as the list and the terminal show them.
+    log(QStringLiteral("Source:  /music/tab\there\x1b.m4a."), 0);
+    EXPECT_EQ(pLog->topLevelItem(pLog->topLevelItemCount() - 1)->text(3),
+              QStringLiteral("Source:  /music/tab\\there\\x1b.m4a."));
+
     // Clear empties the log; the next row is the first again, on white. (Attached only now, so
     // that opening the window started no batch.)
     dlg.Attach(prog);
@@ -470,6 +500,33 @@ TEST_F(ProgressDialog, ControlsFollowTheWindowsSize)
     EXPECT_EQ(rect(IDC_LOG), before[IDC_LOG].adjusted(0, 0, 100, 50));
     for (const int nId : {1094, 1095})
         EXPECT_EQ(rect(nId), before[nId]) << nId;
+}
+
+// The log's description column reaches the list's right edge at any width of the window; fitted
+// to a text wider than that, it keeps the text's width and the list scrolls.
+TEST_F(ProgressDialog, LogDescriptionFollowsTheWindowsWidth)
+{
+    CConvProgDlg dlg(m_shell);
+    ShowAndSettle(dlg);
+    CConvLogList &log = *Log(dlg);
+    const auto descriptionEnd = [&log] {
+        return log.header()->sectionViewportPosition(3) + log.header()->sectionSize(3);
+    };
+    const QSize szBefore = dlg.size();
+    for (const int nWider : {0, 300, 120}) {
+        dlg.resize(szBefore + QSize(nWider, 0));
+        ASSERT_TRUE(Eventually([&] { return dlg.width() == szBefore.width() + nWider; }));
+        EXPECT_EQ(descriptionEnd(), log.viewport()->width()) << nWider;
+    }
+    CConvProg prog(&dlg);
+    const QString strLong(300, QLatin1Char('w'));
+    QCoreApplication::postEvent(&prog, new ConvLogEvent(strLong, 0));
+    QCoreApplication::sendPostedEvents(&prog);
+    dlg.FitLogColumn();
+    dlg.resize(szBefore + QSize(200, 0));
+    ASSERT_TRUE(Eventually([&] { return dlg.width() == szBefore.width() + 200; }));
+    EXPECT_GE(log.header()->sectionSize(3), log.fontMetrics().horizontalAdvance(strLong));
+    EXPECT_GT(descriptionEnd(), log.viewport()->width());
 }
 
 TEST_F(ProgressDialog, KeepsItsPlacement)

@@ -559,43 +559,57 @@ TEST_F(Cli, AKilledRunLeavesOnlyCompleteFiles)
 }
 
 // Run again over a library that has grown, a batch with --skip-existing converts only the new
-// files: a file whose MP3 name is taken is named and left out.
+// files: a file whose MP3 name is taken is named and left out. [Batch] SkipExisting=1 in
+// Config.ini, the window's "Skip files that were converted before", does the same.
 TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
 {
-    const QString strFolder = m_dir.filePath(QStringLiteral("library"));
-    QDir().mkpath(strFolder);
-    for (const char *pszName : {"a.m4a", "b.m4a"})
-        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"),
-                                strFolder + QLatin1Char('/') + QLatin1String(pszName)));
-    const Result first =
-        Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strFolder});
-    EXPECT_EQ(first.nExit, 0) << first.strErr.toStdString();
-    EXPECT_FALSE(first.strErr.contains(QLatin1String("skipped")));
+    const struct {
+        QStringList options;
+        QByteArray config;
+    } cases[] = {
+        {{QStringLiteral("--skip-existing")}, {}},
+        {{}, "[Batch]\nSkipExisting=1\n"},
+    };
+    for (const auto &[options, config] : cases) {
+        const QString strCase = options.isEmpty() ? QStringLiteral("config") : options[0];
+        WriteConfig(config);
+        QDir(m_strOut).removeRecursively();
+        const QString strFolder = m_dir.filePath(QStringLiteral("library ") + strCase);
+        QDir().mkpath(strFolder);
+        for (const char *pszName : {"a.m4a", "b.m4a"})
+            ASSERT_TRUE(QFile::copy(Fixture("short.m4a"),
+                                    strFolder + QLatin1Char('/') + QLatin1String(pszName)));
+        const QStringList args = options + QStringList{QStringLiteral("-o"), m_strOut, strFolder};
+        const Result first = Run(args);
+        EXPECT_EQ(first.nExit, 0) << first.strErr.toStdString();
+        EXPECT_FALSE(first.strErr.contains(QLatin1String("skipped")));
 
-    ASSERT_TRUE(QFile::copy(Fixture("mono8.m4a"), strFolder + QStringLiteral("/c.m4a")));
-    // An empty file under an MP3 name, whoever left it, is no converted file.
-    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strFolder + QStringLiteral("/d.m4a")));
-    QFile empty(m_strOut + QStringLiteral("/d.mp3"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    const Result again =
-        Run({QStringLiteral("--skip-existing"), QStringLiteral("-o"), m_strOut, strFolder});
-    EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
-    for (const char *pszName : {"a", "b"})
-        EXPECT_TRUE(
-            again.strErr.contains(QStringLiteral("sonwick-cli: skipped %1/%2.m4a: %3/%2.mp3 "
-                                                 "exists\n")
-                                      .arg(strFolder, QLatin1String(pszName), m_strOut)))
-            << again.strErr.toStdString();
-    EXPECT_EQ(LastLine(again),
-              QStringLiteral("sonwick-cli: 2 converted, 0 failed, 0 not converted"));
-    EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
-                                          QStringLiteral("c.mp3"), QStringLiteral("d (2).mp3"),
-                                          QStringLiteral("d.mp3")}));
+        ASSERT_TRUE(QFile::copy(Fixture("mono8.m4a"), strFolder + QStringLiteral("/c.m4a")));
+        // An empty file under an MP3 name, whoever left it, is no converted file.
+        ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strFolder + QStringLiteral("/d.m4a")));
+        QFile empty(m_strOut + QStringLiteral("/d.mp3"));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        const Result again = Run(args);
+        EXPECT_EQ(again.nExit, 0) << again.strErr.toStdString();
+        for (const char *pszName : {"a", "b"})
+            EXPECT_TRUE(
+                again.strErr.contains(QStringLiteral("sonwick-cli: skipped %1/%2.m4a: %3/%2.mp3 "
+                                                     "exists\n")
+                                          .arg(strFolder, QLatin1String(pszName), m_strOut)))
+                << again.strErr.toStdString();
+        EXPECT_EQ(LastLine(again),
+                  QStringLiteral("sonwick-cli: 2 converted, 0 failed, 0 not converted"));
+        EXPECT_EQ(OutputFiles(), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"),
+                                              QStringLiteral("c.mp3"), QStringLiteral("d (2).mp3"),
+                                              QStringLiteral("d.mp3")}))
+            << strCase.toStdString();
+    }
 
-    // Without it, an existing name still means the next free one.
-    const Result plain =
-        Run({QStringLiteral("-o"), m_strOut, strFolder + QStringLiteral("/a.m4a")});
+    // Without either, an existing name still means the next free one.
+    WriteConfig({});
+    const Result plain = Run(
+        {QStringLiteral("-o"), m_strOut, m_dir.filePath(QStringLiteral("library config/a.m4a"))});
     EXPECT_EQ(plain.nExit, 0);
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +30,33 @@ TEST(ListedPaths, TellsFilesApartByTheirBytes)
     EXPECT_FALSE(listed.Add(PathFromBytes(folder + "./" + names[0])));
     listed.Remove(strFirst);
     EXPECT_TRUE(listed.Add(PathFromBytes(folder + "./" + names[0])));
+}
+
+// A file comes once whatever path or link it comes by: a symbolic link, a hard link, a spelling
+// with "." and "..". Once its row is removed, it comes again by any of them.
+TEST(ListedPaths, KnowsAFileByAnyPathOrLink)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = PathToBytes(dir.path()) + '/';
+    const QByteArray file = folder + "song.m4a";
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(::mkdir((folder + "sub").constData(), 0700), 0);
+    ASSERT_EQ(::symlink(file.constData(), (folder + "symbolic.m4a").constData()), 0);
+    ASSERT_EQ(::link(file.constData(), (folder + "hard.m4a").constData()), 0);
+    ASSERT_EQ(::link(file.constData(), (folder + "sub/hard in sub.m4a").constData()), 0);
+
+    const QByteArray others[] = {"symbolic.m4a", "hard.m4a", "sub/hard in sub.m4a",
+                                 "sub/../song.m4a"};
+    for (const QByteArray &other : others) {
+        CListedPaths listed;
+        ASSERT_TRUE(listed.Add(PathFromBytes(file)));
+        EXPECT_FALSE(listed.Add(PathFromBytes(folder + other))) << other.constData();
+        listed.Remove(PathFromBytes(file));
+        EXPECT_TRUE(listed.Add(PathFromBytes(folder + other))) << other.constData();
+        EXPECT_FALSE(listed.Add(PathFromBytes(file))) << other.constData();
+    }
 }
 
 } // namespace

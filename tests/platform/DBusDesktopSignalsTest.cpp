@@ -116,7 +116,7 @@ protected:
         NoShell shell;
         CDialogConversion(shell).RunConversion(
             m_settings, {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
-            false);
+            false, {});
         EXPECT_FALSE(run.m_bTimedOut);
         for (const char *pszName : {"short.mp3", "mono8.mp3"})
             EXPECT_TRUE(QFileInfo::exists(m_settings.strOutputFolder + QLatin1String(pszName)));

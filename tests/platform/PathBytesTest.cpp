@@ -69,4 +69,34 @@ TEST(PathBytes, ALatin1NameOpensAsTheSystemGaveIt)
     EXPECT_EQ(::unlink(PathToBytes(strPath).constData()), 0);
 }
 
+// Control characters show as C escapes, in the list, the dialogs, the log and the terminal alike,
+// and each escape reads back as what it stands for.
+TEST(PathBytes, ControlCharactersAreShownEscapedAndReadBack)
+{
+    struct Case {
+        QByteArray bytes;
+        QString strShown;
+    };
+    const Case cases[] = {
+        {"tab\there.m4a", QStringLiteral("tab\\there.m4a")},
+        {"a\nb\rc", QStringLiteral("a\\nb\\rc")},
+        {"\x1b[2J\x7f", QStringLiteral("\\x1b[2J\\x7f")},
+        // U+0085 is a character, told apart from the byte 0x85.
+        {"next\xc2\x85line\x85", QStringLiteral("next\\u0085line\\x85")},
+        {"M\xfc\tller", QStringLiteral("M\\xfc\\tller")},
+    };
+    for (const Case &c : cases) {
+        const QString strPath = PathFromBytes(c.bytes);
+        EXPECT_TRUE(NeedsEscaping(strPath)) << c.bytes.toHex().constData();
+        EXPECT_EQ(DisplayPath(strPath), c.strShown) << c.bytes.toHex().constData();
+        EXPECT_EQ(PathToBytes(PathFromDisplay(c.strShown)), c.bytes) << c.bytes.toHex().constData();
+    }
+    EXPECT_FALSE(NeedsEscaping(QStringLiteral("Müller \\x.m4a")));
+    // Escaped bytes that make UTF-8 together read as their text; a backslash that starts no
+    // escape stays.
+    EXPECT_EQ(PathFromDisplay(QStringLiteral("caf\\xc3\\xa9")), QStringLiteral("café"));
+    EXPECT_EQ(PathFromDisplay(QStringLiteral("a\\b\\x\\x4\\u12 \\")),
+              QStringLiteral("a\\b\\x\\x4\\u12 \\"));
+}
+
 } // namespace

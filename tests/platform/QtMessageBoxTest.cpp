@@ -52,4 +52,28 @@ TEST(QtMessageBox, WorkersBoxShowsOverTheModalWindowAndWaitsForTheAnswer)
     EXPECT_EQ(MsgResult(nResult.load()), MsgResult::Yes);
 }
 
+// Enter answers a question with its default button: Yes for an ordinary question, No for one
+// whose careless Yes would cost something (converting files that will not fit, say).
+TEST(QtMessageBox, EnterAnswersWithTheQuestionsDefault)
+{
+    const std::pair<MsgButtons, MsgResult> cases[] = {
+        {MsgButtons::YesNo, MsgResult::Yes},
+        {MsgButtons::YesNoDefaultNo, MsgResult::No},
+    };
+    for (const auto &[buttons, expected] : cases) {
+        CQtMessageBox service;
+        QTimer enter;
+        QObject::connect(&enter, &QTimer::timeout, [&] {
+            if (auto *pBox = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                enter.stop();
+                QTest::keyClick(pBox, Qt::Key_Return);
+            }
+        });
+        enter.start(10);
+        EXPECT_EQ(service.Show(QStringLiteral("Convert anyway?"), MsgIcon::Warning, buttons),
+                  expected)
+            << int(buttons);
+    }
+}
+
 } // namespace

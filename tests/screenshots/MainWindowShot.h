@@ -18,7 +18,11 @@ public:
     bool OpenFolder(const QString &) override { return true; }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Opened; }
     void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
-    void RunConversion(const EncoderSettings &, const std::vector<FileListRow> &, bool) override {}
+    QStringList RunConversion(const EncoderSettings &, const std::vector<FileListRow> &, bool,
+                              const QStringList &) override
+    {
+        return {};
+    }
     void RunOptions(EncoderSettings &, CSettingsFile &, const std::function<void()> &) override {}
     void RunAbout() override {}
     void Exit(int) override {}

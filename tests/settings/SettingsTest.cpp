@@ -96,16 +96,27 @@ TEST_F(SettingsFile, KeepFoldersIsOffUnlessStoredOn)
 }
 
 // [Batch] Jobs: 0, absent or unreadable stands for the online CPUs, and no more than 64 are used.
-TEST_F(SettingsFile, KeepGoingIsOffUnlessStoredOn)
+// [Batch] KeepGoing and SkipExisting are off unless stored on.
+TEST_F(SettingsFile, BatchSwitchesAreOffUnlessStoredOn)
 {
-    EXPECT_TRUE(m_file.Load(m_settings));
-    EXPECT_FALSE(m_settings.bKeepGoing);
-    m_settings.bKeepGoing = true;
-    EXPECT_TRUE(m_file.Save(m_settings));
-    EXPECT_TRUE(ReadConfig().contains("[Batch]\nKeepGoing=1\n"));
-    m_settings = EncoderSettings{};
-    EXPECT_TRUE(m_file.Load(m_settings));
-    EXPECT_TRUE(m_settings.bKeepGoing);
+    const std::pair<QByteArray, bool EncoderSettings::*> switches[] = {
+        {"KeepGoing", &EncoderSettings::bKeepGoing},
+        {"SkipExisting", &EncoderSettings::bSkipExisting},
+    };
+    for (const auto &[key, pSetting] : switches) {
+        m_settings = EncoderSettings{};
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_FALSE(m_settings.*pSetting) << key.constData();
+        m_settings.*pSetting = true;
+        EXPECT_TRUE(m_file.Save(m_settings));
+        EXPECT_TRUE(ReadConfig().contains(key + "=1\n")) << key.constData();
+        m_settings = EncoderSettings{};
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_TRUE(m_settings.*pSetting) << key.constData();
+        WriteConfig(("[Batch]\n" + key + "=0\n").constData());
+        EXPECT_TRUE(m_file.Load(m_settings));
+        EXPECT_FALSE(m_settings.*pSetting) << key.constData();
+    }
 }
 
 TEST_F(SettingsFile, JobsFromTheBatchSection)

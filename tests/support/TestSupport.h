@@ -137,14 +137,16 @@ class RecordingMessageBox : public IMessageBoxService
 public:
     RecordingMessageBox() { SetMessageBoxService(this); }
     ~RecordingMessageBox() override { SetMessageBoxService(nullptr); }
-    MsgResult Show(const QString &strText, MsgIcon, MsgButtons) override
+    MsgResult Show(const QString &strText, MsgIcon, MsgButtons buttons) override
     {
         m_texts << strText;
+        m_buttons.push_back(buttons);
         if (m_whileShown)
             m_whileShown();
         return m_answer;
     }
     QStringList m_texts;
+    std::vector<MsgButtons> m_buttons; // those of each box, in order
     MsgResult m_answer = MsgResult::Ok;
     // What the test looks at while the box would be open.
     std::function<void()> m_whileShown;

@@ -1,5 +1,7 @@
 #include "app/mainwindow/ZARODlg.h"
 
+#include "batch/BatchBuilder.h"
+#include "batch/SkipExisting.h"
 #include "batch/SpaceCheck.h"
 #include "engine/DestinationPath.h"
 #include "filelist/FileDetails.h"
@@ -20,6 +22,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QSet>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -264,6 +268,8 @@ void CZARODlg::BeginLoading(const QStringList &paths)
     // The list keeps painting: rows join it in batches, and the view must draw itself whenever
     // the window is resized or uncovered.
     m_view.SetLoadingCaption(QString());
+    m_nLoadRead = m_nLoadListed = 0;
+    m_view.SetLoadingText(FilesReadText(0));
     m_loadingTimer.start();
     m_bBusy = 1;
     m_view.SetCaption(kLoadingCaption);
@@ -302,7 +308,11 @@ void CZARODlg::EndLoading()
     m_loadingTimer.stop();
     m_view.ShowLoadingDialog(false);
     ShowTotalText();
-    if (m_list.States().CountItems(STATE_SELECTED) > 0) {
+    if (m_nLoadRead > 0 && m_nLoadListed == 0) {
+        // Otherwise nothing would tell why the list stayed as it was.
+        m_view.SetPaneText(PANE_SELECTION, AllListedAlreadyText(m_nLoadRead));
+        m_view.SetPaneTip(PANE_SELECTION, AllListedAlreadyText(m_nLoadRead));
+    } else if (m_list.States().CountItems(STATE_SELECTED) > 0) {
         UpdateSelectionSummary();
     } else {
         m_view.SetPaneText(PANE_SELECTION, NothingSelectedAfterLoad());
@@ -328,12 +338,14 @@ void CZARODlg::OnLoadingCancel()
 
 void CZARODlg::AppendRow(const FileListRow &row)
 {
+    m_view.SetLoadingText(FilesReadText(++m_nLoadRead));
     // However a file comes again (Add Files, a drop, a folder twice, a second start), it keeps
     // its one row.
     if (!m_listedPaths.Add(row.strFolder + row.strName)) {
         qCInfo(lcList) << "already in the list:" << row.strFolder + row.strName;
         return;
     }
+    ++m_nLoadListed;
     m_arrArrivedRows.push_back({row, m_view.ImageForFile(row.strFolder + row.strName)});
     if (!m_rowTimer.isActive())
         m_rowTimer.start();
@@ -350,6 +362,8 @@ void CZARODlg::InsertArrivedRows()
         m_dTotalDuration += item.row.entry.dDuration;
     }
     m_list.InsertItems(m_list.Model().rowCount(), std::exchange(m_arrArrivedRows, {}));
+    // The totals count the rows as they join the list, also while the load goes on.
+    ShowTotalText();
 }
 
 bool CZARODlg::event(QEvent *pEvent)
@@ -526,6 +540,13 @@ void CZARODlg::OnRightClick(int nRow)
         m_view.ShowRowPopup();
 }
 
+void CZARODlg::OnPopupKey()
+{
+    const int nRow = m_list.States().FindNextItem(STATE_FOCUSED, -1);
+    if (nRow != -1)
+        m_view.ShowRowPopupAtRow(nRow);
+}
+
 void CZARODlg::OnDoubleClick()
 {
     if (m_list.States().CountItems(STATE_SELECTED) > 0)
@@ -553,17 +574,46 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
 {
     if (m_list.Model().IsBusy() || m_bBusy || m_bLoading)
         return;
-    const std::vector<FileListRow> rows = RowsForConversion();
+    std::vector<FileListRow> rows = RowsForConversion();
+    // Left out before the space is counted, as the command line leaves them out.
+    const QStringList skipped =
+        m_settings.bSkipExisting ? SkipExisting(m_settings, rows, bSelectedOnly) : QStringList();
+    if (!skipped.isEmpty() && std::none_of(rows.begin(), rows.end(), [&](const FileListRow &row) {
+            return IsConverted(row, bSelectedOnly);
+        })) {
+        ShowMessageBox(QStringLiteral("Every file was converted before: its MP3 is in the output "
+                                      "folder already."),
+                       MsgIcon::Information);
+        return;
+    }
     if (const auto shortage = FindSpaceShortage(m_settings, rows, bSelectedOnly);
         shortage && ShowMessageBox(SpaceShortageText(*shortage), MsgIcon::Warning,
-                                   MsgButtons::YesNo) != MsgResult::Yes)
+                                   MsgButtons::YesNoDefaultNo) != MsgResult::Yes)
         return;
     m_bConverting = true;
     const auto converted = qScopeGuard([this] {
         m_bConverting = false;
         LoadPendingFiles();
     });
-    m_services.conversion.RunConversion(m_settings, rows, bSelectedOnly);
+    SelectRows(m_services.conversion.RunConversion(m_settings, rows, bSelectedOnly, skipped));
+}
+
+void CZARODlg::SelectRows(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QSet<QString> wanted(paths.begin(), paths.end());
+    CItemStates &states = m_list.States();
+    m_bBusy = 1;
+    states.SetItemStatesWhere(STATE_ANY, STATE_UNSELECTED);
+    bool bFirst = true;
+    for (int nRow = 0; nRow < m_list.Model().rowCount(); ++nRow)
+        if (wanted.contains(RowPath(nRow))) {
+            states.SetItemStates(nRow, bFirst ? STATE_SELECTED | STATE_FOCUSED : STATE_SELECTED);
+            bFirst = false;
+        }
+    m_bBusy = 0;
+    UpdateSelectionSummary();
 }
 
 void CZARODlg::OnOptions()

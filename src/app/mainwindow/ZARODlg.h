@@ -78,7 +78,10 @@ public:
     void OnOpen();
     void OnProperties();
     // Converts every row, or the selected ones; refused while files load or the list is busy.
-    // When the MP3 files would not fit into the output's free space, asks first.
+    // With the settings' bSkipExisting, a file whose MP3 is in the output folder already is left
+    // out and named in the log. When the MP3 files would not fit into the output's free space,
+    // asks first. Afterwards the rows of the files that failed are the selection, so that Convert
+    // Selected tries them again.
     void StartConversion(bool bSelectedOnly);
     void OnOptions();
     void OnAbout();
@@ -86,6 +89,8 @@ public:
     // What the list and the loading dialog report.
     // A right-click on row nRow (-1: below the rows).
     void OnRightClick(int nRow);
+    // Shift+F10 or the Menu key: the row popup at the current row, when there is one.
+    void OnPopupKey();
     void OnDoubleClick();
     void OnLoadingCancel();
 
@@ -138,6 +143,8 @@ private:
     void OfferToRemoveMissing(const QPersistentModelIndex &row);
     void OnRenameCommit(int nRow, int nColumn);
     std::vector<FileListRow> RowsForConversion() const;
+    // Selects the rows of these files alone, the first one current; none leaves the selection.
+    void SelectRows(const QStringList &paths);
 
     IZARODlgView &m_view;
     MainDlgServices m_services;
@@ -163,6 +170,10 @@ private:
     // lay out all its rows again for each.
     std::vector<CReportList::NewItem> m_arrArrivedRows;
     QTimer m_rowTimer;
+    // The files the running load has read, and how many of them it listed; the others were listed
+    // already.
+    int32_t m_nLoadRead = 0;
+    int32_t m_nLoadListed = 0;
     int32_t m_nFileCount = 0;
     double m_dTotalSizeMB = 0;
     double m_dTotalDuration = 0;

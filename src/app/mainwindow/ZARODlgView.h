@@ -29,8 +29,12 @@ public:
     // The loading dialog: shown centred over the window, with a caption naming the file read.
     virtual void ShowLoadingDialog(bool bShow) = 0;
     virtual void SetLoadingCaption(const QString &strCaption) = 0;
+    // The loading dialog's line below its bar: how far the load is.
+    virtual void SetLoadingText(const QString &strText) = 0;
     // The row popup menu, at the mouse pointer.
     virtual void ShowRowPopup() = 0;
+    // The row popup menu, opened by a key: at row nRow, which is in view.
+    virtual void ShowRowPopupAtRow(int nRow) = 0;
     // Stores the window's placement; false when it could not be written.
     virtual bool SaveWindowPlacement() = 0;
 };

@@ -17,8 +17,9 @@ enum OptionControl : int {
     IDC_CHANNEL_LIST = 1089,
     IDC_BITRATE_LIST = 1090,
     IDC_OPTION_NOTE = 1091,
-    IDC_KEEP_GOING = 1093,   // check box: go on with the next file when one fails
-    IDC_KEEP_FOLDERS = 1095, // check box
+    IDC_KEEP_GOING = 1093,    // check box: go on with the next file when one fails
+    IDC_SKIP_EXISTING = 1094, // check box: skip files that were converted before
+    IDC_KEEP_FOLDERS = 1095,  // check box
 };
 
 // What the options dialog's logic asks of the dialog that shows it.

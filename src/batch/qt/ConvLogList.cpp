@@ -4,6 +4,7 @@
 #include "platform/PathBytes.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace
 {
@@ -82,11 +83,28 @@ void CConvLogList::ClearRows()
 {
     clear();
     m_nLongest = 0;
+    m_nFitted = 0;
+    FillWidth();
 }
 
 void CConvLogList::FitDescription()
 {
     // An empty log keeps its width, so that the heading stays readable.
     if (topLevelItemCount() > 0)
-        header()->resizeSection(COL_TEXT, qMax(m_nLongest, header()->sectionSizeHint(COL_TEXT)));
+        m_nFitted = m_nLongest;
+    FillWidth();
+}
+
+void CConvLogList::resizeEvent(QResizeEvent *pEvent)
+{
+    QTreeWidget::resizeEvent(pEvent);
+    FillWidth();
+}
+
+void CConvLogList::FillWidth()
+{
+    QHeaderView *pHeader = header();
+    const int nOthers = pHeader->length() - pHeader->sectionSize(COL_TEXT);
+    pHeader->resizeSection(COL_TEXT, std::max({viewport()->width() - nOthers, m_nFitted,
+                                               pHeader->sectionSizeHint(COL_TEXT)}));
 }

@@ -14,10 +14,21 @@ public:
 
     void AppendRow(const LogRow &row);
     void ClearRows();
-    // Fits the description column to its longest text.
+    // Fits the description column to its longest text; it still fills the width left by the
+    // other columns.
     void FitDescription();
 
+protected:
+    // The description column follows the width of the list, and so of the window.
+    void resizeEvent(QResizeEvent *pEvent) override;
+
 private:
+    // Makes the description column fill the width the other columns leave, and no narrower than
+    // its heading or the text it was last fitted to.
+    void FillWidth();
+
     // The widest description so far, so that fitting never measures every row again.
     int m_nLongest = 0;
+    // The width the last fitting asked for; 0 before any.
+    int m_nFitted = 0;
 };

@@ -5,16 +5,26 @@
 #include "batch/qt/ConvProgDlg.h"
 #include "settings/EncoderSettings.h"
 
-void CDialogConversion::RunConversion(const EncoderSettings &settings,
-                                      const std::vector<FileListRow> &rows, bool bSelectedOnly)
+QStringList CDialogConversion::RunConversion(const EncoderSettings &settings,
+                                             const std::vector<FileListRow> &rows,
+                                             bool bSelectedOnly, const QStringList &skipped)
 {
     CConvProgDlg dlg(m_shell, m_pOwner);
     // Goes before its view: its end waits for the batch's threads, which may still call the view.
     CConvProg prog(&dlg);
     prog.SetJobs(ResolveJobs(settings.nJobs));
     prog.SetKeepGoing(settings.bKeepGoing);
+    prog.SetOpeningLines(skipped);
     if (!BuildBatch(settings, rows, bSelectedOnly, prog))
-        return;
+        return {};
     dlg.Attach(prog);
     dlg.exec();
+    QStringList failed;
+    if (const CParallelBatch *pBatch = prog.Batch()) {
+        const std::vector<CParallelBatch::TaskResult> &results = pBatch->Results();
+        for (size_t nTask = 0; nTask < results.size(); ++nTask)
+            if (results[nTask].outcome == TaskOutcome::Failed)
+                failed << prog.Tasks()[nTask].m_strSource;
+    }
+    return failed;
 }

@@ -3,6 +3,7 @@
 #include "dialogkit/qt/DialogTemplate.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -20,6 +21,10 @@ CProcessing::CProcessing(std::function<void()> onCancel, QWidget *pOwner)
     pBar->setRange(0, 0); // a marquee: the bar moves without telling how far the load is
     pBar->setTextVisible(false);
 
+    auto *pCount = new QLabel(this);
+    SetDlgItemId(*pCount, IDC_PROCESSING_COUNT);
+    pCount->setGeometry(MapDialogRect(*this, QRect(7, 25, 245, 10)));
+
     auto *pCancel = new QPushButton(QStringLiteral("Cancel"), this);
     SetDlgItemId(*pCancel, IDC_PROCESSING_CANCEL);
     pCancel->setGeometry(MapDialogRect(*this, QRect(259, 23, 50, 14)));
@@ -32,6 +37,11 @@ void CProcessing::ShowCentred()
     if (const QWidget *pOwner = parentWidget())
         move(pOwner->geometry().center() - rect().center());
     show();
+}
+
+void CProcessing::SetCountText(const QString &strText)
+{
+    static_cast<QLabel *>(GetDlgItem(*this, IDC_PROCESSING_COUNT))->setText(strText);
 }
 
 void CProcessing::closeEvent(QCloseEvent *pEvent)

@@ -7,10 +7,11 @@
 constexpr int IDD_PROCESSING = 157;
 constexpr int IDC_PROCESSING_CANCEL = 3;
 constexpr int IDC_PROCESSING_PROGRESS = 1054;
+constexpr int IDC_PROCESSING_COUNT = 1055;
 
 // The small modeless dialog shown while files load: an endless bar, the file being read in its
-// caption, and Cancel. Cancel and the close box ask the main window to stop the load; Esc and
-// Enter do nothing, so no key stops it by accident.
+// caption, how many files have been read beside Cancel, and Cancel. Cancel and the close box ask
+// the main window to stop the load; Esc and Enter do nothing, so no key stops it by accident.
 class CProcessing : public QDialog
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     // Shows it centred over its owner.
     void ShowCentred();
+    // The line beside Cancel: how many files have been read.
+    void SetCountText(const QString &strText);
     void reject() override {}
 
 protected:

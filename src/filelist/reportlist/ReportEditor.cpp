@@ -3,6 +3,7 @@
 #include "filelist/reportlist/EditorOverlay.h"
 #include "filelist/reportlist/ItemStates.h"
 #include "filelist/reportlist/ReportModel.h"
+#include "platform/PathBytes.h"
 
 #include <algorithm>
 
@@ -104,11 +105,15 @@ bool CReportEditor::BeginEdit(int nRow, int nColumn, const std::optional<QString
     const QString strCell = m_model.GetItemText(nRow, nColumn);
     if (nColumn == 0)
         m_strTextBeforeEdit = strCell;
+    // A name that holds bytes that are not UTF-8 or control characters is edited as the list shows
+    // it, escaped; the escapes the user leaves stand for what they stood for.
     const QString strText = text.value_or(strCell);
-    const qsizetype nDot = strText.lastIndexOf(QLatin1Char('.'));
-    const int nSelectLength = int(nDot < 0 ? strText.size() : nDot);
-    m_pOverlay->ShowEditor(
-        {nRow, nColumn, strText, nSelectLength, EditorAlignment(m_model.ColumnAlignment(nColumn))});
+    m_bEditEscaped = NeedsEscaping(strText);
+    const QString strShown = DisplayPath(strText);
+    const qsizetype nDot = strShown.lastIndexOf(QLatin1Char('.'));
+    const int nSelectLength = int(nDot < 0 ? strShown.size() : nDot);
+    m_pOverlay->ShowEditor({nRow, nColumn, strShown, nSelectLength,
+                            EditorAlignment(m_model.ColumnAlignment(nColumn))});
     return true;
 }
 
@@ -118,7 +123,8 @@ bool CReportEditor::EndEdit(bool bCommit)
         return false;
     const int nRow = m_nEditRow;
     const int nColumn = m_nEditColumn;
-    const QString strText = m_pOverlay->EditorText();
+    const QString strText =
+        m_bEditEscaped ? PathFromDisplay(m_pOverlay->EditorText()) : m_pOverlay->EditorText();
     // The edit is over before anyone hears of it, so that a listener may change the cell or
     // start another edit.
     m_nEditRow = m_nEditColumn = -1;

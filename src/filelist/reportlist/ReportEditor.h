@@ -90,6 +90,8 @@ private:
     int m_nEditRow = -1;
     int m_nEditColumn = -1;
     QString m_strTextBeforeEdit;
+    // The editor shows the text escaped, as the list does.
+    bool m_bEditEscaped = false;
     uint32_t m_nDoubleClickMs = 400;
     bool m_bPressed = false; // a left press was seen
     int m_nLastPressRow = -1;

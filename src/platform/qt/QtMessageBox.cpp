@@ -11,9 +11,13 @@ namespace
 
 MsgResult ShowHere(const QString &strText, MsgIcon icon, MsgButtons buttons)
 {
+    // The names in a message show as the list shows them; its own lines stay lines.
+    QStringList lines = strText.split(QLatin1Char('\n'));
+    for (QString &strLine : lines)
+        strLine = DisplayPath(strLine);
     // Over the modal window in use, the progress window say, rather than hidden behind it.
-    const std::unique_ptr<QMessageBox> pBox =
-        CreateMessageBox(DisplayPath(strText), icon, buttons, QApplication::activeModalWidget());
+    const std::unique_ptr<QMessageBox> pBox = CreateMessageBox(
+        lines.join(QLatin1Char('\n')), icon, buttons, QApplication::activeModalWidget());
     const int nAnswer = pBox->exec();
     if (buttons == MsgButtons::Ok)
         return MsgResult::Ok;
@@ -39,10 +43,12 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const QString &strText, MsgIcon ic
     case MsgIcon::Information:
         break;
     }
-    return std::make_unique<QMessageBox>(
+    auto pBox = std::make_unique<QMessageBox>(
         nIcon, QStringLiteral("Sonwick"), strText,
-        buttons == MsgButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-        pParent);
+        buttons == MsgButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No, pParent);
+    if (buttons == MsgButtons::YesNoDefaultNo)
+        pBox->setDefaultButton(QMessageBox::No);
+    return pBox;
 }
 
 MsgResult CQtMessageBox::Show(const QString &strText, MsgIcon icon, MsgButtons buttons)

@@ -5,6 +5,7 @@
 #include <array>
 #include <deque>
 #include <utility>
+#include <vector>
 
 // What the main window's logic showed, and what it asked of its services, for tests that drive
 // the logic without a window.
@@ -29,7 +30,9 @@ public:
         m_nLoadingShows += bShow ? 1 : 0;
     }
     void SetLoadingCaption(const QString &strCaption) override { m_loadingCaptions << strCaption; }
+    void SetLoadingText(const QString &strText) override { m_strLoadingText = strText; }
     void ShowRowPopup() override { ++m_nPopups; }
+    void ShowRowPopupAtRow(int nRow) override { m_popupRows.push_back(nRow); }
     bool SaveWindowPlacement() override
     {
         ++m_nPlacementSaves;
@@ -43,7 +46,9 @@ public:
     bool m_bLoadingShown = false;
     int m_nLoadingShows = 0;
     QStringList m_loadingCaptions;
+    QString m_strLoadingText;
     int m_nPopups = 0;
+    std::vector<int> m_popupRows; // the rows of the popups a key opened
     int m_nPlacementSaves = 0;
 };
 
@@ -97,22 +102,26 @@ public:
 class FakeConversionRunner : public IConversionRunner
 {
 public:
-    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                       bool bSelectedOnly) override
+    QStringList RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                              bool bSelectedOnly, const QStringList &skipped) override
     {
-        m_runs.push_back({settings, rows, bSelectedOnly});
+        m_runs.push_back({settings, rows, bSelectedOnly, skipped});
         if (m_during)
             m_during();
+        return std::exchange(m_failed, {});
     }
 
     struct Run {
         EncoderSettings settings;
         std::vector<FileListRow> rows;
         bool bSelectedOnly;
+        QStringList skipped;
     };
     std::vector<Run> m_runs;
     // What happens while the progress window is open.
     std::function<void()> m_during;
+    // The files the next run reports as failed.
+    QStringList m_failed;
 };
 
 class FakeAppDialogs : public IAppDialogs

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <new>
 #include <thread>
+#include <unistd.h>
 
 // The main window's loads: its loader thread reads the chosen files and searches dropped folders
 // while the window goes on, and a Cancel or a new load ends a running one.
@@ -84,6 +85,11 @@ TEST_F(MainDlgTest, AFileAlreadyListedIsNotAddedAgain)
     const QStringList paths = Copies({"short.m4a", "mono22.m4a"});
     const QString strLink = m_files.filePath(QStringLiteral("link.m4a"));
     ASSERT_TRUE(QFile::link(paths[0], strLink));
+    // A hard link is the same file by another name, in the folder loaded as well.
+    const QString strHardLink = m_files.filePath(QStringLiteral("hard.m4a"));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(paths[0]).constData(), QFile::encodeName(strHardLink).constData()),
+        0);
     ASSERT_TRUE(QDir(m_files.path()).mkdir(QStringLiteral("sub")));
     const QStringList expected{QStringLiteral("mono22.m4a"), QStringLiteral("short.m4a")};
     const double dSizeMB =
@@ -92,7 +98,7 @@ TEST_F(MainDlgTest, AFileAlreadyListedIsNotAddedAgain)
     Load({paths[0], m_files.path() + QStringLiteral("/sub/../short.m4a"),
           m_files.path() + QStringLiteral("/./short.m4a"), m_files.path()});
     EXPECT_EQ(Names(), expected);
-    Load({m_files.path(), strLink});
+    Load({m_files.path(), strLink, strHardLink});
     Dlg().OnOpenFiles({m_files.path(), m_files.path()});
     ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
     EXPECT_EQ(Names(), expected);
@@ -140,6 +146,37 @@ TEST_F(MainDlgTest, LongLoadShowsItsCaptionsAndTheLoadingDialog)
                            QStringLiteral("Reading  ") + Fixture("mono22.m4a")}));
     EXPECT_EQ(Dlg().FileCount(), 2);
     EXPECT_TRUE(Dlg().OnClose());
+}
+
+// While a load runs the loading dialog counts the files read and the totals count the rows listed
+// so far; a load whose files were all listed already says so.
+TEST_F(MainDlgTest, LoadCountsItsFilesAndSaysWhenAllWereListedAlready)
+{
+    const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"});
+    HoldFilesNamed(QStringLiteral("short"));
+    m_fakes.chooser.m_answers.push_back({m_files.path()});
+    Dlg().OnAddFiles();
+    ASSERT_TRUE(Eventually([&] { return Dlg().List().Model().rowCount() == 1; }));
+    EXPECT_TRUE(Dlg().IsLoading());
+    EXPECT_EQ(m_view.m_strLoadingText, QStringLiteral("1 file(s) read"));
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("1 file(s)   ")))
+        << Pane(PANE_TOTALS).toStdString();
+    m_gate.release();
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
+    EXPECT_EQ(m_view.m_strLoadingText, QStringLiteral("3 file(s) read"));
+    EXPECT_EQ(Pane(PANE_SELECTION), NothingSelectedAfterLoad());
+
+    // The same folder again, and a single file again.
+    m_gate.release(2);
+    Load({m_files.path()});
+    EXPECT_EQ(Dlg().FileCount(), 3);
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("All 3 files are listed already."));
+    Load({paths[0]});
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("The file is listed already."));
+    // A load that adds anything shows the selection as before.
+    Load({paths[0], Fixture("mono8.m4a")});
+    EXPECT_EQ(Dlg().FileCount(), 4);
+    EXPECT_EQ(Pane(PANE_SELECTION), NothingSelectedAfterLoad());
 }
 
 TEST_F(MainDlgTest, CancelKeepsTheRowsReadAndEndsTheLoad)

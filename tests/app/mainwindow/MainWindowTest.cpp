@@ -19,6 +19,8 @@
 #include "support/TestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QDropEvent>
@@ -55,10 +57,10 @@ class SwitchRunner : public IConversionRunner
 {
 public:
     explicit SwitchRunner(IConversionRunner &target) : m_pTarget(&target) {}
-    void RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                       bool bSelectedOnly) override
+    QStringList RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+                              bool bSelectedOnly, const QStringList &skipped) override
     {
-        m_pTarget->RunConversion(settings, rows, bSelectedOnly);
+        return m_pTarget->RunConversion(settings, rows, bSelectedOnly, skipped);
     }
     IConversionRunner *m_pTarget;
 };
@@ -397,6 +399,39 @@ TEST_F(MainWindowTest, RowPopupOnRowsOnlyWithConvertSelectedInBold)
     EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("2 file(s)")));
 }
 
+// Shift+F10 and the Menu key open the row popup as a right-click does, below the current row's
+// name wherever the mouse pointer is, and never twice.
+TEST_F(MainWindowTest, PopupKeysOpenTheRowPopupAtTheCurrentRow)
+{
+    AddWithF6(Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"}));
+    Click(1, COL_SIZE);
+    QCursor::setPos(m_window.mapToGlobal(QPoint(5, 5)));
+    const QRect rcName = List().visualRect(Model().index(1, COL_NAME));
+    const QPoint ptExpected = List().viewport()->mapToGlobal(rcName.bottomLeft());
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_F10, Qt::ShiftModifier},
+                                                              {Qt::Key_Menu, Qt::NoModifier}};
+    for (const auto &[nKey, modifiers] : keys) {
+        Key(nKey, modifiers);
+        // What a platform sends besides the key.
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, rcName.center(),
+                                  List().viewport()->mapToGlobal(rcName.center()));
+        QApplication::sendEvent(&List(), &request);
+        QMenu *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_EQ(pMenu, &m_window.RowPopup()) << nKey;
+        EXPECT_EQ(pMenu->pos(), ptExpected) << nKey;
+        pMenu->close();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "opened once";
+    }
+    // Its entries act on the selection, as after a right-click.
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    QMenu &menu = m_window.RowPopup();
+    QTest::mouseClick(&menu, Qt::LeftButton, {},
+                      menu.actionGeometry(menu.actions().first()).center());
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[0].bSelectedOnly);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[0].rows[1].bSelected);
+}
+
 TEST_F(MainWindowTest, ConvertKeysAndDoubleClickHandTheRowsOver)
 {
     AddWithF6(Copies({"mono22.m4a", "short.m4a"}));
@@ -446,6 +481,37 @@ TEST_F(MainWindowTest, F3ConvertsEveryRowInTheProgressDialog)
     EXPECT_EQ(Pane(PANE_TOTALS), strTotalsBefore);
 
     ExpectSameAsCli(Settings().strOutputFolder);
+}
+
+// Converting the same list twice with "Skip files that were converted before" makes each MP3 once:
+// the second time every file is left out, and the window says so instead of opening the progress
+// window.
+TEST_F(MainWindowTest, SkipExistingConvertsTheSameListOnce)
+{
+    AddWithF6(Copies({"short.m4a", "mono8.m4a"}));
+    QTemporaryDir out;
+    Settings().strOutputFolder = out.path() + QLatin1Char('/');
+    Settings().bSkipExisting = true;
+    m_runner.m_pTarget = &m_dialogConversion;
+    int nWindows = 0;
+    WhileModal finish([&](CConvProgDlg &dlg) {
+        if (ButtonText(dlg, IDCANCEL) != QStringLiteral("Finish"))
+            return false;
+        ++nWindows;
+        QTest::mouseClick(qobject_cast<QPushButton *>(GetDlgItem(dlg, IDCANCEL)), Qt::LeftButton);
+        return true;
+    });
+    Key(Qt::Key_F3);
+    ASSERT_FALSE(finish.m_bTimedOut);
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    Key(Qt::Key_F3);
+    EXPECT_EQ(nWindows, 1);
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("Every file was converted before: its MP3 is in the "
+                                         "output folder already.")});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{QStringLiteral("mono8.mp3"), QStringLiteral("short.mp3")}));
 }
 
 // Told to end (a logout sends SIGTERM), the program cancels the running conversion without the
@@ -627,6 +693,11 @@ TEST_F(MainWindowTest, LongLoadShowsTheLoadingDialogWhoseCancelEndsIt)
     CProcessing &loading = m_window.LoadingDialog();
     ASSERT_TRUE(Eventually([&] { return loading.isVisible(); }));
     EXPECT_EQ(loading.windowTitle(), QStringLiteral("Reading  ") + paths[1]);
+    const auto *pCount = qobject_cast<QLabel *>(GetDlgItem(loading, IDC_PROCESSING_COUNT));
+    ASSERT_NE(pCount, nullptr);
+    EXPECT_EQ(pCount->text(), QStringLiteral("1 file(s) read"));
+    EXPECT_TRUE(pCount->isVisible());
+    EXPECT_TRUE(Pane(PANE_TOTALS).startsWith(QStringLiteral("1 file(s)   ")));
     EXPECT_EQ(m_window.windowTitle(),
               QStringLiteral("Loading files, this may takes up to minutes, please wait..."));
     m_window.close();

@@ -135,7 +135,7 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
     const QByteArray hand = output + rest + "lamebits = 7\n";
     const QByteArray changed =
         output + "KeepFolders=0\n" + rest +
-        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n[Batch]\nKeepGoing=0\n";
+        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
     const QString strRefused = QStringLiteral("An error occurred while saving settings! ") +
                                strConfig + QStringLiteral(": Permission denied");
     enum class Session { Window, WindowChoosing192, CliSaving192 };
@@ -229,6 +229,7 @@ TEST_F(MainDlgTest, TooLittleFreeSpaceAsksFirst)
                     .match(m_messages.m_texts[0])
                     .hasMatch())
         << m_messages.m_texts[0].toStdString();
+    EXPECT_EQ(m_messages.m_buttons[0], MsgButtons::YesNoDefaultNo) << "Enter converts nothing";
     EXPECT_TRUE(m_fakes.conversion.m_runs.empty());
 
     m_messages.m_answer = MsgResult::Yes;
@@ -435,6 +436,106 @@ TEST_F(MainDlgTest, PopupOnlyOnARowAndDoubleClickConvertsTheSelection)
     EXPECT_TRUE(run.rows[1].bSelected);
     EXPECT_EQ(run.rows[1].strFolder + run.rows[1].strName, Fixture("stereo44.m4a"));
     EXPECT_EQ(run.rows[1].entry.nSampleRate, 44100u);
+}
+
+// Shift+F10 and the Menu key open the popup at the current row, and at none without one.
+TEST_F(MainDlgTest, PopupKeyOpensThePopupAtTheCurrentRow)
+{
+    Dlg().OnPopupKey();
+    EXPECT_TRUE(m_view.m_popupRows.empty()) << "an empty list has no current row";
+    Load(Fixtures({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
+    Dlg().List().States().SetItemStates(2, STATE_FOCUSED);
+    Dlg().OnPopupKey();
+    EXPECT_EQ(m_view.m_popupRows, std::vector<int>{2});
+    EXPECT_EQ(m_view.m_nPopups, 0) << "not at the mouse pointer";
+}
+
+// With "Skip files that were converted before" a file whose MP3 is in the output folder (not
+// empty) is left out of the batch, before its space is counted, and named in the log as the
+// command line names it; a batch with nothing left converts nothing and says why.
+TEST_F(MainDlgTest, SkipExistingLeavesOutTheFilesConvertedBefore)
+{
+    const QStringList paths = Copies({"mono22.m4a", "short.m4a", "stereo44.m4a"});
+    Load(paths);
+    QTemporaryDir out;
+    Dlg().Settings().strOutputFolder = out.path() + QLatin1Char('/');
+    const auto writeMp3 = [&](const char *pszName, const QByteArray &content) {
+        QFile mp3(out.filePath(QLatin1String(pszName)));
+        ASSERT_TRUE(mp3.open(QIODevice::WriteOnly));
+        mp3.write(content);
+    };
+    writeMp3("mono22.mp3", "ID3");
+    writeMp3("short.mp3", {}); // an empty file is no converted file
+    const QString strSkipped =
+        QStringLiteral("skipped %1: %2/mono22.mp3 exists").arg(paths[0], out.path());
+    const auto names = [](const std::vector<FileListRow> &rows) {
+        QStringList list;
+        for (const FileListRow &row : rows)
+            list << row.strName;
+        return list;
+    };
+
+    Dlg().StartConversion(false);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
+    EXPECT_EQ(names(m_fakes.conversion.m_runs[0].rows).size(), 3) << "off by default";
+    EXPECT_TRUE(m_fakes.conversion.m_runs[0].skipped.isEmpty());
+
+    Dlg().Settings().bSkipExisting = true;
+    Dlg().StartConversion(false);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 2u);
+    EXPECT_EQ(names(m_fakes.conversion.m_runs[1].rows),
+              (QStringList{QStringLiteral("short.m4a"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_EQ(m_fakes.conversion.m_runs[1].skipped, QStringList{strSkipped});
+    EXPECT_EQ(Names().size(), 3) << "the list keeps its rows";
+
+    // Only the rows converted are looked at.
+    Select({2});
+    Dlg().StartConversion(true);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 3u);
+    EXPECT_TRUE(m_fakes.conversion.m_runs[2].skipped.isEmpty());
+
+    writeMp3("short.mp3", "ID3");
+    writeMp3("stereo44.mp3", "ID3");
+    Dlg().StartConversion(false);
+    EXPECT_EQ(m_fakes.conversion.m_runs.size(), 3u);
+    EXPECT_EQ(m_messages.m_texts,
+              QStringList{QStringLiteral("Every file was converted before: its MP3 is in the "
+                                         "output folder already.")});
+}
+
+// After the progress window the files that failed are the selection, so that Convert Selected
+// tries exactly them again; a batch without failures leaves the selection as it was.
+TEST_F(MainDlgTest, FilesThatFailedAreSelectedAfterTheBatch)
+{
+    Load(Fixtures({"mono22.m4a", "short.m4a", "stereo44.m4a", "mono8.m4a"}));
+    const QStringList names = Names();
+    const auto rowOf = [&](const char *pszName) {
+        return int(names.indexOf(QLatin1String(pszName)));
+    };
+    Select({rowOf("mono8.m4a")});
+    m_fakes.conversion.m_failed = {Fixture("stereo44.m4a"), Fixture("mono22.m4a")};
+    Dlg().StartConversion(false);
+    const CItemStates &states = Dlg().List().States();
+    QStringList selected;
+    for (int nRow = states.FindNextItem(STATE_SELECTED, -1); nRow != -1;
+         nRow = states.FindNextItem(STATE_SELECTED, nRow))
+        selected << names[nRow];
+    selected.sort();
+    EXPECT_EQ(selected,
+              (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_EQ(states.FindNextItem(STATE_FOCUSED, -1),
+              std::min(rowOf("mono22.m4a"), rowOf("stereo44.m4a")));
+    EXPECT_TRUE(Pane(PANE_SELECTION).startsWith(QStringLiteral("2 file(s) selected")));
+
+    Dlg().StartConversion(true);
+    ASSERT_EQ(m_fakes.conversion.m_runs.size(), 2u);
+    QStringList tried;
+    for (const FileListRow &row : m_fakes.conversion.m_runs[1].rows)
+        if (row.bSelected)
+            tried << row.strName;
+    tried.sort();
+    EXPECT_EQ(tried, (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
+    EXPECT_EQ(states.CountItems(STATE_SELECTED), 2) << "nothing failed this time";
 }
 
 TEST_F(MainDlgTest, ConversionIsRefusedWhileTheListIsBusy)

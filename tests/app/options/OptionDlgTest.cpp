@@ -59,7 +59,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 195)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 208)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -91,13 +91,27 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     EXPECT_GT(pKeepGoing->y(), pGroup->geometry().bottom());
     EXPECT_LT(pKeepGoing->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
 
-    // The next check box below it, also above the buttons.
-    auto *pKeepFolders = Item<QCheckBox>(dlg, 1095);
-    ASSERT_TRUE(pKeepFolders);
-    EXPECT_EQ(pKeepFolders->text(), QStringLiteral("Keep the folder structure of added folders"));
-    EXPECT_FALSE(pKeepFolders->isChecked());
-    EXPECT_GT(pKeepFolders->y(), pKeepGoing->geometry().bottom());
-    EXPECT_LT(pKeepFolders->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
+    // The next check boxes below it, one under the other, also above the buttons, each whole: its
+    // box and text fit inside it and inside the dialog.
+    const QWidget *pAbove = pKeepGoing;
+    for (const auto &[nId, pszText] :
+         {std::pair{1094, "Skip files that were converted before"},
+          std::pair{1095, "Keep the folder structure of added folders"}}) {
+        auto *pBox = Item<QCheckBox>(dlg, nId);
+        ASSERT_TRUE(pBox) << nId;
+        EXPECT_EQ(pBox->text(), QLatin1String(pszText));
+        EXPECT_FALSE(pBox->isChecked()) << nId;
+        EXPECT_GT(pBox->y(), pAbove->geometry().bottom()) << nId;
+        EXPECT_LT(pBox->geometry().bottom(), Item<QPushButton>(dlg, 1)->y()) << nId;
+        pAbove = pBox;
+    }
+    for (const int nId : {1093, 1094, 1095}) {
+        const auto *pBox = Item<QCheckBox>(dlg, nId);
+        EXPECT_GE(pBox->width(), pBox->sizeHint().width()) << nId;
+        EXPECT_GE(pBox->height(), pBox->fontMetrics().height()) << nId;
+        EXPECT_TRUE(dlg.rect().contains(pBox->geometry())) << nId;
+    }
+    EXPECT_TRUE(dlg.rect().contains(Item<QPushButton>(dlg, 1)->geometry()));
 
     // Each label names the list beside it, top to bottom.
     const struct {
@@ -171,10 +185,12 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     Item<QComboBox>(dlg, 1089)->setCurrentIndex(2);
     Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
     Item<QCheckBox>(dlg, 1093)->click();
+    Item<QCheckBox>(dlg, 1094)->click();
     Item<QCheckBox>(dlg, 1095)->click();
     QTest::mouseClick(Item<QPushButton>(dlg, 1), Qt::LeftButton);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(m_settings.bKeepFolders);
+    EXPECT_TRUE(m_settings.bSkipExisting);
     EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/srv/mp3/"));
     EXPECT_EQ(m_settings.nFreqIndex, 5);
     EXPECT_EQ(m_settings.nChannelMode, 2);

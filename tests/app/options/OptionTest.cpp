@@ -196,17 +196,26 @@ TEST_F(Option, OkWithAnEmptyFolderIsRefusedAndStoresNothing)
     ExpectSettings(kStored);
 }
 
-// The box shows the setting; only OK stores what it then says.
-TEST_F(Option, KeepGoingIsStoredOnOkOnly)
+// Each batch box shows its setting; only OK stores what it then says, into Config.ini too.
+TEST_F(Option, BatchBoxesAreStoredOnOkOnly)
 {
-    EXPECT_FALSE(m_view.IsChecked(IDC_KEEP_GOING));
-    m_view.SetCheck(IDC_KEEP_GOING, true);
-    m_option.OnCancel();
-    EXPECT_FALSE(m_settings.bKeepGoing);
-    m_option.OnOK();
-    EXPECT_TRUE(m_settings.bKeepGoing);
-    m_option.OnInitDialog();
-    EXPECT_TRUE(m_view.IsChecked(IDC_KEEP_GOING));
+    const std::pair<int, bool EncoderSettings::*> boxes[] = {
+        {IDC_KEEP_GOING, &EncoderSettings::bKeepGoing},
+        {IDC_SKIP_EXISTING, &EncoderSettings::bSkipExisting},
+    };
+    for (const auto &[nBox, pSetting] : boxes) {
+        EXPECT_FALSE(m_view.IsChecked(nBox)) << nBox;
+        m_view.SetCheck(nBox, true);
+        m_option.OnCancel();
+        EXPECT_FALSE(m_settings.*pSetting) << nBox;
+        m_option.OnOK();
+        EXPECT_TRUE(m_settings.*pSetting) << nBox;
+        EncoderSettings stored;
+        ASSERT_TRUE(m_file.Load(stored));
+        EXPECT_TRUE(stored.*pSetting) << nBox;
+        m_option.OnInitDialog();
+        EXPECT_TRUE(m_view.IsChecked(nBox)) << nBox;
+    }
 }
 
 TEST_F(Option, CancelStoresNothing)
@@ -263,7 +272,7 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
                               "[OUTPUT]\nDesDir=" +
                               defaults.strOutputFolder.toUtf8() +
-                              "\nKeepFolders=0\n[Batch]\nKeepGoing=0\n";
+                              "\nKeepFolders=0\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.

@@ -1,4 +1,5 @@
 #include "FakeReportView.h"
+#include "platform/PathBytes.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -140,6 +141,47 @@ TEST_F(ReportEditing, EnterCommitsAChangeEscCancels)
     ASSERT_EQ(m_edited.size(), 1);
     EXPECT_EQ(m_edited[0], QVariantList({0, int(COL_NAME)}));
     EXPECT_FALSE(m_view.m_editor);
+}
+
+// A name that holds bytes that are not UTF-8 or control characters is edited as the list shows it,
+// escaped; what the user leaves of the escapes stands for the same bytes and characters.
+TEST_F(ReportEditing, EditsANameAsTheListShowsIt)
+{
+    struct Case {
+        QByteArray name;
+        QString strShown;
+        QString strTyped;
+        QByteArray renamed;
+    };
+    const Case cases[] = {
+        {"M\xfcller.m4a", QStringLiteral("M\\xfcller.m4a"), QStringLiteral("M\\xfcller 2.m4a"),
+         "M\xfcller 2.m4a"},
+        {"tab\there.m4a", QStringLiteral("tab\\there.m4a"), QStringLiteral("tab\\there!.m4a"),
+         "tab\there!.m4a"},
+        {"caf\xe9\x1b.m4a", QStringLiteral("caf\\xe9\\x1b.m4a"),
+         QStringLiteral("caf\\xc3\\xa9.m4a"), "caf\xc3\xa9.m4a"},
+        // A backslash of the name's own stays one.
+        {"a\\b\xff.m4a", QStringLiteral("a\\b\\xff.m4a"), QStringLiteral("a\\b\\xff\\.m4a"),
+         "a\\b\xff\\.m4a"},
+    };
+    for (const Case &c : cases) {
+        const QString strName = PathFromBytes(c.name);
+        m_list.Model().SetItemText(1, COL_NAME, strName);
+        m_list.Editor().StartEdit(1, COL_NAME);
+        ASSERT_TRUE(m_view.m_editor);
+        EXPECT_EQ(m_view.m_editor->strText, c.strShown) << c.name.constData();
+        EXPECT_EQ(m_view.m_editor->strText, m_list.Model().index(1, COL_NAME).data().toString());
+        // Left as it was, it changes nothing.
+        m_view.m_strTyped = c.strShown;
+        Key(Qt::Key_Return);
+        EXPECT_EQ(m_list.Model().GetItemText(1, COL_NAME), strName);
+        m_list.Editor().StartEdit(1, COL_NAME);
+        m_view.m_strTyped = c.strTyped;
+        Key(Qt::Key_Return);
+        EXPECT_EQ(PathToBytes(m_list.Model().GetItemText(1, COL_NAME)), c.renamed)
+            << c.name.constData();
+    }
+    EXPECT_EQ(m_edited.size(), 4);
 }
 
 TEST_F(ReportEditing, TabCyclesTheEditableColumns)

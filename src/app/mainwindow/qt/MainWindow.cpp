@@ -4,6 +4,7 @@
 #include "dialogkit/qt/AppIcon.h"
 #include "dialogkit/qt/DialogTemplate.h"
 #include "dialogkit/qt/SvgIcon.h"
+#include "filelist/FileListColumns.h"
 #include "filelist/StatusTexts.h"
 #include "filelist/qt/Processing.h"
 #include "filelist/reportlist/qt/ReportCtrl.h"
@@ -12,11 +13,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDropEvent>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFont>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QMimeDatabase>
@@ -66,6 +69,7 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
     connect(m_pList, &QAbstractItemView::doubleClicked, this, [this] { m_logic.OnDoubleClick(); });
     m_pList->viewport()->setAcceptDrops(true);
     m_pList->viewport()->installEventFilter(this);
+    m_pList->installEventFilter(this);
     SetDlgItemId(*m_pStatusBar, IDC_STATUS_BAR);
     m_pProcessing->hide();
     CreateCommands();
@@ -78,11 +82,17 @@ CMainWindow::~CMainWindow()
     // The list control goes before the list it shows, which the logic owns; its viewport's last
     // events come while it is half destroyed and must not reach the drop filter.
     m_pList->viewport()->removeEventFilter(this);
+    m_pList->removeEventFilter(this);
     delete m_pList;
 }
 
 bool CMainWindow::eventFilter(QObject *pWatched, QEvent *pEvent)
 {
+    // Some platforms turn the Menu key into a popup request of their own, at the mouse pointer or
+    // at the current row; the key's command opens the popup, once.
+    if (pWatched == m_pList && pEvent->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent *>(pEvent)->reason() == QContextMenuEvent::Keyboard)
+        return true;
     if (pWatched != m_pList->viewport())
         return CResizeDlg::eventFilter(pWatched, pEvent);
     switch (pEvent->type()) {
@@ -188,6 +198,11 @@ void CMainWindow::CreateCommands()
     AddCommand(ID_REMOVE_SELECTED, Qt::Key_Delete, &CZARODlg::OnRemoveSelected);
     AddCommand(ID_SELECT_ALL, Qt::CTRL | Qt::Key_A, &CZARODlg::OnSelectAll);
     AddCommand(ID_RENAME, Qt::Key_F2, &CZARODlg::OnRename);
+    // The keys that open a row's popup without the mouse.
+    auto *pPopupKeys = new QAction(this);
+    pPopupKeys->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    addAction(pPopupKeys);
+    connect(pPopupKeys, &QAction::triggered, this, [this] { m_logic.OnPopupKey(); });
 }
 
 void CMainWindow::CreateRowPopup()
@@ -327,9 +342,27 @@ void CMainWindow::SetLoadingCaption(const QString &strCaption)
     m_pProcessing->setWindowTitle(DisplayPath(strCaption));
 }
 
+void CMainWindow::SetLoadingText(const QString &strText)
+{
+    m_pProcessing->SetCountText(strText);
+}
+
 void CMainWindow::ShowRowPopup()
 {
     m_pRowPopup->popup(QCursor::pos());
+}
+
+void CMainWindow::ShowRowPopupAtRow(int nRow)
+{
+    // Below the left end of the row's name, or of its first column in view when the name is
+    // hidden.
+    const QAbstractItemModel &model = *m_pList->model();
+    QModelIndex cell = model.index(nRow, COL_NAME);
+    if (m_pList->isColumnHidden(COL_NAME))
+        cell = model.index(nRow, m_pList->header()->logicalIndexAt(0));
+    m_pList->scrollTo(cell);
+    const QRect rcCell = m_pList->visualRect(cell);
+    m_pRowPopup->popup(m_pList->viewport()->mapToGlobal(rcCell.bottomLeft()));
 }
 
 bool CMainWindow::SaveWindowPlacement()

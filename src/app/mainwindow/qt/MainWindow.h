@@ -51,7 +51,8 @@ public:
 
 protected:
     void OnInitDialog() override;
-    // Drops onto the list, which its logic takes or refuses.
+    // Drops onto the list, which its logic takes or refuses; the list's own popup request by a key,
+    // which the popup keys' command answers instead.
     bool eventFilter(QObject *pWatched, QEvent *pEvent) override;
     void closeEvent(QCloseEvent *pEvent) override;
     void resizeEvent(QResizeEvent *pEvent) override;
@@ -66,7 +67,9 @@ private:
     int32_t ScaledColumnWidth(int32_t nDesignWidth) const override;
     void ShowLoadingDialog(bool bShow) override;
     void SetLoadingCaption(const QString &strCaption) override;
+    void SetLoadingText(const QString &strText) override;
     void ShowRowPopup() override;
+    void ShowRowPopupAtRow(int nRow) override;
     bool SaveWindowPlacement() override;
 
     void CreateToolBar();

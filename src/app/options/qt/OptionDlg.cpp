@@ -31,7 +31,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings,
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 195)).size());
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 208)).size());
     const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
         if (nId >= 0)
             SetDlgItemId(*pControl, nId);
@@ -62,13 +62,16 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings,
     pNote->hide();
     place(pNote, IDC_OPTION_NOTE, {21, 120, 257, 12});
     // Below the encoder settings; the template grew by their rows, the buttons moved down with it.
+    // The two that decide how a batch runs go together.
     place(new QCheckBox(QStringLiteral("Go on with the next file when one fails"), this),
           IDC_KEEP_GOING, {14, 146, 290, 10});
+    place(new QCheckBox(QStringLiteral("Skip files that were converted before"), this),
+          IDC_SKIP_EXISTING, {14, 159, 290, 10});
     place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
-          IDC_KEEP_FOLDERS, {14, 159, 290, 10});
-    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 176, 50, 14});
-    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 176, 50, 14});
-    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 176, 50, 14});
+          IDC_KEEP_FOLDERS, {14, 172, 290, 10});
+    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 189, 50, 14});
+    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 189, 50, 14});
+    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 189, 50, 14});
     pOk->setDefault(true);
     // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
     GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();

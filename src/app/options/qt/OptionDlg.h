@@ -10,9 +10,9 @@ class IFolderPicker;
 // The dialog's template id, its object name.
 constexpr int IDD_OPTION = 172;
 
-// The options dialog: output folder, sampling frequency, channel mode, bitrate, and whether
-// added folders keep their structure. It renders
-// what COption tells it and forwards the user's actions.
+// The options dialog: output folder, sampling frequency, channel mode, bitrate, whether a batch
+// goes on after a failed file and skips files converted before, and whether added folders keep
+// their structure. It renders what COption tells it and forwards the user's actions.
 class COptionDlg : public QDialog, private IOptionView
 {
 public:
