@@ -90,6 +90,14 @@ const CConversionContext &CParallelBatch::Job(size_t nSlot) const
     return m_slots.at(nSlot)->job;
 }
 
+BatchTally CParallelBatch::Tally() const
+{
+    BatchTally tally;
+    for (const TaskResult &result : m_results)
+        tally.Add(result.outcome);
+    return tally;
+}
+
 QString CParallelBatch::ProgressText() const
 {
     const uint64_t nTotal = m_share.nOverallTotal.load();
@@ -225,9 +233,7 @@ void CParallelBatch::End()
     const BatchEnd end = m_bStopTaking      ? BatchEnd::Stopped
                          : m_share.bRunning ? BatchEnd::Finished
                                             : BatchEnd::Cancelled;
-    BatchTally tally;
-    for (const TaskResult &result : m_results)
-        tally.Add(result.outcome);
+    const BatchTally tally = Tally();
     if (end == BatchEnd::Finished) {
         if (m_tasks.size() > 1) {
             m_report.BatchLog(QString(99, QLatin1Char('-')), LogInfo, -1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchReport.h"
+#include "batch/BatchTally.h"
 #include "engine/ConversionContext.h"
 #include "platform/MessageTarget.h"
 #include "platform/ThreadSlot.h"
@@ -63,6 +64,8 @@ public:
     bool HasEnded() const { return m_bEnded; }
     // What became of each task, in task order; complete once the batch has ended.
     const std::vector<TaskResult> &Results() const { return m_results; }
+    // What became of the tasks, counted; complete once the batch has ended.
+    BatchTally Tally() const;
     // The context of job slot n, for a look at its stage threads.
     const CConversionContext &Job(size_t nSlot) const;
     // The progress line: files converted of all, the batch's percentage of all planned samples,

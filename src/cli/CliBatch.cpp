@@ -35,14 +35,13 @@ private:
 };
 
 // Counts what became of the tasks, and whether an interrupt kept any of them from being converted.
-void Tally(const std::vector<CParallelBatch::TaskResult> &results, bool bCancelled,
-           CliBatchResult &result)
+void Tally(const CParallelBatch &batch, bool bCancelled, CliBatchResult &result)
 {
-    for (const CParallelBatch::TaskResult &task : results) {
-        result.tally.Add(task.outcome);
+    result.tally = batch.Tally();
+    const std::vector<CParallelBatch::TaskResult> &results = batch.Results();
+    for (const CParallelBatch::TaskResult &task : results)
         if (task.outcome == TaskOutcome::CutShort)
             result.kept << task.strDest;
-    }
     result.bInterrupted =
         bCancelled && result.tally.nConverted + result.tally.nDamaged < result.nTasks;
 }
@@ -68,7 +67,7 @@ CliBatchResult RunOneAtATime(const EncoderSettings &settings, const std::vector<
             // A cancel closes the view at once; the last lines of the batch are still to come.
             while (!view.HasBatchEnded())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            Tally(prog.Batch()->Results(), bCancelled, result);
+            Tally(*prog.Batch(), bCancelled, result);
         }
     } // the window's end waits for every thread of the batch
     return result;
@@ -98,7 +97,7 @@ CliBatchResult RunAtOnce(const EncoderSettings &settings, const std::vector<File
     batch.Start();
     while (!batch.HasEnded())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    Tally(batch.Results(), bCancelled, result);
+    Tally(batch, bCancelled, result);
     return result;
 }
 

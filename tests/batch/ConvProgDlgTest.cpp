@@ -224,11 +224,12 @@ TEST_F(ProgressDialog, LogOpensWithTheSkippedFilesAndTheFailedOnesAreReturned)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    const QStringList failed =
+    const ConversionOutcome outcome =
         CDialogConversion(m_shell).RunConversion(m_settings, rows, false, {strSkipped});
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_EQ(strFirstRow, strSkipped);
-    EXPECT_EQ(failed, QStringList{Fixture("truncated.m4a")});
+    EXPECT_EQ(outcome.failed, QStringList{Fixture("truncated.m4a")});
+    EXPECT_EQ(outcome.tally.Text(), QStringLiteral("1 converted, 1 failed, 0 not converted"));
     EXPECT_TRUE(DecodesCleanly(Out(QStringLiteral("mono8.mp3"))));
 }
 
@@ -319,7 +320,7 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
 }
 
 // Cancel in the middle of a file, confirmed: the window closes and the part encoded stays as a
-// valid, shorter MP3.
+// valid, shorter MP3, which the conversion reports as cut short.
 TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
 {
     m_messages.m_answer = MsgResult::Yes;
@@ -331,9 +332,10 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    CDialogConversion(m_shell).RunConversion(m_settings, {ReadFileRow(Fixture("long60.m4a"))},
-                                             false, {});
+    const ConversionOutcome outcome = CDialogConversion(m_shell).RunConversion(
+        m_settings, {ReadFileRow(Fixture("long60.m4a"))}, false, {});
     ASSERT_FALSE(cancel.m_bTimedOut);
+    EXPECT_EQ(outcome.tally.nCutShort, 1);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});
     const QString strMp3 = Out(QStringLiteral("long60 (cut short).mp3"));
     EXPECT_TRUE(DecodesCleanly(strMp3));

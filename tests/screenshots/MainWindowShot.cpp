@@ -27,6 +27,12 @@ CMainWindowShot::~CMainWindowShot()
     m_gate.release(1);
 }
 
+void CMainWindowShot::ConvertTo(const ConversionOutcome &outcome)
+{
+    m_conversion = outcome;
+    Logic().StartConversion(false);
+}
+
 void CMainWindowShot::LoadFixtures(bool bWait)
 {
     Logic().OnAddFiles();

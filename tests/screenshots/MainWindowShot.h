@@ -18,11 +18,13 @@ public:
     bool OpenFolder(const QString &) override { return true; }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Opened; }
     void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
-    QStringList RunConversion(const EncoderSettings &, const std::vector<FileListRow> &, bool,
-                              const QStringList &) override
+    ConversionOutcome RunConversion(const EncoderSettings &, const std::vector<FileListRow> &, bool,
+                                    const QStringList &) override
     {
-        return {};
+        return m_conversion;
     }
+    // What a conversion reports, for a window shown after one.
+    ConversionOutcome m_conversion;
     void RunOptions(EncoderSettings &, CSettingsFile &, const std::function<void()> &) override {}
     void RunAbout() override {}
     void Exit(int) override {}
@@ -46,4 +48,6 @@ public:
     void LoadFixtures(bool bWait);
     // Holds the load at the fixture with this name.
     void HoldAt(const QString &strName) { m_strHeld = strName; }
+    // Converts the list with a progress window that reports this outcome as it closes.
+    void ConvertTo(const ConversionOutcome &outcome);
 };

@@ -218,6 +218,14 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              pWindow->RowPopup().popup(list.viewport()->mapToGlobal(rcCell.center()));
              return pWindow;
          }},
+        // After a cancel: the progress window has gone, and the status bar says what became of
+        // the files, the ones cut short among them.
+        {QStringLiteral("main-window-after-a-cancel"),
+         [] {
+             auto pWindow = MainWindowWithFiles();
+             pWindow->ConvertTo({{}, {5, 0, 2, 0, 9}});
+             return pWindow;
+         }},
         // A rename refused: the row keeps its old name, and the reason is on the second line.
         {QStringLiteral("main-window-rename-refused"),
          [] {

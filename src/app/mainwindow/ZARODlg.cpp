@@ -595,7 +595,21 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
         m_bConverting = false;
         LoadPendingFiles();
     });
-    SelectRows(m_services.conversion.RunConversion(m_settings, rows, bSelectedOnly, skipped));
+    const ConversionOutcome outcome =
+        m_services.conversion.RunConversion(m_settings, rows, bSelectedOnly, skipped);
+    SelectRows(outcome.failed);
+    ShowConversionSummary(outcome.tally);
+}
+
+void CZARODlg::ShowConversionSummary(const BatchTally &tally)
+{
+    // The progress window has gone, after a cancel or a signal without a word: the status bar
+    // keeps what became of the files, cut short ones included, until the selection changes.
+    if (tally.Total() == 0)
+        return;
+    const QString strSummary = QStringLiteral("Last conversion: ") + tally.Text();
+    m_view.SetPaneText(PANE_SELECTION, strSummary);
+    m_view.SetPaneTip(PANE_SELECTION, strSummary);
 }
 
 void CZARODlg::SelectRows(const QStringList &paths)

@@ -145,6 +145,7 @@ private:
     std::vector<FileListRow> RowsForConversion() const;
     // Selects the rows of these files alone, the first one current; none leaves the selection.
     void SelectRows(const QStringList &paths);
+    void ShowConversionSummary(const BatchTally &tally);
 
     IZARODlgView &m_view;
     MainDlgServices m_services;

@@ -5,9 +5,11 @@
 #include "batch/qt/ConvProgDlg.h"
 #include "settings/EncoderSettings.h"
 
-QStringList CDialogConversion::RunConversion(const EncoderSettings &settings,
-                                             const std::vector<FileListRow> &rows,
-                                             bool bSelectedOnly, const QStringList &skipped)
+#include <QCoreApplication>
+
+ConversionOutcome CDialogConversion::RunConversion(const EncoderSettings &settings,
+                                                   const std::vector<FileListRow> &rows,
+                                                   bool bSelectedOnly, const QStringList &skipped)
 {
     CConvProgDlg dlg(m_shell, m_pOwner);
     // Goes before its view: its end waits for the batch's threads, which may still call the view.
@@ -19,12 +21,16 @@ QStringList CDialogConversion::RunConversion(const EncoderSettings &settings,
         return {};
     dlg.Attach(prog);
     dlg.exec();
-    QStringList failed;
+    ConversionOutcome outcome;
     if (const CParallelBatch *pBatch = prog.Batch()) {
+        // A cancel closes the window while the files in flight are still being finished.
+        while (!pBatch->Join(10))
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        outcome.tally = pBatch->Tally();
         const std::vector<CParallelBatch::TaskResult> &results = pBatch->Results();
         for (size_t nTask = 0; nTask < results.size(); ++nTask)
             if (results[nTask].outcome == TaskOutcome::Failed)
-                failed << prog.Tasks()[nTask].m_strSource;
+                outcome.failed << prog.Tasks()[nTask].m_strSource;
     }
-    return failed;
+    return outcome;
 }

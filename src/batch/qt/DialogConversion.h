@@ -17,8 +17,9 @@ public:
     // Returns once the user has closed the window and every thread of the batch has ended. Shows
     // nothing when no row is to be converted; a missing output folder is created either way. The
     // settings (jobs, keeping going, the output folder and the encoding) are the batch's.
-    QStringList RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                              bool bSelectedOnly, const QStringList &skipped) override;
+    ConversionOutcome RunConversion(const EncoderSettings &settings,
+                                    const std::vector<FileListRow> &rows, bool bSelectedOnly,
+                                    const QStringList &skipped) override;
 
 private:
     IShellService &m_shell;

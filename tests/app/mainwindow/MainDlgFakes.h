@@ -102,13 +102,14 @@ public:
 class FakeConversionRunner : public IConversionRunner
 {
 public:
-    QStringList RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                              bool bSelectedOnly, const QStringList &skipped) override
+    ConversionOutcome RunConversion(const EncoderSettings &settings,
+                                    const std::vector<FileListRow> &rows, bool bSelectedOnly,
+                                    const QStringList &skipped) override
     {
         m_runs.push_back({settings, rows, bSelectedOnly, skipped});
         if (m_during)
             m_during();
-        return std::exchange(m_failed, {});
+        return std::exchange(m_outcome, {});
     }
 
     struct Run {
@@ -120,8 +121,8 @@ public:
     std::vector<Run> m_runs;
     // What happens while the progress window is open.
     std::function<void()> m_during;
-    // The files the next run reports as failed.
-    QStringList m_failed;
+    // What the next run reports: the files that failed, and the count of each outcome.
+    ConversionOutcome m_outcome;
 };
 
 class FakeAppDialogs : public IAppDialogs

@@ -57,8 +57,9 @@ class SwitchRunner : public IConversionRunner
 {
 public:
     explicit SwitchRunner(IConversionRunner &target) : m_pTarget(&target) {}
-    QStringList RunConversion(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                              bool bSelectedOnly, const QStringList &skipped) override
+    ConversionOutcome RunConversion(const EncoderSettings &settings,
+                                    const std::vector<FileListRow> &rows, bool bSelectedOnly,
+                                    const QStringList &skipped) override
     {
         return m_pTarget->RunConversion(settings, rows, bSelectedOnly, skipped);
     }

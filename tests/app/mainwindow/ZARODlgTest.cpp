@@ -513,7 +513,8 @@ TEST_F(MainDlgTest, FilesThatFailedAreSelectedAfterTheBatch)
         return int(names.indexOf(QLatin1String(pszName)));
     };
     Select({rowOf("mono8.m4a")});
-    m_fakes.conversion.m_failed = {Fixture("stereo44.m4a"), Fixture("mono22.m4a")};
+    m_fakes.conversion.m_outcome = {{Fixture("stereo44.m4a"), Fixture("mono22.m4a")},
+                                    {2, 0, 0, 2, 0}};
     Dlg().StartConversion(false);
     const CItemStates &states = Dlg().List().States();
     QStringList selected;
@@ -525,7 +526,9 @@ TEST_F(MainDlgTest, FilesThatFailedAreSelectedAfterTheBatch)
               (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
     EXPECT_EQ(states.FindNextItem(STATE_FOCUSED, -1),
               std::min(rowOf("mono22.m4a"), rowOf("stereo44.m4a")));
-    EXPECT_TRUE(Pane(PANE_SELECTION).startsWith(QStringLiteral("2 file(s) selected")));
+    // The status bar says what became of the files until the selection changes.
+    EXPECT_EQ(Pane(PANE_SELECTION),
+              QStringLiteral("Last conversion: 2 converted, 2 failed, 0 not converted"));
 
     Dlg().StartConversion(true);
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 2u);
