@@ -26,15 +26,17 @@ void BatchTally::Add(TaskOutcome outcome)
     }
 }
 
-QString BatchTally::Text(const QString &strConverted) const
+QString BatchTally::Text(const QString &strConverted, bool bZeros) const
 {
     QStringList parts{QStringLiteral("%1 %2").arg(QString::number(nConverted), strConverted)};
     if (nDamaged > 0)
         parts << QStringLiteral("%1 with damaged audio").arg(nDamaged);
     if (nCutShort > 0)
         parts << QStringLiteral("%1 cut short").arg(nCutShort);
-    parts << QStringLiteral("%1 failed").arg(nFailed)
-          << QStringLiteral("%1 not converted").arg(nNotConverted);
+    if (bZeros || nFailed > 0)
+        parts << QStringLiteral("%1 failed").arg(nFailed);
+    if (bZeros || nNotConverted > 0)
+        parts << QStringLiteral("%1 not converted").arg(nNotConverted);
     return parts.join(QStringLiteral(", "));
 }
 

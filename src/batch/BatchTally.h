@@ -21,8 +21,9 @@ struct BatchTally {
     int Total() const { return nConverted + nDamaged + nCutShort + nFailed + nNotConverted; }
     // "2 converted, 1 with damaged audio, 1 cut short, 1 failed, 3 not converted", the converted
     // files named as strConverted says; files with damaged audio and cut short ones only when
-    // there are any.
-    QString Text(const QString &strConverted = QStringLiteral("converted")) const;
+    // there are any, and failed and not converted ones too unless bZeros.
+    QString Text(const QString &strConverted = QStringLiteral("converted"),
+                 bool bZeros = true) const;
     // The remarks a finished batch's caption adds: "1 failed, 1 with damaged audio", or empty.
     QString Remarks() const;
     // The last line of a batch that ran to its end, and its severity.

@@ -12,7 +12,7 @@ public:
     virtual ~IBatchView() = default;
     virtual void AppendLogRow(const LogRow &row) = 0;
     virtual void ShowBatchProgress(const QString &strLine) = 0;
-    // The batch has ended: every file is converted, stopped or not started, and its last lines
-    // are shown.
+    // The batch has ended: every file is converted, failed, cut short or not started, and its last
+    // lines are shown.
     virtual void BatchEnded() = 0;
 };

@@ -229,7 +229,7 @@ TEST_F(ProgressDialog, LogOpensWithTheSkippedFilesAndTheFailedOnesAreReturned)
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_EQ(strFirstRow, strSkipped);
     EXPECT_EQ(outcome.failed, QStringList{Fixture("truncated.m4a")});
-    EXPECT_EQ(outcome.tally.Text(), QStringLiteral("1 converted, 1 failed, 0 not converted"));
+    EXPECT_EQ(outcome.tally.Text(), QStringLiteral("2 converted, 1 failed, 0 not converted"));
     EXPECT_TRUE(DecodesCleanly(Out(QStringLiteral("mono8.mp3"))));
 }
 

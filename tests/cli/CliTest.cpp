@@ -272,7 +272,7 @@ TEST_F(Cli, ASourceThatBecomesAFifoIsRefusedWithoutWaiting)
             << strErr.toStdString();
         const QStringList lines = strErr.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         EXPECT_EQ(lines.value(lines.size() - 1),
-                  QStringLiteral("sonwick-cli: 1 converted, 1 failed, 0 not started"))
+                  QStringLiteral("sonwick-cli: 1 converted, 1 failed, 0 not converted"))
             << pszKind;
         EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("long.mp3")}) << pszKind;
     }
@@ -737,13 +737,13 @@ protected:
         const QString strOther = c.strOutput + QStringLiteral("/Album B/01 Intro.mp3");
         if (c.bStops) {
             EXPECT_EQ(LastLine(r),
-                      QStringLiteral("sonwick-cli: 0 converted, 1 failed, 1 not started"));
+                      QStringLiteral("sonwick-cli: 0 converted, 1 failed, 1 not converted"));
             EXPECT_FALSE(QFileInfo::exists(strOther));
         } else {
             EXPECT_TRUE(r.strErr.contains(QStringLiteral("Converted 1 of 2 file(s); 1 failed.\n")))
                 << r.strErr.toStdString();
             EXPECT_EQ(LastLine(r),
-                      QStringLiteral("sonwick-cli: 1 converted, 1 failed, 0 not started"));
+                      QStringLiteral("sonwick-cli: 1 converted, 1 failed, 0 not converted"));
             EXPECT_GT(ProbeMp3(strOther).nChannels, 0u);
             EXPECT_TRUE(DecodesCleanly(strOther));
         }

@@ -607,9 +607,9 @@ void CZARODlg::ShowConversionSummary(const BatchTally &tally)
     // keeps what became of the files, cut short ones included, until the selection changes.
     if (tally.Total() == 0)
         return;
-    const QString strSummary = QStringLiteral("Last conversion: ") + tally.Text();
-    m_view.SetPaneText(PANE_SELECTION, strSummary);
-    m_view.SetPaneTip(PANE_SELECTION, strSummary);
+    // The pane has room for what happened; its tip says it whole.
+    m_view.SetPaneText(PANE_SELECTION, tally.Text(QStringLiteral("converted"), false));
+    m_view.SetPaneTip(PANE_SELECTION, QStringLiteral("Last conversion: ") + tally.Text());
 }
 
 void CZARODlg::SelectRows(const QStringList &paths)

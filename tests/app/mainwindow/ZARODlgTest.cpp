@@ -527,7 +527,8 @@ TEST_F(MainDlgTest, FilesThatFailedAreSelectedAfterTheBatch)
     EXPECT_EQ(states.FindNextItem(STATE_FOCUSED, -1),
               std::min(rowOf("mono22.m4a"), rowOf("stereo44.m4a")));
     // The status bar says what became of the files until the selection changes.
-    EXPECT_EQ(Pane(PANE_SELECTION),
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("2 converted, 2 failed"));
+    EXPECT_EQ(m_view.m_paneTips[PANE_SELECTION],
               QStringLiteral("Last conversion: 2 converted, 2 failed, 0 not converted"));
 
     Dlg().StartConversion(true);
@@ -539,6 +540,16 @@ TEST_F(MainDlgTest, FilesThatFailedAreSelectedAfterTheBatch)
     tried.sort();
     EXPECT_EQ(tried, (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("stereo44.m4a")}));
     EXPECT_EQ(states.CountItems(STATE_SELECTED), 2) << "nothing failed this time";
+}
+
+// A cancel or a signal closes the progress window without a word; the status bar still says how
+// many files were cut short and how many were never converted.
+TEST_F(MainDlgTest, ACancelledConversionLeavesItsCountsInTheStatusBar)
+{
+    Load(Fixtures({"mono22.m4a", "short.m4a"}));
+    m_fakes.conversion.m_outcome = {{}, {1, 0, 2, 0, 3}};
+    Dlg().StartConversion(false);
+    EXPECT_EQ(Pane(PANE_SELECTION), QStringLiteral("1 converted, 2 cut short, 3 not converted"));
 }
 
 TEST_F(MainDlgTest, ConversionIsRefusedWhileTheListIsBusy)
