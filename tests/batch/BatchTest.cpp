@@ -313,9 +313,10 @@ TEST(ProgressEnd, TheEndShowsItsTimesAndWhatWentWrong)
     for (const auto &c : cases) {
         CFakeView view;
         CConvProg prog(&view);
+        // Aligned first: its own held batch sets the test hook that this one's thread reads.
+        AlignProgressMessages(0);
         StartHeld(prog);
         IBatchReport &report = prog;
-        AlignProgressMessages(0);
         const uint32_t dwStart = GetTickCount();
         report.BatchStarted(dwStart);
         report.TaskTaken(0);
