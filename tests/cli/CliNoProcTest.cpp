@@ -39,6 +39,10 @@ TEST(CliWithoutProc, Mp3KeepsItsInfoTag)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "hiding /proc needs a mount namespace of its own, which needs root";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reads its options and its leak check reads /proc, which "
+                    "this test hides; the plain build runs it";
+#endif
     int nExit = -1;
     RunTool(QStringLiteral("unshare"), WithoutProc({QStringLiteral("true")}), &nExit);
     if (nExit != 0)

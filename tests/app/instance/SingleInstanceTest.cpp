@@ -294,6 +294,11 @@ TEST_F(HungSessionBus, HoldsNeitherTheWindowNorASecondStartUpOnX)
         GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_environment.insert(QStringLiteral("DISPLAY"), x.Display());
+    // libxkbcommon-x11 hands strndup a keymap name that is not ended within its buffer; a strict
+    // string check under AddressSanitizer would stop the program there, before any code of ours.
+    m_environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                         m_environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                             QStringLiteral(":strict_string_checks=0"));
     ExpectNothingHeldUp();
 }
 
