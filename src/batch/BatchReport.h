@@ -20,6 +20,7 @@ struct TaskFigures {
     float fTaskSeconds = 0; // seconds of audio encoded of the file
     uint64_t nFileDone = 0; // samples encoded of the file, all channels
     uint32_t dwTaskStart = 0;
+    float fOverallSeconds = 0; // seconds of audio encoded of the whole batch
 };
 
 // Whoever shows a batch run by CParallelBatch: the progress window's logic, or the command line's

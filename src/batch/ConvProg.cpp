@@ -1,10 +1,8 @@
 #include "batch/ConvProg.h"
 
 #include "batch/BatchTally.h"
-#include "batch/ConvLogEvent.h"
-#include "batch/ConvProgressEvent.h"
 #include "batch/LogRows.h"
-#include "platform/MessageTarget.h"
+#include "engine/LogSeverity.h"
 #include "platform/TickCount.h"
 #include "platform/TimeText.h"
 #include "settings/EncoderSettings.h"
@@ -61,7 +59,8 @@ CConvProg::CConvProg(IConvProgView *pView) : m_pView(pView ? pView : &g_nullView
 
 CConvProg::~CConvProg()
 {
-    m_bRunning = 0;
+    if (m_pBatch)
+        m_pBatch->Cancel();
     // The runner's end waits for every thread of the batch, delivering what they post meanwhile.
     m_pBatch.reset();
     QCoreApplication::removePostedEvents(this);
@@ -69,15 +68,8 @@ CConvProg::~CConvProg()
 
 void CConvProg::Start()
 {
-    m_bPaused = 0;
-    m_bRunning = 0;
     for (int nBar : {IDC_CURRENT_BAR, IDC_OVERALL_BAR})
         m_pView->SetBarPosition(nBar, 0);
-    m_fTaskSeconds = 0;
-    m_nCurTask = 0;
-    m_fOverallSeconds = 0;
-    m_nFileDone = 0;
-    m_nOverallDone = 0;
     m_desktop.Started();
     // Times shown before the runner's first task count from now, not from the counter's zero.
     const uint32_t nNow = GetTickCount();
@@ -88,13 +80,10 @@ void CConvProg::Start()
     m_inFlight.clear();
     for (const QString &strLine : m_openingLines)
         AppendLogRow(strLine, 0);
-    PostMessage<ConvProgressEvent>(this, 0.0f, 0.0f);
     IBatchReport &report = *this;
-    m_pBatch = std::make_unique<CParallelBatch>(
-        report, m_arrTasks,
-        BatchShare{m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds},
-        m_settings);
+    m_pBatch = std::make_unique<CParallelBatch>(report, m_arrTasks, m_settings);
     m_pBatch->Start();
+    ShowProgress(0, 0);
 }
 
 void CConvProg::SetTasks(std::vector<CConversionTask> tasks)
@@ -106,28 +95,9 @@ void CConvProg::SetTasks(std::vector<CConversionTask> tasks)
     m_arrTasks = std::move(tasks);
 }
 
-bool CConvProg::event(QEvent *pEvent)
+void CConvProg::ShowProgress(float c, float b)
 {
-    MarkTakenOver(pEvent);
-    switch (int(pEvent->type())) {
-    case WM_CONV_PROGRESS: {
-        const auto *p = static_cast<ConvProgressEvent *>(pEvent);
-        OnConvProgress(p->m_fFilePercent, p->m_fBatchPercent);
-        return true;
-    }
-    case WM_CONV_LOG: {
-        const auto *p = static_cast<ConvLogEvent *>(pEvent);
-        AppendLogRow(p->m_strText, p->m_nSeverity);
-        return true;
-    }
-    default:
-        return CMessageTarget::event(pEvent);
-    }
-}
-
-void CConvProg::OnConvProgress(float c, float b)
-{
-    if (!m_bRunning)
+    if (!IsRunning())
         return;
     const uint32_t nCount = ++s_nProgressMessages;
     c = c > 100 ? 100 : c;
@@ -141,8 +111,8 @@ void CConvProg::OnConvProgress(float c, float b)
     if (nCount % 10 != 0)
         return;
     const uint32_t nNow = GetTickCount();
-    const float f = float(nNow - m_dwTaskStart.load()) / 1000.0f;
-    const float t = float(nNow - m_dwBatchStart.load()) / 1000.0f;
+    const float f = float(nNow - m_dwTaskStart) / 1000.0f;
+    const float t = float(nNow - m_dwBatchStart) / 1000.0f;
     if (f <= 0.1f)
         return;
     m_pView->SetControlText(IDC_CURRENT_ELAPSED, FormatHMS(int32_t(f)));
@@ -162,7 +132,6 @@ void CConvProg::AppendLogRow(const QString &strText, int nSeverity)
 
 void CConvProg::OnConvDone(const BatchTally &tally)
 {
-    m_bRunning = 0;
     m_bFinished = true;
     // Only a batch whose every file was converted shows 100 %; one with failures keeps what it
     // reached, as a stopped one does.
@@ -204,9 +173,9 @@ void CConvProg::ShowEndTimes()
 
 void CConvProg::OnPauseOrOpen()
 {
-    if (m_bRunning) {
-        const bool bPaused = !m_bPaused;
-        m_bPaused = bPaused ? 1 : 0;
+    if (IsRunning()) {
+        const bool bPaused = !IsPaused();
+        m_pBatch->SetPaused(bPaused);
         m_pView->SetControlText(IDC_PAUSE,
                                 bPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
     } else {
@@ -216,13 +185,13 @@ void CConvProg::OnPauseOrOpen()
 
 void CConvProg::OnCancel()
 {
-    if (m_bRunning) {
+    if (IsRunning()) {
         // No leaves the batch as it was, a pause the user chose included, so that the pause
         // state and the button's text keep agreeing.
-        const int32_t bWasPaused = m_bPaused;
-        m_bPaused = 1;
+        const bool bWasPaused = IsPaused();
+        m_pBatch->SetPaused(true);
         if (!m_pView->AskYesNo(QStringLiteral("Do You Want to Cancel?"))) {
-            m_bPaused = bWasPaused;
+            m_pBatch->SetPaused(bWasPaused);
             return;
         }
         Abort();
@@ -232,22 +201,21 @@ void CConvProg::OnCancel()
 
 void CConvProg::CancelNow()
 {
-    if (m_bRunning)
+    if (IsRunning())
         Abort();
     m_pView->EndDialog(0);
 }
 
 void CConvProg::Abort()
 {
-    m_bRunning = 0;
+    m_pBatch->Cancel();
     m_pView->EnableControl(IDC_PAUSE, false);
     m_pView->EnableControl(IDCANCEL, false);
     m_pView->SetCaption(QStringLiteral("Aborting, Please Wait..."));
     m_pView->Repaint();
     // The wait is bounded; a thread still running then is waited for by the destructor, which
     // keeps handling messages meanwhile.
-    if (m_pBatch)
-        m_pBatch->Join(kJoinAfterCancelMs);
+    m_pBatch->Join(kJoinAfterCancelMs);
 }
 
 void CConvProg::OnClear()
@@ -259,36 +227,12 @@ void CConvProg::timerEvent(QTimerEvent *pEvent)
 {
     if (pEvent->timerId() != m_nTimerId)
         return QObject::timerEvent(pEvent);
-    if (m_bRunning) {
+    if (IsRunning()) {
         m_pView->FitLogColumn();
     } else {
         killTimer(m_nTimerId);
         m_nTimerId = 0;
     }
-}
-
-uint32_t CConvProg::LogTextColour(int nSeverity, uint32_t nDefault)
-{
-    switch (nSeverity) {
-    case 0:
-        return RGB(0, 0, 255);
-    case 1:
-        return RGB(153, 0, 0);
-    case 2:
-        return RGB(255, 0, 0);
-    default:
-        return nDefault;
-    }
-}
-
-uint32_t CConvProg::RowBackground(int nRow)
-{
-    return nRow % 2 ? RGB(243, 245, 252) : RGB(255, 255, 255);
-}
-
-int32_t CConvProg::LogLineCount()
-{
-    return LogRowsNumbered();
 }
 
 void CConvProg::BatchStarted(uint32_t dwStart)
@@ -326,7 +270,8 @@ void CConvProg::TaskProgress(size_t nTask, const TaskFigures &figures)
     m_shown[nTask].figures = figures;
     if (nTask == m_nCurrent)
         ShowAsCurrent(figures);
-    OnConvProgress(m_fCurrentPercent, figures.fBatchPercent);
+    m_fOverallSeconds = figures.fOverallSeconds;
+    ShowProgress(m_fCurrentPercent, figures.fBatchPercent);
 }
 
 void CConvProg::TaskEnded(size_t nTask, TaskOutcome)

@@ -16,12 +16,11 @@
 #include <set>
 #include <vector>
 
-// The progress window of a batch, without its widgets: it owns the run and pause flags, the
-// progress counters and the task list that the runner and the stages share, receives their
-// messages (ConvProgressEvent, ConvLogEvent) and the runner's reports, and computes every text,
-// position and colour its view shows. Its batch runs on CParallelBatch, as many files at once as
-// it is set to. With several files in flight, "current" is the file in flight that was taken first,
-// and the log still holds each file's lines as one block, the blocks in task order.
+// The progress window of a batch, without its widgets: it runs the batch on CParallelBatch, as
+// many files at once as it is set to, presents what the runner reports (IBatchReport), and
+// computes every text, position and colour its view shows. With several files in flight, "current"
+// is the file in flight that was taken first, and the log still holds each file's lines as one
+// block, the blocks in task order.
 class CConvProg : public CMessageTarget, public IBatchReport
 {
 public:
@@ -30,7 +29,7 @@ public:
     // Meanwhile it delivers what the threads post, but no user input. The view must outlive it.
     ~CConvProg() override;
 
-    // Opening: resets the counters, shows 0 %, sets the run flag and starts the batch.
+    // Opening: shows 0 % and starts the batch.
     void Start();
     void OnPauseOrOpen();
     // Cancel asks first while the batch runs (No leaves the pause state as it was); afterwards
@@ -40,15 +39,11 @@ public:
     void CancelNow();
     void OnClear();
 
-    static uint32_t LogTextColour(int nSeverity, uint32_t nDefault);
-    static uint32_t RowBackground(int nRow);
-    // Number of the newest log row of the process (rows are numbered across batches).
-    static int32_t LogLineCount();
     bool IsFinished() const { return m_bFinished; }
     // What became of the files, once the batch has ended.
     const BatchTally &Tally() const { return m_tally; }
     // The batch's runner, once started.
-    const CParallelBatch *Batch() const { return m_pBatch.get(); }
+    CParallelBatch *Batch() const { return m_pBatch.get(); }
 
     // Before Start: the tasks, in list order, which also give the samples the batch expects; how
     // many files are converted at once; the runner's pause before the first task, which lets a
@@ -65,23 +60,16 @@ public:
     void SetOpeningLines(QStringList lines) { m_openingLines = std::move(lines); }
 
     const std::vector<CConversionTask> &Tasks() const { return m_arrTasks; }
-    // These may be asked from any thread.
-    bool IsRunning() const { return m_bRunning.load() != 0; }
-    bool IsPaused() const { return m_bPaused.load() != 0; }
-    // Samples encoded of the whole batch, and planned; all channels.
-    uint64_t OverallDone() const { return m_nOverallDone.load(); }
-    uint64_t OverallTotal() const { return m_nOverallTotal.load(); }
-    // The file shown as current: its index, and the samples encoded of it.
+    // Samples planned of the whole batch; all channels.
+    uint64_t OverallTotal() const { return m_nOverallTotal; }
+    // These may be asked from any thread once the batch has started.
+    bool IsRunning() const { return m_pBatch && m_pBatch->IsRunning(); }
+    bool IsPaused() const { return m_pBatch && m_pBatch->IsPaused(); }
+    // The file shown as current: its index, and the samples encoded of it, as last reported.
     size_t CurrentTask() const { return size_t(m_nCurTask.load()); }
     uint64_t FileDone() const { return m_nFileDone.load(); }
-    // Holds or lets go the batch's encoders, from any thread; the view is left as it is.
-    void SetPaused(bool bPaused) { m_bPaused = bPaused ? 1 : 0; }
-    // What the batch's encoders would have added to the seconds of audio encoded, for a test of
-    // the overall speed without encoding that much.
-    void AddOverallSecondsForTest(float fSeconds) { m_fOverallSeconds += fSeconds; }
 
 protected:
-    bool event(QEvent *pEvent) override;
     void timerEvent(QTimerEvent *pEvent) override;
 
 private:
@@ -95,7 +83,8 @@ private:
     void BatchLog(const QString &strText, int nSeverity, int nTask) override;
     void BatchEnded(BatchEnd end, const BatchTally &tally) override;
 
-    void OnConvProgress(float c, float b);
+    // Shows the percentages; on every tenth call, the times and speeds too.
+    void ShowProgress(float c, float b);
     void OnConvDone(const BatchTally &tally);
     // An error has stopped the batch and no file is in flight any more.
     void OnConvStopped();
@@ -118,18 +107,16 @@ private:
         TaskFigures figures;
     };
 
-    std::atomic<int32_t> m_bRunning{0};
-    std::atomic<int32_t> m_bPaused{0};
-    std::atomic<uint64_t> m_nOverallDone{0};
-    std::atomic<uint64_t> m_nOverallTotal{0};
-    std::atomic<float> m_fOverallSeconds{0};
-    // The current file: its index, its encoded samples and seconds, and when it started.
+    uint64_t m_nOverallTotal = 0;
+    // The current file: its index, its encoded samples and seconds, and when it started; the
+    // seconds of audio encoded of the whole batch.
     std::atomic<int32_t> m_nCurTask{0};
     std::atomic<uint64_t> m_nFileDone{0};
-    std::atomic<float> m_fTaskSeconds{0};
-    std::atomic<uint32_t> m_dwTaskStart{0};
+    float m_fTaskSeconds = 0;
+    uint32_t m_dwTaskStart = 0;
+    float m_fOverallSeconds = 0;
     std::vector<CConversionTask> m_arrTasks;
-    std::atomic<uint32_t> m_dwBatchStart{0};
+    uint32_t m_dwBatchStart = 0;
     // A window waits half a second before the first task, so that it shows first.
     CParallelBatch::Settings m_settings{1, 500, 10000, false};
     QString m_strOutputFolder;

@@ -23,3 +23,22 @@ int32_t LogRowsNumbered()
 {
     return s_nLogLines.load();
 }
+
+uint32_t LogTextColour(int nSeverity, uint32_t nDefault)
+{
+    switch (nSeverity) {
+    case 0:
+        return RGB(0, 0, 255);
+    case 1:
+        return RGB(153, 0, 0);
+    case 2:
+        return RGB(255, 0, 0);
+    default:
+        return nDefault;
+    }
+}
+
+uint32_t LogRowBackground(int nRow)
+{
+    return nRow % 2 ? RGB(243, 245, 252) : RGB(255, 255, 255);
+}

@@ -20,10 +20,10 @@ namespace
 constexpr int kSlotPollMs = 5;
 constexpr int kProgressMs = 100;
 
-TaskFigures FiguresOf(const CConversionContext &job)
+TaskFigures FiguresOf(const CConversionContext &job, const std::atomic<float> &fOverallSeconds)
 {
-    return {job.FilePercent(), job.BatchPercent(), job.m_fTaskSeconds.load(),
-            job.m_nFileDone.load(), job.m_dwTaskStart.load()};
+    return {job.FilePercent(),      job.BatchPercent(),       job.m_fTaskSeconds.load(),
+            job.m_nFileDone.load(), job.m_dwTaskStart.load(), fOverallSeconds.load()};
 }
 
 } // namespace
@@ -41,15 +41,16 @@ struct CParallelBatch::Slot {
 };
 
 CParallelBatch::CParallelBatch(IBatchReport &report, std::vector<CConversionTask> tasks,
-                               const BatchShare &share, const Settings &settings)
-    : m_report(report), m_tasks(std::move(tasks)), m_share(share), m_settings(settings),
-      m_results(m_tasks.size())
+                               const Settings &settings)
+    : m_report(report), m_tasks(std::move(tasks)), m_settings(settings), m_results(m_tasks.size())
 {
+    for (const CConversionTask &task : m_tasks)
+        m_state.nOverallTotal += task.m_nTotalSamples;
     const size_t nSlots =
         std::clamp<size_t>(settings.nJobs, 1, std::max<size_t>(m_tasks.size(), 1));
     IJobHost &host = *this;
     for (size_t i = 0; i < nSlots; ++i)
-        m_slots.push_back(std::make_unique<Slot>(host, share));
+        m_slots.push_back(std::make_unique<Slot>(host, m_share));
     m_progressTimer.setInterval(kProgressMs);
     QObject::connect(&m_progressTimer, &QTimer::timeout,
                      [this] { m_report.ShowBatchProgress(ProgressText()); });
@@ -57,7 +58,7 @@ CParallelBatch::CParallelBatch(IBatchReport &report, std::vector<CConversionTask
 
 CParallelBatch::~CParallelBatch()
 {
-    m_share.bRunning = 0;
+    m_state.bRunning = 0;
     // The threads need what they post to this thread: calls to the window and the message boxes
     // they raise. User input waits until they are gone, so that nothing can start another batch
     // or close the view while this batch's threads still run.
@@ -78,16 +79,11 @@ CParallelBatch::~CParallelBatch()
 void CParallelBatch::Start()
 {
     m_dwBatchStart = GetTickCount();
-    m_share.bRunning = 1;
+    m_state.bRunning = 1;
     m_progressTimer.start();
     auto pThread = std::make_shared<CWorkerThread>([this] { Schedule(); });
     m_batchThread.Record(pThread);
     pThread->Resume();
-}
-
-const CConversionContext &CParallelBatch::Job(size_t nSlot) const
-{
-    return m_slots.at(nSlot)->job;
 }
 
 BatchTally CParallelBatch::Tally() const
@@ -100,17 +96,17 @@ BatchTally CParallelBatch::Tally() const
 
 QString CParallelBatch::ProgressText() const
 {
-    const uint64_t nTotal = m_share.nOverallTotal.load();
+    const uint64_t nTotal = m_state.nOverallTotal.load();
     const float b =
         nTotal
-            ? std::min(100.0f, float(double(m_share.nOverallDone.load()) * 100.0 / double(nTotal)))
+            ? std::min(100.0f, float(double(m_state.nOverallDone.load()) * 100.0 / double(nTotal)))
             : 0.0f;
     const float t = SecondsSince(m_dwBatchStart);
     const QString strEta = b > 0 ? FormatHMS(int32_t((100 - b) * t / b)) : FormatHMS(0);
     return QStringLiteral("%1/%2 files  %3  speed %4  elapsed %5  ETA %6")
         .arg(QString::number(m_nConverted.load()), QString::number(m_tasks.size()),
              QString::asprintf("%.2f%%", double(b)),
-             QString::asprintf("%.2fx", double(m_share.fOverallSeconds.load() / t)),
+             QString::asprintf("%.2fx", double(m_state.fOverallSeconds.load() / t)),
              FormatHMS(int32_t(t)), strEta);
 }
 
@@ -137,7 +133,7 @@ void CParallelBatch::Log(const CConversionContext &job, const QString &strText, 
 
 void CParallelBatch::Progress(const CConversionContext &job)
 {
-    Post([this, nTask = SlotOf(job).nTask, figures = FiguresOf(job)] {
+    Post([this, nTask = SlotOf(job).nTask, figures = FiguresOf(job, m_state.fOverallSeconds)] {
         m_report.TaskProgress(nTask, figures);
     });
 }
@@ -147,7 +143,7 @@ void CParallelBatch::FinalProgress(const CConversionContext &job)
     // Waited for, so that the file's last figures are shown before its task goes on.
     CallAndWait(
         this,
-        [this, nTask = SlotOf(job).nTask, figures = FiguresOf(job)] {
+        [this, nTask = SlotOf(job).nTask, figures = FiguresOf(job, m_state.fOverallSeconds)] {
             m_report.TaskProgress(nTask, figures);
         },
         [&job] { return job.IsRunning(); });
@@ -185,7 +181,7 @@ CParallelBatch::Slot *CParallelBatch::WaitForFreeSlot()
         const auto it = std::find_if(m_slots.begin(), m_slots.end(),
                                      [](const auto &pSlot) { return pSlot->thread.Join(0); });
         // Looked at after the slot came free: an error of its last file stops the taking.
-        if (!m_share.bRunning || m_bStopTaking)
+        if (!m_state.bRunning || m_bStopTaking)
             return nullptr;
         if (it != m_slots.end())
             return it->get();
@@ -231,7 +227,7 @@ void CParallelBatch::End()
     m_progressTimer.stop();
     m_report.ShowBatchProgress(ProgressText());
     const BatchEnd end = m_bStopTaking      ? BatchEnd::Stopped
-                         : m_share.bRunning ? BatchEnd::Finished
+                         : m_state.bRunning ? BatchEnd::Finished
                                             : BatchEnd::Cancelled;
     const BatchTally tally = Tally();
     if (end == BatchEnd::Finished) {
@@ -240,7 +236,7 @@ void CParallelBatch::End()
             const float fTotal = SecondsSince(m_dwBatchStart);
             m_report.BatchLog(
                 QString::asprintf("Total time elapsed %.2f secs, overall speed %.2fx.",
-                                  double(fTotal), double(m_share.fOverallSeconds / fTotal)),
+                                  double(fTotal), double(m_state.fOverallSeconds / fTotal)),
                 LogInfo, -1);
         }
         if (m_settings.bKeepGoing) {
@@ -264,7 +260,7 @@ void CParallelBatch::End()
             QStringLiteral("Stopped: %1.").arg(tally.Text(QStringLiteral("file(s) converted"))),
             LogError, -1);
     }
-    m_share.bRunning = 0;
+    m_state.bRunning = 0;
     m_bEnded = true;
     m_report.BatchEnded(end, tally);
 }

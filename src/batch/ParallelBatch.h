@@ -14,23 +14,14 @@
 #include <mutex>
 #include <vector>
 
-// The flags and counters the jobs of a batch share, for an owner that keeps none of its own.
-struct BatchState {
-    std::atomic<int32_t> bRunning{0};
-    std::atomic<int32_t> bPaused{0};
-    std::atomic<uint64_t> nOverallDone{0};
-    std::atomic<uint64_t> nOverallTotal{0};
-    std::atomic<float> fOverallSeconds{0};
-    BatchShare Share() { return {bRunning, bPaused, nOverallDone, nOverallTotal, fOverallSeconds}; }
-};
-
 // The batch runner of both front ends: it converts up to a number of files at once, each in a
 // conversion context of its own, taking the tasks in order as contexts come free, and reports to
-// its IBatchReport. A destination is reserved when its task is taken, in task order, so that files
-// of the same name never share one and the earlier file gets the name without a number. An error
-// stops the batch from taking further tasks (unless it goes on after a failed file, as it may be
-// set to) while the files in flight are finished; a cancel
-// (clearing the shared run flag) stops those too, each finished validly as far as it was encoded.
+// its IBatchReport. It owns the batch's run and pause flags and counters, which its jobs share. A
+// destination is reserved when its task is taken, in task order, so that files of the same name
+// never share one and the earlier file gets the name without a number. An error stops the batch
+// from taking further tasks (unless it goes on after a failed file, as it may be set to) while the
+// files in flight are finished; a cancel (clearing the shared run flag) stops those too, each
+// finished validly as far as it was encoded.
 class CParallelBatch : public CMessageTarget, private IJobHost
 {
 public:
@@ -48,9 +39,8 @@ public:
         QString strDest; // the name the file was written under, once it was reserved
     };
 
-    // share.nOverallTotal holds the planned samples of all tasks already.
     CParallelBatch(IBatchReport &report, std::vector<CConversionTask> tasks,
-                   const BatchShare &share, const Settings &settings);
+                   const Settings &settings);
     // Stops the batch and waits until no thread of it is left, delivering events but no user
     // input meanwhile.
     ~CParallelBatch() override;
@@ -59,6 +49,17 @@ public:
 
     // Sets the run flag and starts the batch's thread.
     void Start();
+    // Clears the run flag: no task is taken any more, and the files in flight are finished
+    // validly as far as they were encoded. From any thread.
+    void Cancel() { m_state.bRunning = 0; }
+    // Holds or lets go the batch's encoders, from any thread.
+    void SetPaused(bool bPaused) { m_state.bPaused = bPaused ? 1 : 0; }
+    // These may be asked from any thread.
+    bool IsRunning() const { return m_state.bRunning.load() != 0; }
+    bool IsPaused() const { return m_state.bPaused.load() != 0; }
+    // Samples encoded of the whole batch, and planned; all channels.
+    uint64_t OverallDone() const { return m_state.nOverallDone.load(); }
+    uint64_t OverallTotal() const { return m_state.nOverallTotal.load(); }
     // Whether the batch's thread has ended within nMilliseconds (every task's threads with it).
     bool Join(uint32_t nMilliseconds) const { return m_batchThread.Join(nMilliseconds); }
     bool HasEnded() const { return m_bEnded; }
@@ -66,14 +67,20 @@ public:
     const std::vector<TaskResult> &Results() const { return m_results; }
     // What became of the tasks, counted; complete once the batch has ended.
     BatchTally Tally() const;
-    // The context of job slot n, for a look at its stage threads.
-    const CConversionContext &Job(size_t nSlot) const;
     // The progress line: files converted of all, the batch's percentage of all planned samples,
     // its speed, elapsed and remaining time.
     QString ProgressText() const;
 
 private:
     struct Slot;
+    // The flags and counters the jobs of the batch share.
+    struct State {
+        std::atomic<int32_t> bRunning{0};
+        std::atomic<int32_t> bPaused{0};
+        std::atomic<uint64_t> nOverallDone{0};
+        std::atomic<uint64_t> nOverallTotal{0};
+        std::atomic<float> fOverallSeconds{0};
+    };
 
     void Log(const CConversionContext &job, const QString &strText, int nSeverity) override;
     void Progress(const CConversionContext &job) override;
@@ -92,7 +99,9 @@ private:
 
     IBatchReport &m_report;
     const std::vector<CConversionTask> m_tasks;
-    const BatchShare m_share;
+    State m_state;
+    const BatchShare m_share{m_state.bRunning, m_state.bPaused, m_state.nOverallDone,
+                             m_state.nOverallTotal, m_state.fOverallSeconds};
     const Settings m_settings;
     std::vector<TaskResult> m_results;
     // Set by the first error: no further task is taken.

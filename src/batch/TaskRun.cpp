@@ -2,7 +2,6 @@
 
 #include "engine/DestinationPath.h"
 #include "engine/LogSeverity.h"
-#include "engine/TestPoint.h"
 #include "platform/PathBytes.h"
 #include "platform/SystemError.h"
 #include "platform/TickCount.h"
@@ -13,19 +12,6 @@
 
 namespace
 {
-
-// How often the runner looks at the stage it waits for.
-constexpr uint32_t kStagePollMs = 50;
-
-QString StallText(const CConversionContext &job, uint32_t nStallLimitMs)
-{
-    // Processing waiting for room is held up by the encoder, which is then the one that stalled.
-    const bool bProcessing =
-        !job.m_pProcessingThread.Join(0) && !job.m_processingActivity.bWaitingForRoom.load();
-    return QStringLiteral("The %1 stage has stalled: no progress for %2 s and not paused.")
-        .arg(bProcessing ? QStringLiteral("processing") : QStringLiteral("encoding"),
-             QString::number(double(nStallLimitMs) / 1000.0));
-}
 
 // Whether every file of the batch can go into its output folder: the folder is made and takes new
 // entries. Only then can a folder below it that cannot be made fail its own files alone.
@@ -41,29 +27,6 @@ FailReach ReachOfFolderError(const CConversionTask &task, int nError)
     if (task.m_strOutputFolder.isEmpty() || !OutputFolderTakesFiles(task.m_strOutputFolder))
         return FailReach::EveryFile;
     return ReachOfSubfolderError(nError);
-}
-
-void AwaitStage(CConversionContext &job, const CThreadSlot &slot, uint32_t nStallLimitMs)
-{
-    const auto steps = [&job] {
-        return job.m_processingActivity.nSteps.load() + job.m_encoderActivity.nSteps.load();
-    };
-    uint64_t nSteps = steps();
-    uint32_t nQuietSince = GetTickCount();
-    while (!slot.Join(kStagePollMs)) {
-        AtTestPoint(TestPoint::AwaitingStage, job.m_task.m_strSource);
-        // A pause, however long, holds the stages inside their job; so does a backlog that is
-        // still being worked through, or the copy of a source's large tags. Once the job stops
-        // every stage ends soon.
-        const uint64_t nNow = steps();
-        if (!job.IsRunning() || job.IsPaused() || nNow != nSteps ||
-            job.m_encoderActivity.bWritingTags.load()) {
-            nSteps = nNow;
-            nQuietSince = GetTickCount();
-        } else if (GetTickCount() - nQuietSince >= nStallLimitMs) {
-            job.Fail(StallText(job, nStallLimitMs));
-        }
-    }
 }
 
 } // namespace
@@ -95,9 +58,7 @@ TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     job.Log(QStringLiteral("Source:  %1.").arg(t.m_strSource), LogInfo);
     job.Log(QStringLiteral("Destination: %1.").arg(t.m_strDest), LogInfo);
 
-    job.Convert();
-    AwaitStage(job, job.m_pProcessingThread, nStallLimitMs);
-    AwaitStage(job, job.m_pEncoderThread, nStallLimitMs);
+    job.Run(nStallLimitMs);
     ReleaseDestination(t.m_destReservation);
     // The encoder moves on to the next free name only when another program took the reserved one;
     // a name too long for the file system was shortened when it was reserved; a file cut short has

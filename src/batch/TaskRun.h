@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The steps of one task of a batch in its conversion context, on the calling thread; the window's
-// runner takes them one task after another, the parallel batch for several tasks at once.
+// The steps of one task of a batch in its conversion context, on the calling thread: the batch
+// runner takes them for each task, in a thread of the task's own.
 
 // Makes sure the destination folder exists and reserves the destination under the first free
 // name, so that the name shown is the name written and no other task can take it. On failure the
@@ -15,8 +15,8 @@
 // itself cannot be made or written, the disk is full or read-only) stops the batch.
 bool PrepareDestination(CConversionContext &job);
 
-// Runs a prepared task: its opening lines, the job, the wait for its two stage threads (given up
-// only when a stage neither moves nor is paused for nStallLimitMs), the release of a reservation
+// Runs a prepared task: its opening lines, the job to its end (a stage that neither moves nor is
+// paused for nStallLimitMs fails it), the release of a reservation
 // that nothing filled, and its closing lines. onNamed is called when the destination is named and
 // again when the file got another name (another program took the reserved one, or a cancel cut
 // the file short). Returns what became of the file.

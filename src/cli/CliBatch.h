@@ -1,14 +1,15 @@
 #pragma once
 
 #include "batch/BatchTally.h"
-#include "cli/TerminalView.h"
+#include "batch/BatchView.h"
+#include "batch/LabelledLog.h"
+#include "batch/ParallelBatch.h"
 #include "filelist/FileListRow.h"
 #include "settings/EncoderSettings.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 enum ExitStatus { ExitOk = 0, ExitFailed = 1, ExitUsage = 2, ExitCancelled = 130 };
@@ -21,16 +22,30 @@ struct CliBatchResult {
     QStringList kept;          // the files an interrupt cut short, under the names they were kept
 };
 
-// Converts the readable rows under the settings with a terminal view, up to nJobs files at once,
-// until the batch has ended and every thread of it is gone. One job at a time runs under the
-// progress window's logic, whose log reads as the desktop program's; more run with a log whose
-// lines name their files. bInterrupted is asked while the batch runs; once it says yes, the batch
-// is cancelled without a question: the files in flight are finished validly and no other starts.
-// With the settings' bKeepGoing a failed file does not stop the batch, unless its error would fail
-// every later file.
-CliBatchResult RunCliBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                           CTerminalView &view, const std::function<bool()> &bInterrupted,
-                           int nJobs = 1);
+// A batch on the terminal: the readable rows converted under the settings, up to nJobs files at
+// once, on the batch runner of the window, its log shown by the view. With one job the log reads
+// as the window's; with more, each line starts with its file. With the settings' bKeepGoing a
+// failed file does not stop the batch, unless its error would fail every later file.
+class CCliBatch
+{
+public:
+    CCliBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
+              IBatchView &view, int nJobs = 1);
+
+    // Runs the batch until it has ended and every thread of it is gone.
+    CliBatchResult Run();
+    // Cancels the batch without a question, as an interrupt from the terminal does: the files in
+    // flight are finished validly as far as they were encoded and no other starts. Once every
+    // file has been converted it changes nothing.
+    void Interrupt();
+
+private:
+    std::vector<CConversionTask> m_tasks;
+    CLabelledLog m_log;
+    // Its end waits for every thread of the batch.
+    CParallelBatch m_batch;
+    bool m_bCancelled = false;
+};
 
 // The line that ends a run: files converted, converted with damaged audio and cut short (when any
 // were), failed (unreadable ones included) and not converted.

@@ -1,10 +1,9 @@
 #include "cli/TerminalView.h"
 
-#include "batch/ConvProg.h"
+#include "batch/LogRows.h"
 #include "platform/PathBytes.h"
 #include "platform/TickCount.h"
 
-#include <QCoreApplication>
 #include <unistd.h>
 
 namespace
@@ -15,7 +14,7 @@ constexpr uint32_t kRedrawMs = 100;
 // The nearest terminal colours to the log's severity colours (blue, dark red, red).
 const char *AnsiColour(int nSeverity)
 {
-    switch (CConvProg::LogTextColour(nSeverity, 0)) {
+    switch (LogTextColour(nSeverity, 0)) {
     case RGB(0, 0, 255):
         return "\033[34m";
     case RGB(153, 0, 0):
@@ -37,18 +36,6 @@ CTerminalView::CTerminalView(std::FILE *pOut, bool bQuiet)
 CTerminalView::~CTerminalView()
 {
     ClearProgress();
-}
-
-void CTerminalView::SetControlText(int nControl, const QString &strText)
-{
-    m_texts[nControl] = strText.trimmed();
-    DrawProgress(false);
-}
-
-void CTerminalView::SetCaption(const QString &strCaption)
-{
-    m_strCaption = strCaption;
-    DrawProgress(true);
 }
 
 void CTerminalView::AppendLogRow(const LogRow &row)
@@ -74,25 +61,13 @@ void CTerminalView::ShowBatchProgress(const QString &strLine)
 
 void CTerminalView::DrawProgress(bool bForce)
 {
-    if (!m_bTerminal || m_bQuiet || m_bClosed ||
-        (m_strCaption.isEmpty() && m_strBatchLine.isEmpty()))
+    if (!m_bTerminal || m_bQuiet || m_bBatchEnded || m_strBatchLine.isEmpty())
         return;
     const uint32_t nNow = GetTickCount();
     if (!bForce && nNow - m_nLastDraw < kRedrawMs)
         return;
     m_nLastDraw = nNow;
-    const auto text = [&](int nControl, const char *pszDefault) {
-        return m_texts.value(nControl, QLatin1String(pszDefault));
-    };
-    // A parallel batch says the whole line; the window's logic fills in the controls it shows.
-    const QString strLine =
-        !m_strBatchLine.isEmpty()
-            ? m_strBatchLine
-            : QStringLiteral("%1  file %2  batch %3  speed %4  elapsed %5  ETA %6")
-                  .arg(m_strCaption, text(IDC_CURRENT_DONE, "0.00%"),
-                       text(IDC_OVERALL_DONE, "0.00%"), text(IDC_OVERALL_SPEED, "0.00x"),
-                       text(IDC_OVERALL_ELAPSED, "00:00:00"), text(IDC_OVERALL_ETA, "00:00:00"));
-    std::fprintf(m_pOut, "\r\033[K%s", strLine.toLocal8Bit().constData());
+    std::fprintf(m_pOut, "\r\033[K%s", m_strBatchLine.toLocal8Bit().constData());
     std::fflush(m_pOut);
     m_bLineShown = true;
 }
@@ -106,16 +81,8 @@ void CTerminalView::ClearProgress()
     m_bLineShown = false;
 }
 
-void CTerminalView::EndDialog(int)
-{
-    ClearProgress();
-    m_bClosed = true;
-    QCoreApplication::quit();
-}
-
 void CTerminalView::BatchEnded()
 {
+    ClearProgress();
     m_bBatchEnded = true;
-    if (!m_bClosed)
-        EndDialog(0);
 }

@@ -1,5 +1,5 @@
 // sonwick-cli: the command-line front end. It plans the files' conversion as the main window does
-// and runs the batch under the progress window's logic with a terminal view.
+// and runs the batch on the window's batch runner, its log on the terminal.
 #include "batch/SkipExisting.h"
 #include "batch/SpaceCheck.h"
 #include "cli/CliBatch.h"
@@ -11,35 +11,16 @@
 #include "engine/DestinationPath.h"
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
+#include "platform/StopSignals.h"
 #include "platform/SystemError.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <csignal>
 #include <cstdio>
 
 namespace
 {
-
-volatile std::sig_atomic_t g_nSignal = 0;
-
-void OnSignal(int nSignal)
-{
-    g_nSignal = nSignal;
-}
-
-// An interrupt, a termination request or the terminal closing all cancel the batch.
-void CatchStopSignals()
-{
-    struct sigaction action {
-    };
-    action.sa_handler = OnSignal;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int nSignal : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(nSignal, &action, nullptr);
-}
 
 // The saved settings with the given ones over them; false when the saved ones could not be read.
 bool ApplySettings(const CliOptions &o, const CSettingsFile &settingsFile,
@@ -160,10 +141,11 @@ int main(int argc, char *argv[])
             return ExitFailed;
         }
 
-    CatchStopSignals();
     CTerminalView view(stderr, options.bQuiet);
-    const CliBatchResult result = RunCliBatch(
-        settings, inputs.rows, view, [] { return g_nSignal != 0; }, options.nJobs);
+    CCliBatch batch(settings, inputs.rows, view, options.nJobs);
+    // An interrupt, a termination request or the terminal closing all cancel the batch.
+    const CStopSignals stopSignals([&batch] { batch.Interrupt(); });
+    const CliBatchResult result = batch.Run();
     for (const QString &strKept : result.kept)
         PrintMessage(stderr, QStringLiteral("cancelled; kept the shorter MP3 ") + strKept);
     if (!options.bQuiet)

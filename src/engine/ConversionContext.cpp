@@ -3,11 +3,15 @@
 #include "engine/DecodeStage.h"
 #include "engine/LogSeverity.h"
 #include "engine/ProcessStage.h"
+#include "engine/TestPoint.h"
 #include "platform/FileIo.h"
 #include "platform/TickCount.h"
 
 namespace
 {
+
+// How often the wait for a stage looks whether it moved.
+constexpr uint32_t kStagePollMs = 50;
 
 // An empty plan has nothing to measure against; it shows 0 rather than a division by zero.
 float Percent(uint64_t nDone, uint64_t nTotal)
@@ -71,6 +75,45 @@ int32_t CConversionContext::Convert()
     return nResult;
 }
 
+void CConversionContext::Run(uint32_t nStallLimitMs)
+{
+    Convert();
+    AwaitStage(m_pProcessingThread, nStallLimitMs);
+    AwaitStage(m_pEncoderThread, nStallLimitMs);
+}
+
+void CConversionContext::AwaitStage(const CThreadSlot &slot, uint32_t nStallLimitMs)
+{
+    const auto steps = [this] {
+        return m_processingActivity.nSteps.load() + m_encoderActivity.nSteps.load();
+    };
+    uint64_t nSteps = steps();
+    uint32_t nQuietSince = GetTickCount();
+    while (!slot.Join(kStagePollMs)) {
+        AtTestPoint(TestPoint::AwaitingStage, m_task.m_strSource);
+        // A pause, however long, holds the stages inside their job; so does a backlog that is
+        // still being worked through, or the copy of a source's large tags. Once the job stops
+        // every stage ends soon.
+        const uint64_t nNow = steps();
+        if (!IsRunning() || IsPaused() || nNow != nSteps || m_encoderActivity.bWritingTags.load()) {
+            nSteps = nNow;
+            nQuietSince = GetTickCount();
+        } else if (GetTickCount() - nQuietSince >= nStallLimitMs) {
+            Fail(StallText(nStallLimitMs));
+        }
+    }
+}
+
+QString CConversionContext::StallText(uint32_t nStallLimitMs) const
+{
+    // Processing waiting for room is held up by the encoder, which is then the one that stalled.
+    const bool bProcessing =
+        !m_pProcessingThread.Join(0) && !m_processingActivity.bWaitingForRoom.load();
+    return QStringLiteral("The %1 stage has stalled: no progress for %2 s and not paused.")
+        .arg(bProcessing ? QStringLiteral("processing") : QStringLiteral("encoding"),
+             QString::number(double(nStallLimitMs) / 1000.0));
+}
+
 int32_t CConversionContext::CheckSource(const QString &strPath)
 {
     QString strReason;
@@ -95,6 +138,7 @@ void CConversionContext::Fail(const QString &strText, FailReach reach)
         m_bFailsEveryFile = 1;
     m_bFailed = 1;
     m_host.Failed(*this);
+    AtTestPoint(TestPoint::JobFailed, m_task.m_strSource);
 }
 
 void CConversionContext::AddEncoded(uint32_t n)

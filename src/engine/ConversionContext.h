@@ -20,11 +20,11 @@
 // through it alone, and it reports to its host, so that several jobs can run at once, each in a
 // context of its own.
 //
-// Convert runs the job: it checks the source, starts the processing thread (which starts the
-// encoder thread once its effects chain is built) and decodes on the calling thread. It returns
-// when decoding is over; the two stage threads may still run and are recorded here for the
-// caller to join. The source is opened once, by the check, and every stage reads that open file,
-// never the name again: a name can come to mean a FIFO or a device between the check and a read.
+// Run runs the job to its end: it checks the source, starts the processing thread (which starts
+// the encoder thread once its effects chain is built), decodes on the calling thread and then
+// waits for both stage threads, failing the job when a stage stalls. The source is opened once, by
+// the check, and every stage reads that open file, never the name again: a name can come to mean a
+// FIFO or a device between the check and a read.
 class CConversionContext
 {
 public:
@@ -39,6 +39,12 @@ public:
     // time. Only while no stage thread runs.
     void Begin(const CConversionTask &task);
 
+    // Converts the file and returns once no stage thread of it runs. A stage that neither moves
+    // nor is paused for nStallLimitMs fails the job ("The processing stage has stalled: ..."); a
+    // pause, however long, never does.
+    void Run(uint32_t nStallLimitMs);
+    // The first half of Run: returns when decoding is over, with the two stage threads possibly
+    // still running, recorded below for whoever joins them.
     int32_t Convert();
     // Opens the source for the stages when it is a regular file (a link to one counts), without
     // ever waiting on a FIFO or a device; otherwise logs "File Error: " and the reason, fails the
@@ -90,5 +96,8 @@ private:
     const BatchShare m_batch;
     std::unique_ptr<SampleRing> m_ownDecoded;
     std::unique_ptr<SampleRing> m_ownProcessed;
+    void AwaitStage(const CThreadSlot &slot, uint32_t nStallLimitMs);
+    QString StallText(uint32_t nStallLimitMs) const;
+
     FileHandle m_source;
 };

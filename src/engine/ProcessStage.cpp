@@ -2,6 +2,7 @@
 
 #include "engine/ConversionContext.h"
 #include "engine/EncodeStage.h"
+#include "engine/TestPoint.h"
 #include "engine/WaitingForRoom.h"
 
 #include <chrono>
@@ -236,4 +237,5 @@ void CProcessStage::StartEncoder()
 void ProcessingThreadProc(CConversionContext *pJob)
 {
     CProcessStage(*pJob).Process();
+    AtTestPoint(TestPoint::ProcessingEnded, pJob->m_task.m_strSource);
 }

@@ -13,7 +13,9 @@ enum class TestPoint {
     CreatingFile,  // a file is about to be created exclusively; detail: its path
     CreatingUnnamedFile, // an unnamed output file is about to be made; detail: its folder
     WritingOutput,       // MP3 bytes are about to be written; detail: the file's path
-    AwaitingStage, // the batch runner is about to look whether the stages moved; detail: the source
+    AwaitingStage,       // the job is about to look whether its stages moved; detail: the source
+    ProcessingEnded,     // the processing stage has handed on all it will; detail: the source
+    JobFailed,           // an error has stopped a job; detail: the source
 };
 
 // Returns an error number to fail the operation at that place with, or 0.

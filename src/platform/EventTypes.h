@@ -9,16 +9,13 @@
 
 // A function to run on the receiver's thread (PostCall, CallAndWait).
 inline constexpr QEvent::Type WM_CALL = QEvent::Type(1123);
-// The batch to its progress window: progress of the current file and the batch, a log line.
-inline constexpr QEvent::Type WM_CONV_PROGRESS = QEvent::Type(1124);
-inline constexpr QEvent::Type WM_CONV_LOG = QEvent::Type(1125);
 // The file loader to the main window: a row to append, the file being read, the load's end.
 inline constexpr QEvent::Type WM_LIST_APPEND_ROW = QEvent::Type(1126);
 inline constexpr QEvent::Type WM_LIST_READING = QEvent::Type(1127);
 inline constexpr QEvent::Type WM_LIST_LOADED = QEvent::Type(1128);
 
-inline constexpr std::array kEventTypes{
-    WM_CALL, WM_CONV_PROGRESS, WM_CONV_LOG, WM_LIST_APPEND_ROW, WM_LIST_READING, WM_LIST_LOADED};
+inline constexpr std::array kEventTypes{WM_CALL, WM_LIST_APPEND_ROW, WM_LIST_READING,
+                                        WM_LIST_LOADED};
 
 constexpr bool EventTypesDistinct()
 {

@@ -1,7 +1,6 @@
 #include "batch/BatchSupport.h"
 
 #include "batch/BatchBuilder.h"
-#include "batch/ConvProgressEvent.h"
 #include "engine/TestPoint.h"
 #include "platform/TickCount.h"
 #include "settings/EncoderSettings.h"
@@ -59,10 +58,7 @@ void AlignProgressMessages(int nBefore)
     TaskFigures figures;
     figures.dwTaskStart = GetTickCount() - 30000;
     report.TaskProgress(0, figures);
-    const auto send = [&] {
-        QCoreApplication::postEvent(&prog, new ConvProgressEvent(1, 1));
-        QCoreApplication::sendPostedEvents(&prog);
-    };
+    const auto send = [&] { report.TaskProgress(0, figures); };
     // The elapsed time is shown only on a tenth message.
     while (!view.m_texts.contains(IDC_CURRENT_ELAPSED))
         send();
@@ -111,15 +107,6 @@ bool Batch::PumpUntilEncoding(int n) const
     return encoding() >= n;
 }
 
-void PauseAtBatchStart(CConvProg &prog)
-{
-    g_testHook = [&prog](TestPoint point, const QString &) {
-        if (point == TestPoint::BatchStarting)
-            prog.SetPaused(true);
-        return 0;
-    };
-}
-
 void StartHeld(CConvProg &prog)
 {
     prog.SetTasks({CConversionTask{}});
@@ -137,7 +124,9 @@ PauseOnTestClock::PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs)
 {
     g_testHook = [this, &prog, nStallLimitMs](TestPoint point, const QString &strDetail) {
         if (point == TestPoint::BatchStarting)
-            prog.SetPaused(true);
+            prog.Batch()->SetPaused(true);
+        if (point == TestPoint::ProcessingEnded)
+            ++m_nProcessingEnded;
         if (point == TestPoint::AwaitingStage && prog.IsPaused()) {
             const std::lock_guard lock(m_mutex);
             if (m_bClockRuns)

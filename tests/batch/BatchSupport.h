@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -16,8 +17,6 @@ void Touch(const QString &strPath, const QByteArray &content = {});
 // Delivers events until the view says the batch thread ended.
 bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000);
 std::vector<FileListRow> Rows(const std::vector<QString> &paths);
-// Holds the batch paused from before its first task, as a user may press Pause at once.
-void PauseAtBatchStart(CConvProg &prog);
 // Starts the window's batch of one task with its runner held before that task for as long as the
 // batch runs, and shows the opening message: the window runs, and the test alone reports to it as
 // the runner would. The test ends the hold with CancelNow, before it clears the test hook.
@@ -34,6 +33,8 @@ public:
     // each: the first starts its wait afresh, the second shows that the first has ended, so that a
     // Resume leaves no runner a jump of the clock to see. False when the runners did not look.
     bool LetPass(const std::vector<QString> &sources, int nLooks);
+    // How many processing stages have handed on all their audio.
+    int ProcessingEnded() const { return m_nProcessingEnded.load(); }
 
 private:
     bool AllLooked(const std::vector<QString> &sources, const std::map<QString, int> &since,
@@ -42,6 +43,7 @@ private:
     std::mutex m_mutex;
     std::map<QString, int> m_looks; // by source file
     bool m_bClockRuns = true;
+    std::atomic<int> m_nProcessingEnded{0};
 };
 // Names in a folder, sorted; hidden names included.
 QStringList FolderEntries(const QString &strFolder);

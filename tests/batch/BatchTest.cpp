@@ -1,10 +1,9 @@
 #include "batch/BatchBuilder.h"
 #include "batch/BatchSupport.h"
 #include "batch/BatchTally.h"
-#include "batch/ConvLogEvent.h"
 #include "batch/ConvProg.h"
-#include "batch/ConvProgressEvent.h"
 #include "batch/FakeView.h"
+#include "batch/LogRows.h"
 #include "batch/TaskPlanner.h"
 #include "engine/DestinationPath.h"
 #include "engine/TestPoint.h"
@@ -191,9 +190,9 @@ TEST(TaskPlanner, TheMp3TakesTheNameWithoutItsExtension)
             << pszSource;
 }
 
-// Feeds progress messages and the runner's reports to a window whose batch runs, its runner held
-// before the first task. Its opening message is a tenth one: times and speeds are shown again on
-// the tenth message after it.
+// Feeds the runner's reports to a window whose batch runs, its runner held before the first task.
+// Its opening message is a tenth one: times and speeds are shown again on the tenth message after
+// it.
 class ProgressLogic : public ::testing::Test
 {
 protected:
@@ -210,17 +209,13 @@ protected:
         m_prog.CancelNow();
         g_testHook = nullptr;
     }
-    void Progress(float c, float b, int nTimes = 1)
+    // Progress of the first file, which the test has taken.
+    void Progress(const TaskFigures &figures, int nTimes = 1)
     {
         for (int i = 0; i < nTimes; ++i)
-            QCoreApplication::postEvent(&m_prog, new ConvProgressEvent(c, b));
-        QCoreApplication::sendPostedEvents(&m_prog);
+            m_report.TaskProgress(0, figures);
     }
-    void Log(const QString &strText, int nSeverity)
-    {
-        QCoreApplication::postEvent(&m_prog, new ConvLogEvent(strText, nSeverity));
-        QCoreApplication::sendPostedEvents(&m_prog);
-    }
+    void Log(const QString &strText, int nSeverity) { m_report.BatchLog(strText, nSeverity, -1); }
 
     CFakeView m_view;
     CConvProg m_prog;
@@ -229,17 +224,18 @@ protected:
 
 TEST_F(ProgressLogic, PercentagesAndBars)
 {
-    Progress(0, 0);
+    m_report.TaskTaken(0);
+    Progress({0, 0});
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral(" 0.00%"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_DONE], QStringLiteral(" 0.00%"));
-    Progress(100.5f, 42.7f);
+    Progress({100.5f, 42.7f});
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral("100.00%"));
     EXPECT_EQ(m_view.m_bars[IDC_CURRENT_BAR], 100);
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_DONE], QStringLiteral("42.70%"));
     EXPECT_EQ(m_view.m_bars[IDC_OVERALL_BAR], 42);
     // Once the run flag is clear, progress changes nothing.
     m_prog.CancelNow();
-    Progress(10, 10);
+    Progress({10, 10});
     EXPECT_EQ(m_view.m_bars[IDC_OVERALL_BAR], 42);
 }
 
@@ -250,13 +246,13 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
     const uint32_t dwTaken = GetTickCount();
     m_report.TaskTaken(0);
     AdvanceTickCount(30000);
-    m_prog.AddOverallSecondsForTest(1200);
-    // The first of nine messages before the tenth.
-    m_report.TaskProgress(0, TaskFigures{25, 50, 300, 0, dwTaken});
-    Progress(25, 50, 8);
+    // 300 s of the file's audio and 1200 s of the whole batch's encoded.
+    const TaskFigures figures{25, 50, 300, 0, dwTaken, 1200};
+    // Nine messages before the tenth.
+    Progress(figures, 9);
     EXPECT_FALSE(m_view.m_texts.contains(IDC_CURRENT_ELAPSED));
     EXPECT_FALSE(m_view.m_texts.contains(IDC_OVERALL_SPEED));
-    Progress(25, 50);
+    Progress(figures);
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ELAPSED], QStringLiteral("00:00:30"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ELAPSED], QStringLiteral("00:01:00"));
@@ -264,7 +260,7 @@ TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_SPEED], QStringLiteral(" 20.00x"));
     // The next message moves the percentages but not the times.
-    m_report.TaskProgress(0, TaskFigures{40, 60, 600, 0, dwTaken});
+    Progress({40, 60, 600, 0, dwTaken, 1200});
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_DONE], QStringLiteral("40.00%"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_SPEED], QStringLiteral(" 10.00x"));
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], QStringLiteral("00:01:30"));
@@ -373,7 +369,7 @@ TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
 
 TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)
 {
-    const int32_t nBefore = CConvProg::LogLineCount();
+    const int32_t nBefore = LogRowsNumbered();
     Log(QStringLiteral("first"), 0);
     Log(QStringLiteral("careful"), 1);
     m_prog.OnClear();
@@ -385,20 +381,19 @@ TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)
     EXPECT_EQ(m_view.m_rows[0].strTime.size(), 8);
     CFakeView secondView;
     CConvProg second(&secondView);
-    QCoreApplication::postEvent(&second, new ConvLogEvent(QStringLiteral("next batch"), 0));
-    QCoreApplication::sendPostedEvents(&second);
+    static_cast<IBatchReport &>(second).BatchLog(QStringLiteral("next batch"), 0, -1);
     EXPECT_EQ(secondView.m_rows.at(0).strNumber, QString::asprintf("%03d ", nBefore + 4));
 }
 
 TEST(ProgressColours, BySeverityAndRow)
 {
-    EXPECT_EQ(CConvProg::LogTextColour(0, 7), RGB(0, 0, 255));
-    EXPECT_EQ(CConvProg::LogTextColour(1, 7), RGB(153, 0, 0));
-    EXPECT_EQ(CConvProg::LogTextColour(2, 7), RGB(255, 0, 0));
-    EXPECT_EQ(CConvProg::LogTextColour(5, 7), 7u);
-    EXPECT_EQ(CConvProg::RowBackground(0), RGB(255, 255, 255));
-    EXPECT_EQ(CConvProg::RowBackground(1), RGB(243, 245, 252));
-    EXPECT_EQ(CConvProg::RowBackground(2), RGB(255, 255, 255));
+    EXPECT_EQ(LogTextColour(0, 7), RGB(0, 0, 255));
+    EXPECT_EQ(LogTextColour(1, 7), RGB(153, 0, 0));
+    EXPECT_EQ(LogTextColour(2, 7), RGB(255, 0, 0));
+    EXPECT_EQ(LogTextColour(5, 7), 7u);
+    EXPECT_EQ(LogRowBackground(0), RGB(255, 255, 255));
+    EXPECT_EQ(LogRowBackground(1), RGB(243, 245, 252));
+    EXPECT_EQ(LogRowBackground(2), RGB(255, 255, 255));
 }
 
 TEST_F(ProgressLogic, PauseAndResume)
@@ -439,9 +434,10 @@ TEST_F(ProgressLogic, CancelThenNoKeepsAChosenPause)
 TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
 {
     m_report.BatchStarted(GetTickCount());
+    const uint32_t dwTaken = GetTickCount();
     m_report.TaskTaken(0);
     AdvanceTickCount(30000);
-    Progress(1e-30f, 1e-38f, 10);
+    Progress({1e-30f, 1e-38f, 0, 0, dwTaken}, 10);
     const QString strLargest = FormatHMS(std::numeric_limits<int32_t>::max());
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], strLargest);
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ETA], strLargest);

@@ -1,6 +1,5 @@
 #include "batch/qt/ConvProgDlg.h"
 #include "batch/BatchBuilder.h"
-#include "batch/ConvLogEvent.h"
 #include "batch/ConvProg.h"
 #include "batch/ProgressDialogDriver.h"
 #include "batch/qt/ConvLogList.h"
@@ -422,8 +421,7 @@ TEST_F(ProgressDialog, LogRowsTakeTheirColoursAndTheNewestStaysInView)
     ShowAndSettle(dlg);
     CConvProg prog(&dlg);
     const auto log = [&prog](const QString &strText, int nSeverity) {
-        QCoreApplication::postEvent(&prog, new ConvLogEvent(strText, nSeverity));
-        QCoreApplication::sendPostedEvents(&prog);
+        static_cast<IBatchReport &>(prog).BatchLog(strText, nSeverity, -1);
     };
     // Information blue, warning dark red, error red, anything else dark on the light rows.
     const std::pair<int, QColor> severities[] = {
@@ -522,8 +520,7 @@ TEST_F(ProgressDialog, LogDescriptionFollowsTheWindowsWidth)
     }
     CConvProg prog(&dlg);
     const QString strLong(300, QLatin1Char('w'));
-    QCoreApplication::postEvent(&prog, new ConvLogEvent(strLong, 0));
-    QCoreApplication::sendPostedEvents(&prog);
+    static_cast<IBatchReport &>(prog).BatchLog(strLong, 0, -1);
     dlg.FitLogColumn();
     dlg.resize(szBefore + QSize(200, 0));
     ASSERT_TRUE(Eventually([&] { return dlg.width() == szBefore.width() + 200; }));

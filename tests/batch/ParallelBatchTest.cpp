@@ -52,20 +52,13 @@ class LabelledBatch
 {
 public:
     LabelledBatch(const std::vector<CConversionTask> &tasks, uint32_t nJobs)
-        : m_log(m_view, tasks), m_batch(m_log, tasks, Share(tasks), {nJobs})
+        : m_log(m_view, tasks, true), m_batch(m_log, tasks, {nJobs})
     {
     }
-    BatchShare Share(const std::vector<CConversionTask> &tasks)
-    {
-        for (const CConversionTask &task : tasks)
-            m_state.nOverallTotal += task.m_nTotalSamples;
-        return m_state.Share();
-    }
-    void Cancel() { m_state.bRunning = 0; }
-    bool IsRunning() const { return m_state.bRunning.load() != 0; }
+    void Cancel() { m_batch.Cancel(); }
+    bool IsRunning() const { return m_batch.IsRunning(); }
 
     CFakeBatchView m_view;
-    BatchState m_state;
     CLabelledLog m_log;
     CParallelBatch m_batch;
 };

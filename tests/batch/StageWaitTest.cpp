@@ -27,16 +27,12 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
     prog.SetStartDelay(0);
     PauseOnTestClock pause(prog, kStallLimitMs);
     prog.Start();
-    // Processing has ended once the encoder holds the whole file in its buffer; the runner then
+    // Processing has ended once the encoder holds the whole file in its buffer; the job then
     // waits for the paused encoder, which takes nothing while it is paused.
-    QElapsedTimer timer;
-    timer.start();
-    const CThreadSlot &processing = prog.Batch()->Job(0).m_pProcessingThread;
-    while (!(processing.Get() && processing.Join(0)) && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(Eventually([&pause] { return pause.ProcessingEnded() == 1; }));
     ASSERT_TRUE(pause.LetPass({Fixture("short.m4a")}, 3));
     EXPECT_EQ(prog.FileDone(), 0u);
-    prog.SetPaused(false);
+    prog.Batch()->SetPaused(false);
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
 }
@@ -62,25 +58,25 @@ TEST_F(Batch, SlowEncoderLongerThanTheStallLimitFailsNothing)
 // limit before its first chunk: that is work, not a stall.
 TEST_F(Batch, TagsTakingLongerThanTheStallLimitFailNothing)
 {
-    std::atomic<bool> bTagStarted{false}, bInTags{false};
+    std::atomic<bool> bTagStarted{false}, bInTags{false}, bProcessingEnded{false}, bFailed{false};
     std::atomic<int> nLooks{0};
     CFakeView view;
     CConvProg prog(&view);
     prog.SetStallLimit(kStallLimitMs);
     g_testHook = [&](TestPoint point, const QString &) {
-        const CConversionContext &job = prog.Batch()->Job(0);
-        // The file's first write is its ID3 tag; it lasts until the runner has looked at the
+        bProcessingEnded = bProcessingEnded || point == TestPoint::ProcessingEnded;
+        bFailed = bFailed || point == TestPoint::JobFailed;
+        // The file's first write is its ID3 tag; it lasts until the job has looked at the
         // encoder three times, each look finding a whole stall limit passed.
         if (point == TestPoint::WritingOutput && !bTagStarted.exchange(true)) {
             bInTags = true;
-            while (nLooks.load() < 3 && job.IsRunning())
+            while (nLooks.load() < 3 && !bFailed.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             bInTags = false;
         }
         // Processing, with the whole short file in hand, ends meanwhile; then only the encoder
         // could show progress.
-        if (point == TestPoint::AwaitingStage && bInTags.load() &&
-            job.m_pProcessingThread.Join(0)) {
+        if (point == TestPoint::AwaitingStage && bInTags.load() && bProcessingEnded.load()) {
             AdvanceTickCount(kStallLimitMs);
             ++nLooks;
         }
@@ -95,22 +91,21 @@ TEST_F(Batch, TagsTakingLongerThanTheStallLimitFailNothing)
 // An encoder that neither moves nor is paused is stopped, and the log says which stage and why.
 TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
 {
-    std::atomic<bool> bEncoderHeld{false};
+    std::atomic<bool> bEncoderHeld{false}, bProcessingEnded{false}, bFailed{false};
     CFakeView view;
     CConvProg prog(&view);
     prog.SetStallLimit(kStallLimitMs);
-    g_testHook = [&prog, &bEncoderHeld](TestPoint point, const QString &) {
-        const CConversionContext &job = prog.Batch()->Job(0);
+    g_testHook = [&](TestPoint point, const QString &) {
+        bProcessingEnded = bProcessingEnded || point == TestPoint::ProcessingEnded;
+        bFailed = bFailed || point == TestPoint::JobFailed;
         if (point == TestPoint::EncodingChunk) {
             bEncoderHeld = true;
-            while (job.IsRunning())
+            while (!bFailed.load())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        // Once the encoder is held and processing can no longer move, each look of the runner
-        // finds half the stall limit passed.
-        const bool bProcessingDone =
-            job.m_pProcessingThread.Join(0) || job.m_processingActivity.bWaitingForRoom.load() != 0;
-        if (point == TestPoint::AwaitingStage && bEncoderHeld && bProcessingDone)
+        // Once the encoder is held and processing has handed on the whole short file, each look
+        // of the job finds half the stall limit passed.
+        if (point == TestPoint::AwaitingStage && bEncoderHeld && bProcessingEnded)
             AdvanceTickCount(kStallLimitMs / 2);
         return 0;
     };

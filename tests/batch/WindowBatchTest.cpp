@@ -84,23 +84,11 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
     PauseOnTestClock pause(prog, kStallLimitMs);
     prog.Start();
-    // Every processing stage has ended once its encoder holds its whole file; the runner then
-    // waits for three paused encoders, which take nothing.
-    QElapsedTimer timer;
-    timer.start();
-    const auto processed = [&prog] {
-        for (size_t i = 0; i < 3; ++i) {
-            const CThreadSlot &slot = prog.Batch()->Job(i).m_pProcessingThread;
-            if (!slot.Get() || !slot.Join(0))
-                return false;
-        }
-        return true;
-    };
-    while (!processed() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(processed());
+    // Every processing stage has ended once its encoder holds its whole file; the jobs then wait
+    // for three paused encoders, which take nothing.
+    ASSERT_TRUE(Eventually([&pause] { return pause.ProcessingEnded() == 3; }));
     ASSERT_TRUE(pause.LetPass({sources.begin(), sources.begin() + 3}, 3));
-    EXPECT_EQ(prog.OverallDone(), 0u);
+    EXPECT_EQ(prog.Batch()->OverallDone(), 0u);
     prog.OnPauseOrOpen();
     EXPECT_FALSE(prog.IsPaused());
     ASSERT_TRUE(PumpUntilBatchEnds(view));
@@ -136,21 +124,15 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
     prog.SetJobs(3);
     prog.SetStartDelay(0);
     ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
-    PauseAtBatchStart(prog);
-    prog.Start();
-    const auto failed = [&prog] {
-        if (!prog.Batch())
-            return false;
-        for (size_t i = 0; i < 3; ++i)
-            if (prog.Batch()->Job(i).m_bFailed.load() != 0)
-                return true;
-        return false;
+    std::atomic<bool> bFailed{false};
+    g_testHook = [&prog, &bFailed](TestPoint point, const QString &) {
+        if (point == TestPoint::BatchStarting)
+            prog.Batch()->SetPaused(true);
+        bFailed = bFailed || point == TestPoint::JobFailed;
+        return 0;
     };
-    QElapsedTimer timer;
-    timer.start();
-    while (!failed() && timer.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(failed());
+    prog.Start();
+    ASSERT_TRUE(Eventually([&bFailed] { return bFailed.load(); }));
     prog.OnPauseOrOpen();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
 

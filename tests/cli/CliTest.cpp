@@ -1084,20 +1084,22 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
     settings.strOutputFolder = dir.path() + QLatin1Char('/');
     std::FILE *pNull = std::fopen("/dev/null", "w");
     ASSERT_NE(pNull, nullptr);
-    // Notes the line that says the file is converted.
+    // Interrupts the batch when the line that says the file is converted comes.
     class CConvertedView : public CTerminalView
     {
     public:
         using CTerminalView::CTerminalView;
         void AppendLogRow(const LogRow &row) override
         {
-            m_bConverted = m_bConverted || row.strText == QLatin1String("Converting status: OK.");
+            if (row.strText == QLatin1String("Converting status: OK."))
+                m_pBatch->Interrupt();
             CTerminalView::AppendLogRow(row);
         }
-        bool m_bConverted = false;
+        CCliBatch *m_pBatch = nullptr;
     } view(pNull, false);
-    const CliBatchResult result = RunCliBatch(settings, {ReadFileRow(Fixture("short.m4a"))}, view,
-                                              [&] { return view.m_bConverted; });
+    CCliBatch batch(settings, {ReadFileRow(Fixture("short.m4a"))}, view);
+    view.m_pBatch = &batch;
+    const CliBatchResult result = batch.Run();
     std::fclose(pNull);
     EXPECT_FALSE(result.bInterrupted);
     EXPECT_EQ(result.tally.nConverted, 1);

@@ -83,7 +83,7 @@ void CProgressShot::HoldInFlight(uint32_t nJobs, int nPercent)
     const uint64_t nHoldAt = m_pProg->OverallTotal() * uint64_t(nPercent) / 100;
     // Slowed, so that the files in flight move at about the same pace.
     HoldWhen([](const CConvProg &) { return true; },
-             [nHoldAt](const CConvProg &prog) { return prog.OverallDone() >= nHoldAt; });
+             [nHoldAt](const CConvProg &prog) { return prog.Batch()->OverallDone() >= nHoldAt; });
 }
 
 void CProgressShot::HoldInLastFile(int nPercent)

@@ -64,30 +64,6 @@ void SlowEncoding(std::chrono::milliseconds perChunk)
     };
 }
 
-class EngineFixture::Collector : public QObject
-{
-public:
-    explicit Collector(EngineFixture &owner) : m_owner(owner) {}
-    bool eventFilter(QObject *, QEvent *pEvent) override
-    {
-        MarkTakenOver(pEvent);
-        if (pEvent->type() == WM_CONV_LOG) {
-            const auto *pLog = static_cast<ConvLogEvent *>(pEvent);
-            m_owner.m_log.push_back({pLog->m_strText, pLog->m_nSeverity});
-            return true;
-        }
-        if (pEvent->type() == WM_CONV_PROGRESS) {
-            const auto *pProgress = static_cast<ConvProgressEvent *>(pEvent);
-            m_owner.m_progress.push_back({pProgress->m_fFilePercent, pProgress->m_fBatchPercent});
-            return true;
-        }
-        return false;
-    }
-
-private:
-    EngineFixture &m_owner;
-};
-
 EngineProg::EngineProg()
     : m_job(*this, {m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds})
 {
@@ -105,19 +81,22 @@ EngineProg::~EngineProg()
 
 void EngineProg::Log(const CConversionContext &, const QString &strText, int nSeverity)
 {
-    PostMessage<ConvLogEvent>(this, strText, nSeverity);
+    PostCall(this, [this, strText, nSeverity] { m_log.push_back({strText, nSeverity}); });
 }
 
 void EngineProg::Progress(const CConversionContext &job)
 {
-    PostMessage<ConvProgressEvent>(this, job.FilePercent(), job.BatchPercent());
+    PostCall(this, [this, c = job.FilePercent(), b = job.BatchPercent()] {
+        m_progress.emplace_back(c, b);
+    });
 }
 
 void EngineProg::FinalProgress(const CConversionContext &job)
 {
-    SendMessageAndWait(this,
-                       std::make_unique<ConvProgressEvent>(job.FilePercent(), job.BatchPercent()),
-                       [&job] { return job.IsRunning(); });
+    CallAndWait(
+        this,
+        [this, c = job.FilePercent(), b = job.BatchPercent()] { m_progress.emplace_back(c, b); },
+        [&job] { return job.IsRunning(); });
 }
 
 void EngineProg::Failed(const CConversionContext &)
@@ -127,23 +106,20 @@ void EngineProg::Failed(const CConversionContext &)
 }
 
 EngineFixture::EngineFixture()
-    : m_decoded(m_prog.m_job.m_pDecoded), m_processed(m_prog.m_job.m_pProcessed),
-      m_collector(std::make_unique<Collector>(*this))
+    : m_decoded(m_prog.m_job.m_pDecoded), m_processed(m_prog.m_job.m_pProcessed)
 {
-    m_prog.installEventFilter(m_collector.get());
     m_prog.m_bRunning = 1;
 }
 
 EngineFixture::~EngineFixture()
 {
-    m_prog.removeEventFilter(m_collector.get());
     QCoreApplication::removePostedEvents(&m_prog);
 }
 
 const std::vector<LogLine> &EngineFixture::Log()
 {
     QCoreApplication::sendPostedEvents(&m_prog);
-    return m_log;
+    return m_prog.m_log;
 }
 
 QStringList EngineFixture::LogTexts()

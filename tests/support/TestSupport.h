@@ -1,9 +1,8 @@
 #pragma once
 
-#include "batch/ConvLogEvent.h"
-#include "batch/ConvProgressEvent.h"
 #include "engine/ConversionContext.h"
 #include "engine/ConversionTask.h"
+#include "engine/LogSeverity.h"
 #include "engine/RingBuffer.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
@@ -38,8 +37,8 @@ struct LogLine {
 };
 
 // What a job reports to, in engine tests: the batch's flags and counters, one job with ring
-// buffers of its own, and the job's lines and progress posted to this object as the window's
-// messages. An error stops the whole batch, as in a one-at-a-time batch.
+// buffers of its own, and the job's lines and progress, handed to this object's thread and
+// collected there. An error stops the whole batch, as in a one-at-a-time batch.
 class EngineProg : public CMessageTarget, private IJobHost
 {
 public:
@@ -61,6 +60,10 @@ private:
 
 public:
     CConversionContext m_job;
+    // Collected on this object's thread.
+    std::vector<LogLine> m_log;
+    // File and batch percentages of the progress reported so far.
+    std::vector<std::pair<float, float>> m_progress;
     std::atomic<uint64_t> &m_nFileDone = m_job.m_nFileDone;
     CThreadSlot &m_pEncoderThread = m_job.m_pEncoderThread;
     CThreadSlot &m_pProcessingThread = m_job.m_pProcessingThread;
@@ -86,15 +89,8 @@ public:
     EngineProg m_prog;
     SampleRing *m_decoded;
     SampleRing *m_processed;
-
-private:
-    class Collector;
-    std::unique_ptr<Collector> m_collector;
-    std::vector<LogLine> m_log;
-
-public:
-    // File and batch percentages of the progress messages received so far.
-    std::vector<std::pair<float, float>> m_progress;
+    // File and batch percentages of the progress reported so far.
+    std::vector<std::pair<float, float>> &m_progress = m_prog.m_progress;
 };
 
 // Runs a program and returns its standard output; stderr is dropped.

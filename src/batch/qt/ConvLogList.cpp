@@ -1,6 +1,6 @@
 #include "batch/qt/ConvLogList.h"
 
-#include "batch/ConvProg.h"
+#include "batch/LogRows.h"
 #include "platform/PathBytes.h"
 
 #include <QHeaderView>
@@ -44,7 +44,7 @@ CConvLogList::CConvLogList(QWidget *pParent) : QTreeWidget(pParent)
     // The rows are light whatever the desktop's theme, so is the list around them, and a text
     // without a colour of its own is dark on them.
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, ColourOf(CConvProg::RowBackground(0)));
+    palette.setColor(QPalette::Base, ColourOf(LogRowBackground(0)));
     palette.setColor(QPalette::Text, Qt::black);
     setPalette(palette);
 
@@ -66,8 +66,8 @@ void CConvLogList::AppendRow(const LogRow &row)
     const QString strText = DisplayPath(row.strText);
     auto *pItem = new QTreeWidgetItem({QString(), row.strNumber, row.strTime, strText});
     pItem->setData(COL_EMPTY, Qt::UserRole, row.nSeverity);
-    const QBrush text(ColourOf(CConvProg::LogTextColour(row.nSeverity, RGB(0, 0, 0))));
-    const QBrush background(ColourOf(CConvProg::RowBackground(topLevelItemCount())));
+    const QBrush text(ColourOf(LogTextColour(row.nSeverity, RGB(0, 0, 0))));
+    const QBrush background(ColourOf(LogRowBackground(topLevelItemCount())));
     for (int nColumn = 0; nColumn < COL_COUNT; ++nColumn) {
         pItem->setTextAlignment(nColumn, kColumns[nColumn].alignment | Qt::AlignVCenter);
         pItem->setForeground(nColumn, text);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/StopSignals.h"
+
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 
 class CMainWindow;
@@ -15,9 +16,6 @@ class CSignalShutdown : public QObject
 {
 public:
     explicit CSignalShutdown(CMainWindow &window);
-    ~CSignalShutdown() override;
-    CSignalShutdown(const CSignalShutdown &) = delete;
-    CSignalShutdown &operator=(const CSignalShutdown &) = delete;
 
 private:
     void OnSignal();
@@ -25,6 +23,6 @@ private:
     void Step();
 
     CMainWindow &m_window;
-    QSocketNotifier *m_pNotifier = nullptr;
     QTimer m_steps;
+    CStopSignals m_signals;
 };
