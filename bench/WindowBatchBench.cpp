@@ -4,6 +4,7 @@
 // JOBS is [Batch] Jobs: 0 for the online CPUs. Exits 1 unless every file was converted.
 #include "batch/qt/DialogConversion.h"
 #include "filelist/FileListRow.h"
+#include "platform/DesktopSignals.h"
 #include "platform/ShellService.h"
 #include "settings/EncoderSettings.h"
 #include "support/NoShell.h"
@@ -48,6 +49,7 @@ int main(int argc, char *argv[])
     });
     finish.start(5);
     NoShell shell;
-    CDialogConversion(shell).RunConversion(settings, rows, false, {});
+    CNoDesktopSignals desktop;
+    CDialogConversion(shell, desktop).RunConversion(settings, rows, false, {});
     return bFinished ? 0 : 1;
 }

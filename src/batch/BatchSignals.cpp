@@ -1,7 +1,6 @@
 #include "batch/BatchSignals.h"
 
 #include "batch/BatchTally.h"
-#include "platform/DesktopSignals.h"
 
 #include <QString>
 #include <algorithm>
@@ -54,7 +53,7 @@ void CBatchSignals::Ended(const BatchTally &tally, bool bWindowActive)
         strSummary += QStringLiteral(", %1 cut short").arg(tally.nCutShort);
     if (tally.nFailed > 0)
         strSummary += QStringLiteral(", %1 failed").arg(tally.nFailed);
-    DesktopSignals().ShowNotice(
+    m_desktop.ShowNotice(
         strSummary,
         tally.nNotConverted > 0
             ? QStringLiteral("Stopped with %1 not converted.").arg(Files(tally.nNotConverted))
@@ -63,5 +62,5 @@ void CBatchSignals::Ended(const BatchTally &tally, bool bWindowActive)
 
 void CBatchSignals::Publish(bool bVisible)
 {
-    DesktopSignals().ShowLauncherProgress(m_nPercent / 100.0, bVisible);
+    m_desktop.ShowLauncherProgress(m_nPercent / 100.0, bVisible);
 }

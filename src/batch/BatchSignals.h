@@ -1,15 +1,16 @@
 #pragma once
 
+#include "platform/DesktopSignals.h"
+
 struct BatchTally;
 
 // What the desktop learns of a batch run in a window: the overall progress on the program's
 // launcher entry while it runs, sent only when the whole percentage changes, and a notice of the
-// outcome when the batch ends while the user is in another window. Goes through the desktop
-// signals service in use.
+// outcome when the batch ends while the user is in another window.
 class CBatchSignals
 {
 public:
-    CBatchSignals() = default;
+    explicit CBatchSignals(IDesktopSignals &desktop) : m_desktop(desktop) {}
     // A batch whose end never came (its window went first) leaves no progress on the entry.
     ~CBatchSignals();
     CBatchSignals(const CBatchSignals &) = delete;
@@ -23,6 +24,7 @@ public:
 private:
     void Publish(bool bVisible);
 
+    IDesktopSignals &m_desktop;
     bool m_bRunning = false;
     int m_nPercent = 0;
 };

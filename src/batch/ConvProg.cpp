@@ -34,7 +34,6 @@ public:
     void OpenFolder(const QString &) override {}
     void EndDialog(int) override {}
 };
-CNullView g_nullView;
 
 QString Percent(float f)
 {
@@ -55,7 +54,11 @@ int32_t WholeSeconds(float fSeconds)
 
 } // namespace
 
-CConvProg::CConvProg(IConvProgView *pView) : m_pView(pView ? pView : &g_nullView) {}
+CConvProg::CConvProg(IConvProgView *pView, IDesktopSignals *pDesktop)
+    : m_pNoView(pView ? nullptr : std::make_unique<CNullView>()),
+      m_pView(pView ? pView : m_pNoView.get()), m_desktop(pDesktop ? *pDesktop : m_noDesktop)
+{
+}
 
 CConvProg::~CConvProg()
 {

@@ -24,7 +24,8 @@
 class CConvProg : public CMessageTarget, public IBatchReport
 {
 public:
-    explicit CConvProg(IConvProgView *pView = nullptr);
+    // Without a view it shows nothing; without desktop signals it tells the desktop nothing.
+    explicit CConvProg(IConvProgView *pView = nullptr, IDesktopSignals *pDesktop = nullptr);
     // Waits until no thread of the batch is left, so that no thread outlives the data it uses.
     // Meanwhile it delivers what the threads post, but no user input. The view must outlive it.
     ~CConvProg() override;
@@ -121,6 +122,7 @@ private:
     CParallelBatch::Settings m_settings{1, 500, 10000, false};
     QString m_strOutputFolder;
     QStringList m_openingLines;
+    std::unique_ptr<IConvProgView> m_pNoView;
     IConvProgView *m_pView;
     std::unique_ptr<CParallelBatch> m_pBatch;
     std::vector<TaskShown> m_shown;
@@ -129,6 +131,7 @@ private:
     size_t m_nCurrent = SIZE_MAX; // the task shown as current, none at first
     float m_fCurrentPercent = 0;
     // What the desktop learns of the batch.
+    CNoDesktopSignals m_noDesktop;
     CBatchSignals m_desktop;
     BatchTally m_tally;
     int m_nTimerId = 0;

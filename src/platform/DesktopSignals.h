@@ -15,6 +15,10 @@ public:
     virtual void ShowLauncherProgress(double fProgress, bool bVisible) = 0;
 };
 
-// The service in use; null restores the default, which sends nothing.
-void SetDesktopSignals(IDesktopSignals *pService);
-IDesktopSignals &DesktopSignals();
+// For a program or a test without a desktop to tell.
+class CNoDesktopSignals final : public IDesktopSignals
+{
+public:
+    void ShowNotice(const QString &, const QString &) override {}
+    void ShowLauncherProgress(double, bool) override {}
+};

@@ -16,8 +16,6 @@ namespace
 class RecordingDesktop : public IDesktopSignals
 {
 public:
-    RecordingDesktop() { SetDesktopSignals(this); }
-    ~RecordingDesktop() override { SetDesktopSignals(nullptr); }
     void ShowNotice(const QString &strSummary, const QString &strBody) override
     {
         m_notices << strSummary + QLatin1Char('|') + strBody;
@@ -37,7 +35,7 @@ TEST(BatchSignals, ProgressGoesOutWhenTheWholePercentageChanges)
 {
     RecordingDesktop desktop;
     {
-        CBatchSignals signals;
+        CBatchSignals signals(desktop);
         signals.Progress(5); // before the start: nothing runs yet
         signals.Started();
         for (const float f : {0.0f, 0.4f, 0.99f, 1.0f, 1.7f, 55.2f, 55.9f, 100.0f, 130.0f})
@@ -75,7 +73,7 @@ TEST(BatchSignals, TheEndIsNoticedWhenTheWindowIsNotActive)
     };
     for (const Case &c : cases) {
         RecordingDesktop desktop;
-        CBatchSignals signals;
+        CBatchSignals signals(desktop);
         signals.Started();
         signals.Ended(c.tally, false);
         EXPECT_EQ(desktop.m_notices, QStringList{QString::fromUtf8(c.pszNotice)});
@@ -88,7 +86,7 @@ TEST(BatchSignals, AnUnfinishedBatchClearsTheEntryWhenItGoes)
 {
     RecordingDesktop desktop;
     {
-        CBatchSignals signals;
+        CBatchSignals signals(desktop);
         signals.Started();
         signals.Progress(42);
     }
@@ -103,7 +101,7 @@ TEST_F(Batch, AStoppedBatchTellsTheDesktopWhatItConverted)
     RecordingDesktop desktop;
     CFakeView view;
     view.m_bActive = false;
-    CConvProg prog(&view);
+    CConvProg prog(&view, &desktop);
     std::vector<FileListRow> rows =
         Rows({Fixture("short.m4a"), Fixture("short.m4a"), Fixture("mono8.m4a")});
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');

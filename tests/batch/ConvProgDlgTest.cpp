@@ -101,6 +101,7 @@ protected:
     TempConfigHome m_config;
     QTemporaryDir m_dir;
     FakeShell m_shell;
+    CNoDesktopSignals m_desktop;
     RecordingMessageBox m_messages;
     EncoderSettings m_settings;
 };
@@ -193,7 +194,7 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    CDialogConversion(m_shell, &mainWindow).RunConversion(m_settings, rows, false, {});
+    CDialogConversion(m_shell, m_desktop, &mainWindow).RunConversion(m_settings, rows, false, {});
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_TRUE(bModalOverMain);
     EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
@@ -224,7 +225,7 @@ TEST_F(ProgressDialog, LogOpensWithTheSkippedFilesAndTheFailedOnesAreReturned)
         return true;
     });
     const ConversionOutcome outcome =
-        CDialogConversion(m_shell).RunConversion(m_settings, rows, false, {strSkipped});
+        CDialogConversion(m_shell, m_desktop).RunConversion(m_settings, rows, false, {strSkipped});
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_EQ(strFirstRow, strSkipped);
     EXPECT_EQ(outcome.failed, QStringList{Fixture("truncated.m4a")});
@@ -284,7 +285,7 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
             return true;
         });
-        CDialogConversion(m_shell).RunConversion(m_settings, rows, false, {});
+        CDialogConversion(m_shell, m_desktop).RunConversion(m_settings, rows, false, {});
         EXPECT_FALSE(finish.m_bTimedOut);
         return log;
     };
@@ -331,8 +332,9 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    const ConversionOutcome outcome = CDialogConversion(m_shell).RunConversion(
-        m_settings, {ReadFileRow(Fixture("long60.m4a"))}, false, {});
+    const ConversionOutcome outcome =
+        CDialogConversion(m_shell, m_desktop)
+            .RunConversion(m_settings, {ReadFileRow(Fixture("long60.m4a"))}, false, {});
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(outcome.tally.nCutShort, 1);
     EXPECT_EQ(m_messages.m_texts, QStringList{kQuestion});

@@ -69,8 +69,7 @@ QVariantMap Properties(const QVariantList &update)
 class CountingSignals : public IDesktopSignals
 {
 public:
-    explicit CountingSignals(IDesktopSignals &inner) : m_inner(inner) { SetDesktopSignals(this); }
-    ~CountingSignals() override { SetDesktopSignals(nullptr); }
+    explicit CountingSignals(IDesktopSignals &inner) : m_inner(inner) {}
     void ShowNotice(const QString &strSummary, const QString &strBody) override
     {
         ++m_nNotices;
@@ -96,7 +95,7 @@ protected:
 
     // Converts two short files in the progress window while the user is in another program,
     // and closes the window with Finish once fnSeen says the desktop has had the batch's end.
-    void ConvertElsewhere(const std::function<bool()> &fnSeen)
+    void ConvertElsewhere(IDesktopSignals &desktop, const std::function<bool()> &fnSeen)
     {
         bool bLeft = false;
         WhileModal run([&](CConvProgDlg &dlg) {
@@ -114,9 +113,10 @@ protected:
             return true;
         });
         NoShell shell;
-        CDialogConversion(shell).RunConversion(
-            m_settings, {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
-            false, {});
+        CDialogConversion(shell, desktop)
+            .RunConversion(m_settings,
+                           {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
+                           false, {});
         EXPECT_FALSE(run.m_bTimedOut);
         for (const char *pszName : {"short.mp3", "mono8.mp3"})
             EXPECT_TRUE(QFileInfo::exists(m_settings.strOutputFolder + QLatin1String(pszName)));
@@ -159,7 +159,7 @@ TEST_F(DesktopSignalsOnTheBus, ABatchShowsItsProgressAndItsEndOnTheDesktop)
                                                      .value(QStringLiteral("progress-visible"))
                                                      .toBool();
     };
-    ConvertElsewhere([&] { return !server.m_calls.isEmpty() && cleared(); });
+    ConvertElsewhere(counting, [&] { return !server.m_calls.isEmpty() && cleared(); });
 
     ASSERT_EQ(server.m_calls.size(), 1);
     const QVariantList notify = server.m_calls.front();
@@ -304,7 +304,7 @@ TEST_F(DesktopSignalsOnTheBus, WithoutABusNothingIsShownOrSaid)
     CDBusDesktopSignals service; // on the session bus, as the program's own
     ASSERT_FALSE(QDBusConnection::sessionBus().isConnected());
     CountingSignals counting(service);
-    ConvertElsewhere([&] { return counting.m_nNotices > 0; });
+    ConvertElsewhere(counting, [&] { return counting.m_nNotices > 0; });
     EXPECT_EQ(counting.m_nNotices, 1);
     const QMutexLocker lock(&g_logMutex);
     EXPECT_TRUE(g_logged.isEmpty()) << g_logged.join(QLatin1Char('\n')).toStdString();

@@ -13,7 +13,7 @@ ConversionOutcome CDialogConversion::RunConversion(const EncoderSettings &settin
 {
     CConvProgDlg dlg(m_shell, m_pOwner);
     // Goes before its view: its end waits for the batch's threads, which may still call the view.
-    CConvProg prog(&dlg);
+    CConvProg prog(&dlg, &m_desktop);
     prog.SetJobs(ResolveJobs(settings.nJobs));
     prog.SetKeepGoing(settings.bKeepGoing);
     prog.SetOpeningLines(skipped);

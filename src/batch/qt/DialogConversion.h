@@ -2,6 +2,7 @@
 
 #include "batch/ConversionRunner.h"
 
+class IDesktopSignals;
 class IShellService;
 class QWidget;
 
@@ -9,8 +10,8 @@ class QWidget;
 class CDialogConversion : public IConversionRunner
 {
 public:
-    explicit CDialogConversion(IShellService &shell, QWidget *pOwner = nullptr)
-        : m_shell(shell), m_pOwner(pOwner)
+    CDialogConversion(IShellService &shell, IDesktopSignals &desktop, QWidget *pOwner = nullptr)
+        : m_shell(shell), m_desktop(desktop), m_pOwner(pOwner)
     {
     }
     void SetOwner(QWidget *pOwner) { m_pOwner = pOwner; }
@@ -23,5 +24,7 @@ public:
 
 private:
     IShellService &m_shell;
+    // Told of the batch's progress and of its end while the user is elsewhere.
+    IDesktopSignals &m_desktop;
     QWidget *m_pOwner;
 };

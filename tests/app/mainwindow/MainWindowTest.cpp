@@ -12,6 +12,7 @@
 #include "filelist/qt/Processing.h"
 #include "filelist/reportlist/ReportColours.h"
 #include "filelist/reportlist/qt/ReportCtrl.h"
+#include "platform/DesktopSignals.h"
 #include "platform/PathBytes.h"
 #include "platform/StateStore.h"
 #include "settings/SettingsFile.h"
@@ -170,7 +171,8 @@ protected:
     RecordingMessageBox m_messages;
     QTemporaryDir m_files;
     FakeMainServices m_fakes;
-    CDialogConversion m_dialogConversion{m_fakes.shell};
+    CNoDesktopSignals m_desktop;
+    CDialogConversion m_dialogConversion{m_fakes.shell, m_desktop};
     SwitchRunner m_runner{m_fakes.conversion};
     QSemaphore m_gate;
     CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit,

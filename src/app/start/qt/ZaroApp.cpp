@@ -86,17 +86,18 @@ int CZAROApp::Run(int &argc, char **argv)
     // Asked before the window is built: building it has Qt's accessibility bridge connect to the
     // session bus on this thread.
     std::optional<CDBusDesktopSignals> desktopSignals;
-    if (SessionBusAnswers(kSessionBusPatience)) {
+    CNoDesktopSignals noDesktopSignals;
+    if (SessionBusAnswers(kSessionBusPatience))
         desktopSignals.emplace();
-        SetDesktopSignals(&*desktopSignals);
-    } else {
+    else
         KeepQtOffTheSessionBus();
-    }
     int nResult = 0;
     {
         CQtFileChooser chooser;
         CQtShellService shell;
-        CDialogConversion conversion(shell);
+        CDialogConversion conversion(shell, desktopSignals
+                                                ? static_cast<IDesktopSignals &>(*desktopSignals)
+                                                : noDesktopSignals);
         CQtAppDialogs dialogs;
         CQtProcessExit exit;
         CQtFolderPicker folderPicker;
@@ -113,7 +114,6 @@ int CZAROApp::Run(int &argc, char **argv)
         nResult = QApplication::exec();
         handOverServer.Close();
     }
-    SetDesktopSignals(nullptr);
     SetMessageBoxService(nullptr);
     return nResult;
 }
