@@ -12,6 +12,7 @@
 #include "app/start/CommandLinePaths.h"
 #include "batch/qt/DialogConversion.h"
 #include "dialogkit/qt/AppIcon.h"
+#include "platform/DetachedProcessLauncher.h"
 #include "platform/ExecutableName.h"
 #include "platform/PathBytes.h"
 #include "platform/qt/DBusDesktopSignals.h"
@@ -20,6 +21,7 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtProcessExit.h"
 #include "platform/qt/QtShellService.h"
+#include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/SessionBusGuard.h"
 
 #include <QApplication>
@@ -97,9 +99,11 @@ int CZAROApp::Run(int &argc, char **argv)
         CQtFileChooser chooser;
         CQtShellService shell;
         CDialogConversion conversion(shell);
-        CQtAppDialogs dialogs;
-        CQtProcessExit exit;
         CQtFolderPicker folderPicker;
+        CQtUrlOpener urlOpener;
+        CDetachedProcessLauncher launcher;
+        CQtAppDialogs dialogs(folderPicker, urlOpener, launcher);
+        CQtProcessExit exit;
         CMainWindow window({chooser, shell, conversion, dialogs, exit, folderPicker});
         conversion.SetOwner(&window);
         dialogs.SetOwner(&window);
