@@ -2,6 +2,7 @@
 
 #include "app/start/qt/SignalShutdown.h"
 
+#include "app/instance/CommandLinePaths.h"
 #include "app/instance/InstanceWindow.h"
 #include "app/instance/qt/HandOverServer.h"
 #include "app/instance/qt/InstanceLog.h"
@@ -9,7 +10,6 @@
 #include "app/instance/qt/WindowActivation.h"
 #include "app/mainwindow/qt/MainWindow.h"
 #include "app/mainwindow/qt/QtAppDialogs.h"
-#include "app/start/CommandLinePaths.h"
 #include "batch/qt/DialogConversion.h"
 #include "dialogkit/qt/AppIcon.h"
 #include "platform/DetachedProcessLauncher.h"
