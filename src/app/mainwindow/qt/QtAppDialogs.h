@@ -8,7 +8,7 @@ class IUrlOpener;
 class QWidget;
 
 // The options, about and properties dialogs, modal over the window set as their owner. They use
-// the folder picker, address opener and program launcher the main window's services use.
+// the program's one folder picker (the main window's too), address opener and program launcher.
 class CQtAppDialogs : public IAppDialogs
 {
 public:
