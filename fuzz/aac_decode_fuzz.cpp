@@ -2,10 +2,10 @@
 // plans the channel count, then the MP4 reader and the AAC decoder take the track frame by frame
 // to its last frame, with the stage's own frame and channel checks. Whatever it hands on must be
 // whole frames of the planned channels.
-#include "engine/AacConfig.h"
 #include "engine/AacStreamDecoder.h"
-#include "engine/FrameOutput.h"
-#include "filelist/AudioInfo.h"
+#include "media/AacConfig.h"
+#include "media/AudioDetails.h"
+#include "media/FrameOutput.h"
 #include "mp4ff/Mp4Stream.h"
 
 namespace
@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
 {
     MemoryStream stream{{pData, nSize}};
     mp4ff_callback_t callbacks = MemoryCallbacks(&stream);
-    FileListEntry entry;
-    ReadAudioInfo(callbacks, entry);
-    if (entry.bUnreadable || entry.nChannels == 0)
+    AudioDetails details;
+    ReadAudioDetails(callbacks, details);
+    if (details.bUnreadable || details.nChannels == 0)
         return 0;
     stream.nPosition = 0;
-    CCheckingSink sink(entry.nChannels);
-    DecodeAacStream(callbacks, QString(), entry.nChannels, sink);
+    CCheckingSink sink(details.nChannels);
+    DecodeAacStream(callbacks, QString(), details.nChannels, sink);
     return 0;
 }

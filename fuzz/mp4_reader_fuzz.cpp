@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the MP4 reader, through every call the decoder makes, and to the
-// audio-information reader, which also parses the AAC configuration and decodes a few frames.
-#include "engine/AacConfig.h"
-#include "filelist/AudioInfo.h"
+// audio-details reader, which also parses the AAC configuration and decodes a few frames.
+#include "media/AacConfig.h"
+#include "media/AudioDetails.h"
 #include "mp4ff/Mp4Stream.h"
 
 #include <cstdlib>
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
         }
     }
     stream.nPosition = 0;
-    FileListEntry entry;
-    ReadAudioInfo(callbacks, entry);
+    AudioDetails details;
+    ReadAudioDetails(callbacks, details);
     return 0;
 }

@@ -1,9 +1,9 @@
 #include "engine/AacStreamDecoder.h"
 
-#include "engine/AacConfig.h"
 #include "engine/DamagedFrames.h"
-#include "engine/FrameOutput.h"
 #include "engine/SampleConvert.h"
+#include "media/AacConfig.h"
+#include "media/FrameOutput.h"
 #include "mp4ff/Mp4Stream.h"
 
 #include <algorithm>

@@ -25,8 +25,6 @@ public:
     RingBuffer(const RingBuffer &) = delete;
     RingBuffer &operator=(const RingBuffer &) = delete;
 
-    uint32_t Capacity() const { return m_nCapacity; }
-
     uint32_t Available() const
     {
         const uint32_t w = m_nWrite.load(std::memory_order_acquire);

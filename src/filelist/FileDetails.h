@@ -1,7 +1,7 @@
 #pragma once
 
 #include "filelist/FileListEntry.h"
-#include "platform/PropertyLine.h"
+#include "filelist/PropertyLine.h"
 
 #include <QString>
 #include <vector>

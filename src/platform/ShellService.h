@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/PropertyLine.h"
-
 #include <QString>
-#include <vector>
 
 enum class OpenFileResult {
     Opened,
@@ -11,8 +8,7 @@ enum class OpenFileResult {
     Failed,
 };
 
-// What the windows ask of the desktop shell. The GUI hands it to the desktop and shows a file's
-// details in a small dialog; tests record it.
+// What the windows ask of the desktop shell. The GUI hands it to the desktop; tests record it.
 class IShellService
 {
 public:
@@ -22,7 +18,4 @@ public:
     virtual bool OpenFolder(const QString &strFolder) = 0;
     // Opens an existing file with the application the desktop associates with its type.
     virtual OpenFileResult OpenFile(const QString &strPath) = 0;
-    // Shows a file's details until the user closes them.
-    virtual void ShowProperties(const QString &strTitle,
-                                const std::vector<PropertyLine> &lines) = 0;
 };

@@ -47,7 +47,6 @@ public:
         return m_bOpens;
     }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Failed; }
-    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     QStringList m_opened;
     bool m_bOpens = true; // false: no file manager
 };

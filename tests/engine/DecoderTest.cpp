@@ -1,7 +1,7 @@
 #include "engine/ConversionTask.h"
 #include "engine/DecodeStage.h"
 #include "engine/SampleConvert.h"
-#include "filelist/AudioInfo.h"
+#include "media/AudioDetails.h"
 #include "platform/WorkerThread.h"
 #include "support/Mp4Builder.h"
 #include "support/TestSupport.h"
@@ -17,12 +17,12 @@ namespace
 
 CConversionTask TaskFor(const QString &path)
 {
-    FileListEntry entry;
-    ReadAudioInfo(path, entry);
+    AudioDetails details;
+    ReadAudioDetails(path, details);
     CConversionTask task;
     task.m_strSource = path;
-    task.m_nSourceRate = entry.nSampleRate;
-    task.m_nSourceChannels = entry.nChannels;
+    task.m_nSourceRate = details.nSampleRate;
+    task.m_nSourceChannels = details.nChannels;
     return task;
 }
 

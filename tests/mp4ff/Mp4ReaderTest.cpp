@@ -1,4 +1,4 @@
-#include "engine/AacConfig.h"
+#include "media/AacConfig.h"
 #include "mp4ff/Mp4Stream.h"
 #include "support/FragmentBuilder.h"
 #include "support/Mp4Builder.h"

@@ -1,7 +1,7 @@
 // Every way a path comes in from the system keeps a name that is not UTF-8 as the very bytes the
 // file system has, so that the file opens.
+#include "app/instance/CommandLinePaths.h"
 #include "app/instance/HandOverMessage.h"
-#include "app/start/CommandLinePaths.h"
 #include "filelist/FolderSearch.h"
 #include "platform/FileIo.h"
 #include "platform/LocalUrl.h"

@@ -17,7 +17,6 @@ public:
     QStringList ChooseFiles(const QString &, const QString &) override;
     bool OpenFolder(const QString &) override { return true; }
     OpenFileResult OpenFile(const QString &) override { return OpenFileResult::Opened; }
-    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     ConversionOutcome RunConversion(const EncoderSettings &, const std::vector<FileListRow> &, bool,
                                     const QStringList &) override
     {
@@ -27,6 +26,7 @@ public:
     ConversionOutcome m_conversion;
     void RunOptions(EncoderSettings &, CSettingsFile &, const std::function<void()> &) override {}
     void RunAbout() override {}
+    void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     void Exit(int) override {}
     std::optional<QString> PickFolder(const QString &, const QString &) override { return {}; }
 

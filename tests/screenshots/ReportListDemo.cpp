@@ -40,7 +40,9 @@ void CReportListDemo::LoadFixtures()
     const QStringList names = fixtures.entryList({QStringLiteral("*.m4a")}, QDir::Files);
     m_pCtrl->SetSmallImageList(
         {QFileIconProvider().icon(QFileInfo(fixtures.filePath(names.value(0))))});
+    std::vector<CReportList::NewItem> items;
     for (const QString &strName : names)
-        m_list.InsertItem(m_list.Model().rowCount(), ReadFileRow(fixtures.filePath(strName)), 0);
+        items.push_back({ReadFileRow(fixtures.filePath(strName)), 0});
+    m_list.InsertItems(m_list.Model().rowCount(), items);
     m_list.SortRows(0, m_list.Model().rowCount() - 1, true);
 }

@@ -1,6 +1,6 @@
 #include "support/Mp4Builder.h"
 
-#include "engine/AacConfig.h"
+#include "media/AacConfig.h"
 #include "mp4ff/Mp4Stream.h"
 
 #include <algorithm>

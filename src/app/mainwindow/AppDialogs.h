@@ -1,6 +1,10 @@
 #pragma once
 
+#include "filelist/PropertyLine.h"
+
+#include <QString>
 #include <functional>
+#include <vector>
 
 class CSettingsFile;
 struct EncoderSettings;
@@ -17,4 +21,7 @@ public:
     virtual void RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
                             const std::function<void()> &onSettingsReset) = 0;
     virtual void RunAbout() = 0;
+    // A file's details, one line each, until the user closes them.
+    virtual void ShowProperties(const QString &strTitle,
+                                const std::vector<PropertyLine> &lines) = 0;
 };

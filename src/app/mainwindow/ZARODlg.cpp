@@ -529,7 +529,7 @@ void CZARODlg::OnProperties()
         OfferToRemoveMissing(QPersistentModelIndex(m_list.Model().index(nRow, COL_NAME)));
         return;
     }
-    m_services.shell.ShowProperties(
+    m_services.dialogs.ShowProperties(
         PropertiesTitle(strName),
         FileDetails(RowFolder(nRow), strName, *m_list.Model().GetItemRecord(nRow)));
 }

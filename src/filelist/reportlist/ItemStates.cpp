@@ -14,7 +14,6 @@ uint32_t CItemStates::GetItemStates(int nRow) const
     if (nRow < 0 || nRow >= m_model.rowCount())
         return 0;
     uint32_t nStates = m_selection.rowIntersectsSelection(nRow) ? STATE_SELECTED : STATE_UNSELECTED;
-    nStates |= m_model.IsMarked(nRow) ? STATE_MARK_ON : STATE_MARK_OFF;
     nStates |= m_selection.currentIndex().row() == nRow ? STATE_FOCUSED : STATE_UNFOCUSED;
     return nStates;
 }
@@ -33,14 +32,6 @@ void CItemStates::ChangeRows(const QItemSelection &rows, uint32_t nChange)
         m_selection.select(rows, Flag::Select | Flag::Rows);
     if (nChange & STATE_UNSELECTED)
         m_selection.select(rows, Flag::Deselect | Flag::Rows);
-    for (const QItemSelectionRange &range : rows) {
-        for (int nRow = range.top(); nRow <= range.bottom(); ++nRow) {
-            if (nChange & STATE_MARK_ON)
-                m_model.SetMarked(nRow, true);
-            if (nChange & STATE_MARK_OFF)
-                m_model.SetMarked(nRow, false);
-        }
-    }
     // Requests go row by row, so the last row asked for the focus keeps it.
     if ((nChange & STATE_FOCUSED) && !rows.isEmpty())
         m_selection.setCurrentIndex(RowIndex(rows.last().bottom()), Flag::NoUpdate);

@@ -12,15 +12,12 @@ enum ItemState : uint32_t {
     STATE_ANY = 1,
     STATE_SELECTED = 2,
     STATE_UNSELECTED = 4,
-    STATE_MARK_ON = 8,
-    STATE_MARK_OFF = 16,
     STATE_FOCUSED = 32,
     STATE_UNFOCUSED = 64,
 };
 
-// Selection, focus and check marks of the report list's rows. Selection and focus live in the
-// selection model, which the view shares, so they follow their rows through sorts; marks live in
-// the rows.
+// Selection and focus of the report list's rows. They live in the selection model, which the
+// view shares, so they follow their rows through sorts.
 class CItemStates
 {
 public:

@@ -3,7 +3,6 @@
 #include "filelist/FileListColumns.h"
 #include "filelist/reportlist/ReportColours.h"
 #include "filelist/reportlist/ReportView.h"
-#include "platform/NumberText.h"
 
 namespace
 {
@@ -40,11 +39,6 @@ int CReportList::InsertColumn(int nColumn, const QString &strHeading, Qt::Alignm
     return nInserted;
 }
 
-int CReportList::InsertItem(int nRow, const FileListRow &row, int32_t nImage)
-{
-    return InsertItems(nRow, {{row, nImage}});
-}
-
 int CReportList::InsertItems(int nRow, const std::vector<NewItem> &items)
 {
     m_editor.EndEdit(true);
@@ -63,11 +57,6 @@ void CReportList::SetItemText(int nRow, int nColumn, const QString &strText)
 {
     m_editor.EndEdit(true);
     m_model.SetItemText(nRow, nColumn, strText);
-}
-
-void CReportList::SetItemDouble(int nRow, int nColumn, double dValue, int nDecimals)
-{
-    SetItemText(nRow, nColumn, NumberText(dValue, nDecimals));
 }
 
 void CReportList::DeleteItem(int nRow, bool bSelectNext)

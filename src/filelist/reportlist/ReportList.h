@@ -31,18 +31,15 @@ public:
     // Rows and columns; each commits an open edit first.
     int InsertColumn(int nColumn, const QString &strHeading, Qt::Alignment alignment,
                      int32_t nWidth);
-    // A row for a file; the Type of an unreadable file shows in red.
-    int InsertItem(int nRow, const FileListRow &row, int32_t nImage = -1);
-    // A file's row with its image, for InsertItems.
+    // A file's row with its icon, for InsertItems.
     struct NewItem {
         FileListRow row;
         int32_t nImage = -1;
     };
-    // Rows as InsertItem makes them, all in one insertion, so that the view lays its rows out
-    // once for many files. The first new row's index, or -1.
+    // Rows for files, all in one insertion, so that the view lays its rows out once for many
+    // files; the Type of an unreadable file shows in red. The first new row's index, or -1.
     int InsertItems(int nRow, const std::vector<NewItem> &items);
     void SetItemText(int nRow, int nColumn, const QString &strText);
-    void SetItemDouble(int nRow, int nColumn, double dValue, int nDecimals);
     // An edit of this row is cancelled, another committed. bSelectNext selects the row below.
     void DeleteItem(int nRow, bool bSelectNext);
     void SortRows(int nFirst, int nLast, bool bHighlight);

@@ -43,8 +43,8 @@ QVariant CReportModel::data(const QModelIndex &index, int nRole) const
             return row.backColours[nColumn];
         return {};
     case ImageRole:
-        if (row.images[nColumn] >= 0)
-            return row.images[nColumn];
+        if (nColumn == 0 && row.nImage >= 0)
+            return row.nImage;
         return {};
     default:
         return {};
@@ -93,7 +93,6 @@ int CReportModel::InsertColumn(int nColumn, const QString &strHeading, Qt::Align
     m_arrColumns.insert(m_arrColumns.begin() + nColumn, {strHeading, alignment});
     for (ReportRow &row : m_arrRows) {
         row.cells.insert(nColumn, QString());
-        row.images.insert(row.images.begin() + nColumn, -1);
         row.textColours.insert(row.textColours.begin() + nColumn, CLR_DEFAULT);
         row.backColours.insert(row.backColours.begin() + nColumn, CLR_DEFAULT);
     }
@@ -142,14 +141,6 @@ void CReportModel::ShowSortImages(int nSortedColumn, bool bAscending)
         SetHeaderImage(nColumn, nColumn == nSortedColumn ? nSortedImage : HEADER_IMAGE_NEUTRAL);
 }
 
-int CReportModel::InsertItem(int nRow, const QStringList &cells, const FileListEntry &entry,
-                             int32_t nImage)
-{
-    std::vector<ReportRow> rows;
-    rows.push_back(NewRow(cells, entry, nImage));
-    return InsertRows(nRow, std::move(rows));
-}
-
 ReportRow CReportModel::NewRow(const QStringList &cells, const FileListEntry &entry,
                                int32_t nImage) const
 {
@@ -158,9 +149,7 @@ ReportRow CReportModel::NewRow(const QStringList &cells, const FileListEntry &en
     row.cells = cells.mid(0, qsizetype(nColumns));
     while (size_t(row.cells.size()) < nColumns)
         row.cells << QString();
-    row.images.assign(nColumns, -1);
-    if (nColumns > 0)
-        row.images[0] = nImage;
+    row.nImage = nImage;
     row.textColours.assign(nColumns, CLR_DEFAULT);
     row.backColours.assign(nColumns, CLR_DEFAULT);
     row.entry = entry;
@@ -206,22 +195,6 @@ void CReportModel::SetItemText(int nRow, int nColumn, const QString &strText)
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
 }
 
-int32_t CReportModel::GetItemImage(int nRow, int nColumn) const
-{
-    if (!IsValidRow(nRow) || !IsValidColumn(nColumn))
-        return -1;
-    return m_arrRows[size_t(nRow)].images[size_t(nColumn)];
-}
-
-void CReportModel::SetItemImage(int nRow, int nColumn, int32_t nImage)
-{
-    if (!IsValidRow(nRow) || !IsValidColumn(nColumn))
-        return;
-    m_arrRows[size_t(nRow)].images[size_t(nColumn)] = nImage;
-    const QModelIndex cell = index(nRow, nColumn);
-    Q_EMIT dataChanged(cell, cell, {ImageRole});
-}
-
 FileListEntry *CReportModel::GetItemRecord(int nRow)
 {
     return IsValidRow(nRow) ? &m_arrRows[size_t(nRow)].entry : nullptr;
@@ -230,53 +203,6 @@ FileListEntry *CReportModel::GetItemRecord(int nRow)
 const FileListEntry *CReportModel::GetItemRecord(int nRow) const
 {
     return IsValidRow(nRow) ? &m_arrRows[size_t(nRow)].entry : nullptr;
-}
-
-void CReportModel::SetItemRecord(int nRow, const FileListEntry &entry)
-{
-    if (IsValidRow(nRow))
-        m_arrRows[size_t(nRow)].entry = entry;
-}
-
-bool CReportModel::IsMarked(int nRow) const
-{
-    return IsValidRow(nRow) && m_arrRows[size_t(nRow)].bMarked;
-}
-
-void CReportModel::SetMarked(int nRow, bool bMarked)
-{
-    if (IsValidRow(nRow))
-        m_arrRows[size_t(nRow)].bMarked = bMarked;
-}
-
-void CReportModel::SetColours(std::vector<uint32_t> ReportRow::*pColours, int nRow, int nColumn,
-                              uint32_t nColour)
-{
-    if (m_arrRows.empty() || m_arrColumns.empty())
-        return;
-    const bool bAllRows = !IsValidRow(nRow);
-    const bool bAllColumns = !IsValidColumn(nColumn);
-    const int nFirstRow = bAllRows ? 0 : nRow;
-    const int nLastRow = bAllRows ? rowCount() - 1 : nRow;
-    const int nFirstColumn = bAllColumns ? 0 : nColumn;
-    const int nLastColumn = bAllColumns ? columnCount() - 1 : nColumn;
-    for (int r = nFirstRow; r <= nLastRow; ++r) {
-        std::vector<uint32_t> &colours = m_arrRows[size_t(r)].*pColours;
-        for (int c = nFirstColumn; c <= nLastColumn; ++c)
-            colours[size_t(c)] = nColour;
-    }
-    Q_EMIT dataChanged(index(nFirstRow, nFirstColumn), index(nLastRow, nLastColumn),
-                       {TextColourRole, BackColourRole});
-}
-
-void CReportModel::SetItemTextColour(int nRow, int nColumn, uint32_t nColour)
-{
-    SetColours(&ReportRow::textColours, nRow, nColumn, nColour);
-}
-
-void CReportModel::SetItemBackColour(int nRow, int nColumn, uint32_t nColour)
-{
-    SetColours(&ReportRow::backColours, nRow, nColumn, nColour);
 }
 
 void CReportModel::RecolourRows(bool bHighlight)

@@ -15,7 +15,7 @@ enum HeaderImage : int32_t {
     HEADER_IMAGE_DESCENDING = 2,
 };
 
-// The rows of the report list with their cells, images, colours and records, its column
+// The rows of the report list with their cells, icons, colours and records, its column
 // headings, and its sort keys. Rows are changed through CReportList, which ends an open edit
 // first; the model itself knows nothing of editing.
 class CReportModel : public QAbstractTableModel
@@ -25,6 +25,7 @@ class CReportModel : public QAbstractTableModel
 public:
     // What a view draws besides text and alignment. Colours are 0xRRGGBB as uint; no value means
     // the palette's colour. Images are indexes into the view's image lists; no value, no image.
+    // Only a row's first column has one.
     enum Role : int {
         TextColourRole = Qt::UserRole + 1,
         BackColourRole,
@@ -50,15 +51,13 @@ public:
     int InsertColumn(int nColumn, const QString &strHeading, Qt::Alignment alignment);
     QStringList Headings() const;
     Qt::Alignment ColumnAlignment(int nColumn) const;
-    void SetHeaderImage(int nColumn, int32_t nImage);
     // The arrows after a sort: the sorted column shows its direction, every other one neutral;
     // the secondary keys show their places too.
     void ShowSortImages(int nSortedColumn, bool bAscending);
 
-    // Rows. Cells beyond the column count are dropped, missing ones are empty; every colour is
-    // the palette's and the image, when given, is column 0's.
-    int InsertItem(int nRow, const QStringList &cells, const FileListEntry &entry, int32_t nImage);
-    // A row as InsertItem makes it, to be changed further before InsertRows.
+    // A row to be changed further before InsertRows. Cells beyond the column count are dropped,
+    // missing ones are empty; every colour is the palette's and the image, when given, is
+    // column 0's.
     ReportRow NewRow(const QStringList &cells, const FileListEntry &entry, int32_t nImage) const;
     // Many rows at once before row nRow (beyond the last: appended): views hear of one insertion
     // and lay their rows out once. The first new row's index, -1 for a negative nRow.
@@ -66,18 +65,10 @@ public:
     void RemoveItem(int nRow);
     QString GetItemText(int nRow, int nColumn) const;
     void SetItemText(int nRow, int nColumn, const QString &strText);
-    int32_t GetItemImage(int nRow, int nColumn) const;
-    void SetItemImage(int nRow, int nColumn, int32_t nImage);
     // Null for a row out of range. Valid until rows are inserted or removed.
     FileListEntry *GetItemRecord(int nRow);
     const FileListEntry *GetItemRecord(int nRow) const;
-    void SetItemRecord(int nRow, const FileListEntry &entry);
-    bool IsMarked(int nRow) const;
-    void SetMarked(int nRow, bool bMarked);
 
-    // CLR_DEFAULT means the palette's colour; a row or column out of range means all of them.
-    void SetItemTextColour(int nRow, int nColumn, uint32_t nColour);
-    void SetItemBackColour(int nRow, int nColumn, uint32_t nColour);
     // Alternating backgrounds, unreadable files pink, and with bHighlight the primary sort
     // column tinted. Text colours stay.
     void RecolourRows(bool bHighlight);
@@ -87,7 +78,7 @@ public:
     const std::vector<ColumnSortInfo> &SortKeys() const { return m_arrSortKeys; }
     // Sorts rows nFirst..nLast by the keys (nothing when the range holds fewer than two rows or
     // there is no key), then emits sorted and recolours. Every row keeps its selection, focus,
-    // record, images and colours through persistent indexes.
+    // record, icon and colours through persistent indexes.
     void SortRows(int nFirst, int nLast, bool bHighlight);
     // Raised while a sort rewrites the rows, so that the owner ignores the selection changes
     // that come with it; the owner raises it too when the next sort is to lower it.
@@ -112,9 +103,7 @@ private:
     {
         return nColumn >= 0 && size_t(nColumn) < m_arrColumns.size();
     }
-    // Sets one colour list of the cells a colour operation addresses.
-    void SetColours(std::vector<uint32_t> ReportRow::*pColours, int nRow, int nColumn,
-                    uint32_t nColour);
+    void SetHeaderImage(int nColumn, int32_t nImage);
     void SortRange(int nFirst, int nLast);
 
     std::vector<Column> m_arrColumns;

@@ -2,9 +2,7 @@
 
 #include "platform/LocalUrl.h"
 #include "platform/MimeApps.h"
-#include "platform/qt/PropertiesDlg.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QMimeDatabase>
 #include <QUrl>
@@ -38,14 +36,4 @@ OpenFileResult CQtShellService::OpenFile(const QString &strPath)
         return OpenFileResult::NoApplication;
     return QDesktopServices::openUrl(UrlOfLocalPath(strPath)) ? OpenFileResult::Opened
                                                               : OpenFileResult::Failed;
-}
-
-void CQtShellService::ShowProperties(const QString &strTitle,
-                                     const std::vector<PropertyLine> &lines)
-{
-    QWidget *pOwner = QApplication::activeModalWidget();
-    if (!pOwner)
-        pOwner = QApplication::activeWindow();
-    CPropertiesDlg dlg(strTitle, lines, pOwner);
-    dlg.exec();
 }

@@ -87,16 +87,9 @@ public:
         m_opened << strPath;
         return m_openResult;
     }
-    void ShowProperties(const QString &strTitle, const std::vector<PropertyLine> &lines) override
-    {
-        m_strPropertiesTitle = strTitle;
-        m_properties = lines;
-    }
 
     OpenFileResult m_openResult = OpenFileResult::Opened;
     QStringList m_opened;
-    QString m_strPropertiesTitle;
-    std::vector<PropertyLine> m_properties;
 };
 
 class FakeConversionRunner : public IConversionRunner
@@ -136,11 +129,18 @@ public:
             m_duringOptions(settings, onSettingsReset);
     }
     void RunAbout() override { ++m_nAbout; }
+    void ShowProperties(const QString &strTitle, const std::vector<PropertyLine> &lines) override
+    {
+        m_strPropertiesTitle = strTitle;
+        m_properties = lines;
+    }
 
     // What the user does in the options dialog.
     std::function<void(EncoderSettings &, const std::function<void()> &)> m_duringOptions;
     int m_nOptions = 0;
     int m_nAbout = 0;
+    QString m_strPropertiesTitle;
+    std::vector<PropertyLine> m_properties;
 };
 
 class FakeProcessExit : public IProcessExit

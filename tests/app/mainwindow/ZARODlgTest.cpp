@@ -397,8 +397,8 @@ TEST_F(MainDlgTest, PropertiesShowTheFilesDetails)
     Load(Fixtures({"stereo44.m4a", "not_mp4.m4a"}));
     Select({1});
     Dlg().OnProperties();
-    EXPECT_EQ(m_fakes.shell.m_strPropertiesTitle, QStringLiteral("stereo44.m4a Properties"));
-    const std::vector<PropertyLine> &lines = m_fakes.shell.m_properties;
+    EXPECT_EQ(m_fakes.dialogs.m_strPropertiesTitle, QStringLiteral("stereo44.m4a Properties"));
+    const std::vector<PropertyLine> &lines = m_fakes.dialogs.m_properties;
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0], (PropertyLine{QStringLiteral("Name:"), QStringLiteral("stereo44.m4a")}));
     EXPECT_EQ(lines[1].strValue,
@@ -412,7 +412,7 @@ TEST_F(MainDlgTest, PropertiesShowTheFilesDetails)
     Dlg().List().States().SetItemStatesWhere(STATE_ANY, STATE_UNSELECTED);
     Select({0});
     Dlg().OnProperties();
-    EXPECT_EQ(m_fakes.shell.m_properties.back(),
+    EXPECT_EQ(m_fakes.dialogs.m_properties.back(),
               (PropertyLine{QStringLiteral("Audio:"), QStringLiteral("No readable AAC track")}));
 }
 

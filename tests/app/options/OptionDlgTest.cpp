@@ -223,7 +223,7 @@ TEST_F(OptionDlg, RunningItReportsTheEndToTheMainWindow)
         if (auto *pDlg = dynamic_cast<COptionDlg *>(QApplication::activeModalWidget()))
             QTest::mouseClick(Item<QPushButton>(*pDlg, 2), Qt::LeftButton);
     });
-    EXPECT_EQ(RunOptionsDialog(nullptr, m_settings, m_file, [&] { ++nChanges; }),
+    EXPECT_EQ(RunOptionsDialog(nullptr, m_picker, m_settings, m_file, [&] { ++nChanges; }),
               IDC_OPTION_CANCEL);
     EXPECT_EQ(nChanges, 1);
 }

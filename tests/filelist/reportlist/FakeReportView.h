@@ -50,7 +50,7 @@ public:
 
     // A row for a file: its name, a folder, and the numbers the numeric columns sort by.
     int AddRow(const QString &strName, double dSizeMB = 1.0, uint32_t nRate = 44100,
-               uint32_t nChannels = 2, bool bUnreadable = false)
+               uint32_t nChannels = 2, bool bUnreadable = false, int32_t nImage = -1)
     {
         FileListRow row;
         row.entry.bUnreadable = bUnreadable;
@@ -60,7 +60,7 @@ public:
         row.cells = QStringList{strName, QStringLiteral("/music/"), QStringLiteral("M4A")};
         row.cells << QString::number(dSizeMB) << QString() << QString() << QString::number(nRate)
                   << QString::number(nChannels);
-        return m_list.InsertItem(m_list.Model().rowCount(), row);
+        return m_list.InsertItems(m_list.Model().rowCount(), {{row, nImage}});
     }
 
     QStringList Names() const

@@ -57,7 +57,7 @@ public:
         row.entry.dSizeMB = dSizeMB;
         row.cells = QStringList{strName, QStringLiteral("/music/"), QStringLiteral("M4A"),
                                 NumberText(dSizeMB, 2)};
-        m_list.InsertItem(Model().rowCount(), row);
+        m_list.InsertItems(Model().rowCount(), {{row}});
     }
     void AddRows(const QStringList &names)
     {

@@ -113,7 +113,7 @@ TEST_F(ReportEditing, StartEditSelectsTheRowAloneAndChecksItsRange)
     m_list.States().SetItemStatesWhere(STATE_ANY, STATE_SELECTED);
     ASSERT_TRUE(m_list.Editor().StartEdit(2, COL_SIZE));
     EXPECT_EQ(m_list.States().CountItems(STATE_SELECTED), 1);
-    EXPECT_EQ(m_list.States().GetItemStates(2), STATE_SELECTED | STATE_MARK_OFF | STATE_FOCUSED);
+    EXPECT_EQ(m_list.States().GetItemStates(2), STATE_SELECTED | STATE_FOCUSED);
     EXPECT_EQ(m_view.m_editor->alignment, Qt::AlignRight);
     EXPECT_TRUE(m_list.Editor().StartEdit(2, COL_SIZE));
     EXPECT_EQ(m_view.m_nShown, 1);

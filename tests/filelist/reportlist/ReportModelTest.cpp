@@ -60,31 +60,13 @@ TEST_F(ReportModel, TextIsDarkOnFixedBackgroundsAndRedForUnreadableType)
     EXPECT_EQ(Text(1, COL_TYPE).toUInt(), UNREADABLE_TEXT);
 }
 
-TEST_F(ReportModel, ColourOutOfRangeMeansEveryRowOrColumn)
-{
-    for (const char *name : {"a", "b", "c"})
-        AddRow(QString::fromLatin1(name));
-    m_list.Model().SetItemTextColour(-1, COL_PATH, RGB(9, 9, 9));
-    m_list.Model().SetItemBackColour(1, FILELIST_COLUMN_COUNT, RGB(8, 8, 8));
-    for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(Text(r, COL_PATH).toUInt(), RGB(9, 9, 9));
-    EXPECT_FALSE(Text(0, COL_NAME).isValid());
-    for (int c = 0; c < FILELIST_COLUMN_COUNT; ++c)
-        EXPECT_EQ(Back(1, c), RGB(8, 8, 8));
-    m_list.Model().SetItemTextColour(0, COL_PATH, CLR_DEFAULT);
-    m_list.Model().SetItemBackColour(0, COL_PATH, CLR_DEFAULT);
-    EXPECT_FALSE(Text(0, COL_PATH).isValid());
-}
-
 TEST_F(ReportModel, CellsHeadingsAndAlignment)
 {
     FileListRow row;
     row.cells = {QStringLiteral("song.m4a"), QStringLiteral("/music/")};
-    EXPECT_EQ(m_list.InsertItem(5, row, 3), 0);
-    m_list.SetItemDouble(0, COL_SIZE, 2.5, 2);
+    EXPECT_EQ(m_list.InsertItems(5, {{row, 3}}), 0);
     const CReportModel &model = m_list.Model();
     EXPECT_EQ(model.index(0, COL_NAME).data().toString(), QStringLiteral("song.m4a"));
-    EXPECT_EQ(model.index(0, COL_SIZE).data().toString(), QStringLiteral("2.50"));
     EXPECT_EQ(model.index(0, COL_CHANNEL).data().toString(), QString());
     EXPECT_EQ(model.index(0, COL_NAME).data(CReportModel::ImageRole), 3);
     EXPECT_FALSE(model.index(0, COL_PATH).data(CReportModel::ImageRole).isValid());
@@ -96,11 +78,9 @@ TEST_F(ReportModel, CellsHeadingsAndAlignment)
     EXPECT_FALSE(
         model.headerData(COL_TYPE, Qt::Horizontal, CReportModel::HeaderImageRole).isValid());
     EXPECT_FALSE(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
-    EXPECT_EQ(m_list.InsertItem(-1, row), -1);
 }
 
-// Many rows go in as one insertion (a view lays its rows out once), each as InsertItem would make
-// it, where the caller asks.
+// Many rows go in as one insertion (a view lays its rows out once), where the caller asks.
 TEST_F(ReportModel, InsertItemsAddsManyRowsInOneInsertion)
 {
     AddRow(QStringLiteral("first"));
@@ -127,8 +107,9 @@ TEST_F(ReportModel, InsertItemsAddsManyRowsInOneInsertion)
     EXPECT_FALSE(Text(1, COL_TYPE).isValid());
     EXPECT_EQ(Text(2, COL_TYPE).toUInt(), UNREADABLE_TEXT);
     EXPECT_EQ(model.GetItemRecord(2)->bUnreadable, 1);
-    EXPECT_EQ(model.GetItemImage(3, COL_NAME), 4);
-    EXPECT_EQ(model.GetItemImage(1, COL_NAME), -1);
+    EXPECT_EQ(model.index(3, COL_NAME).data(CReportModel::ImageRole), 4);
+    EXPECT_FALSE(model.index(3, COL_PATH).data(CReportModel::ImageRole).isValid());
+    EXPECT_FALSE(model.index(1, COL_NAME).data(CReportModel::ImageRole).isValid());
 
     EXPECT_EQ(m_list.InsertItems(99, items), 5) << "beyond the last row appends";
     EXPECT_EQ(m_list.InsertItems(-1, items), -1);
@@ -187,32 +168,31 @@ TEST_F(ReportModel, StateFlagsFilterCountFindAndChange)
     for (const char *name : {"a", "b", "c", "d"})
         AddRow(QString::fromLatin1(name));
     CItemStates &states = m_list.States();
-    EXPECT_EQ(states.GetItemStates(0), STATE_UNSELECTED | STATE_MARK_OFF | STATE_UNFOCUSED);
+    EXPECT_EQ(states.GetItemStates(0), STATE_UNSELECTED | STATE_UNFOCUSED);
     EXPECT_EQ(states.GetItemStates(4), 0u);
     EXPECT_FALSE(states.SetItemStates(4, STATE_SELECTED));
 
-    EXPECT_TRUE(states.SetItemStates(1, STATE_SELECTED | STATE_FOCUSED | STATE_MARK_ON));
-    EXPECT_EQ(states.GetItemStates(1), STATE_SELECTED | STATE_MARK_ON | STATE_FOCUSED);
+    EXPECT_TRUE(states.SetItemStates(1, STATE_SELECTED | STATE_FOCUSED));
+    EXPECT_EQ(states.GetItemStates(1), STATE_SELECTED | STATE_FOCUSED);
     EXPECT_EQ(states.SetItemStatesWhere(STATE_UNSELECTED, STATE_SELECTED), 3);
     EXPECT_EQ(states.CountItems(STATE_SELECTED), 4);
-    EXPECT_EQ(states.CountItems(STATE_SELECTED | STATE_MARK_OFF), 3);
-    EXPECT_EQ(states.CountItems(STATE_ANY | STATE_MARK_ON), 4);
+    EXPECT_EQ(states.CountItems(STATE_SELECTED | STATE_UNFOCUSED), 3);
+    EXPECT_EQ(states.CountItems(STATE_ANY | STATE_FOCUSED), 4);
     EXPECT_EQ(states.CountItems(0), 0);
-    EXPECT_EQ(states.FindNextItem(STATE_MARK_OFF, 0), 2);
+    EXPECT_EQ(states.FindNextItem(STATE_UNFOCUSED, 0), 2);
     EXPECT_EQ(states.FindNextItem(STATE_FOCUSED, 1), -1);
     EXPECT_EQ(states.FindNextItem(0, -1), -1);
     EXPECT_EQ(states.SetItemStatesWhere(0, STATE_SELECTED), 0);
     EXPECT_EQ(states.SetItemStatesWhere(STATE_ANY, 0), 0);
 
     // Focus goes to the last row asked; unfocusing a row without it changes nothing.
-    EXPECT_EQ(states.SetItemStatesWhere(STATE_MARK_OFF, STATE_FOCUSED | STATE_UNSELECTED), 3);
+    EXPECT_EQ(states.SetItemStatesWhere(STATE_UNFOCUSED, STATE_FOCUSED | STATE_UNSELECTED), 3);
     EXPECT_EQ(states.FindNextItem(STATE_FOCUSED, -1), 3);
     EXPECT_EQ(states.FindNextItem(STATE_SELECTED, -1), 1);
     states.SetItemStates(0, STATE_UNFOCUSED);
     EXPECT_EQ(states.FindNextItem(STATE_FOCUSED, -1), 3);
-    states.SetItemStates(3, STATE_UNFOCUSED | STATE_MARK_ON);
+    states.SetItemStates(3, STATE_UNFOCUSED);
     EXPECT_EQ(states.CountItems(STATE_FOCUSED), 0);
-    EXPECT_EQ(states.CountItems(STATE_MARK_ON), 2);
 }
 
 TEST_F(ReportModel, DeleteItemCanSelectTheNextRow)

@@ -97,28 +97,29 @@ TEST_F(ReportSort, TiesFollowTheNextKeysInThePrimaryDirection)
     EXPECT_EQ(Names(), QStringList({"e", "b", "c", "a", "d"}));
 }
 
-TEST_F(ReportSort, RowsKeepSelectionFocusRecordImagesAndColours)
+TEST_F(ReportSort, RowsKeepSelectionFocusRecordIconAndColours)
 {
+    // a is unreadable (its Type red), b has an icon.
     for (const char *name : {"d", "b", "e", "a", "c"})
-        AddRow(QString::fromLatin1(name), double(name[0]));
+        AddRow(QString::fromLatin1(name), double(name[0]), 44100, 2, name[0] == 'a',
+               name[0] == 'b' ? 7 : -1);
     CItemStates &states = m_list.States();
-    states.SetItemStates(0, STATE_SELECTED);                     // d
-    states.SetItemStates(2, STATE_SELECTED | STATE_FOCUSED);     // e
-    states.SetItemStates(4, STATE_MARK_ON);                      // c
-    m_list.Model().SetItemImage(1, COL_NAME, 7);                 // b
-    m_list.Model().SetItemTextColour(3, COL_PATH, RGB(1, 2, 3)); // a
+    states.SetItemStates(0, STATE_SELECTED);                 // d
+    states.SetItemStates(2, STATE_SELECTED | STATE_FOCUSED); // e
 
     SortBy({{COL_NAME, 1}});
     ASSERT_EQ(Names(), QStringList({"a", "b", "c", "d", "e"}));
     EXPECT_EQ(states.CountItems(STATE_SELECTED), 2);
     EXPECT_EQ(states.FindNextItem(STATE_SELECTED, -1), 3);
     EXPECT_EQ(states.FindNextItem(STATE_SELECTED | STATE_FOCUSED, -1), 4);
-    EXPECT_EQ(states.FindNextItem(STATE_MARK_ON, -1), 2);
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(m_list.Model().GetItemRecord(r)->dSizeMB, double('a' + r));
-    EXPECT_EQ(m_list.Model().GetItemImage(1, COL_NAME), 7);
-    EXPECT_EQ(m_list.Model().index(0, COL_PATH).data(CReportModel::TextColourRole).toUInt(),
-              RGB(1, 2, 3));
+    EXPECT_EQ(m_list.Model().index(1, COL_NAME).data(CReportModel::ImageRole), 7);
+    EXPECT_FALSE(m_list.Model().index(0, COL_NAME).data(CReportModel::ImageRole).isValid());
+    EXPECT_EQ(m_list.Model().index(0, COL_TYPE).data(CReportModel::TextColourRole).toUInt(),
+              UNREADABLE_TEXT);
+    EXPECT_NE(m_list.Model().index(2, COL_TYPE).data(CReportModel::TextColourRole).toUInt(),
+              UNREADABLE_TEXT);
 }
 
 TEST_F(ReportSort, EmitsSortedAndTintsThePrimaryColumnWhileFlaggingBusy)

@@ -4,8 +4,6 @@
 #include "app/about/qt/HyperLinkLabel.h"
 #include "dialogkit/qt/AppIcon.h"
 #include "dialogkit/qt/DialogTemplate.h"
-#include "platform/DetachedProcessLauncher.h"
-#include "platform/qt/QtUrlOpener.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -50,10 +48,8 @@ void CAboutDlg::closeEvent(QCloseEvent *pEvent)
     pEvent->ignore();
 }
 
-void RunAboutDialog(QWidget *pParent)
+void RunAboutDialog(QWidget *pParent, IUrlOpener &urlOpener, IProcessLauncher &launcher)
 {
-    CQtUrlOpener urlOpener;
-    CDetachedProcessLauncher launcher;
     CAboutDlg dlg(urlOpener, launcher, pParent);
     dlg.exec();
 }

@@ -20,5 +20,6 @@ protected:
     void closeEvent(QCloseEvent *pEvent) override;
 };
 
-// Runs the about dialog modally over pParent, opening the link with the desktop's services.
-void RunAboutDialog(QWidget *pParent);
+// Runs the about dialog modally over pParent, opening the link with urlOpener, or starting the
+// web browser with launcher when that fails.
+void RunAboutDialog(QWidget *pParent, IUrlOpener &urlOpener, IProcessLauncher &launcher);

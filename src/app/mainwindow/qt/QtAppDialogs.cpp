@@ -2,14 +2,21 @@
 
 #include "app/about/qt/AboutDlg.h"
 #include "app/options/qt/OptionDlg.h"
+#include "filelist/qt/PropertiesDlg.h"
 
 void CQtAppDialogs::RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
                                const std::function<void()> &onSettingsReset)
 {
-    RunOptionsDialog(m_pOwner, settings, settingsFile, onSettingsReset);
+    RunOptionsDialog(m_pOwner, m_folderPicker, settings, settingsFile, onSettingsReset);
 }
 
 void CQtAppDialogs::RunAbout()
 {
-    RunAboutDialog(m_pOwner);
+    RunAboutDialog(m_pOwner, m_urlOpener, m_launcher);
+}
+
+void CQtAppDialogs::ShowProperties(const QString &strTitle, const std::vector<PropertyLine> &lines)
+{
+    CPropertiesDlg dlg(strTitle, lines, m_pOwner);
+    dlg.exec();
 }

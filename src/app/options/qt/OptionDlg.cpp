@@ -1,7 +1,6 @@
 #include "app/options/qt/OptionDlg.h"
 
 #include "dialogkit/qt/DialogTemplate.h"
-#include "platform/qt/QtFolderPicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,10 +141,9 @@ void COptionDlg::EndDialog(int nResult)
     done(nResult == IDC_OPTION_OK ? QDialog::Accepted : QDialog::Rejected);
 }
 
-int RunOptionsDialog(QWidget *pParent, EncoderSettings &settings, CSettingsFile &settingsFile,
-                     const std::function<void()> &onSettingsChanged)
+int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, EncoderSettings &settings,
+                     CSettingsFile &settingsFile, const std::function<void()> &onSettingsChanged)
 {
-    CQtFolderPicker folderPicker;
     COptionDlg dlg(folderPicker, settings, settingsFile, onSettingsChanged, pParent);
     const int nResult = dlg.exec() == QDialog::Accepted ? IDC_OPTION_OK : IDC_OPTION_CANCEL;
     if (onSettingsChanged)

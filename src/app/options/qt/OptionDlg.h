@@ -36,9 +36,9 @@ private:
     COption m_option;
 };
 
-// Runs the options dialog modally over pParent with the desktop's folder dialog, editing settings
-// and storing them into settingsFile. The main window refreshes its settings summary in
-// onSettingsChanged, which runs after a Reset and once more when the dialog has closed, whether by
-// OK or by Cancel. Returns IDC_OPTION_OK or IDC_OPTION_CANCEL.
-int RunOptionsDialog(QWidget *pParent, EncoderSettings &settings, CSettingsFile &settingsFile,
-                     const std::function<void()> &onSettingsChanged);
+// Runs the options dialog modally over pParent with folderPicker, editing settings and storing
+// them into settingsFile. The main window refreshes its settings summary in onSettingsChanged,
+// which runs after a Reset and once more when the dialog has closed, whether by OK or by Cancel.
+// Returns IDC_OPTION_OK or IDC_OPTION_CANCEL.
+int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, EncoderSettings &settings,
+                     CSettingsFile &settingsFile, const std::function<void()> &onSettingsChanged);

@@ -2,6 +2,7 @@
 
 #include "app/start/qt/SignalShutdown.h"
 
+#include "app/instance/CommandLinePaths.h"
 #include "app/instance/InstanceWindow.h"
 #include "app/instance/qt/HandOverServer.h"
 #include "app/instance/qt/InstanceLog.h"
@@ -9,9 +10,9 @@
 #include "app/instance/qt/WindowActivation.h"
 #include "app/mainwindow/qt/MainWindow.h"
 #include "app/mainwindow/qt/QtAppDialogs.h"
-#include "app/start/CommandLinePaths.h"
 #include "batch/qt/DialogConversion.h"
 #include "dialogkit/qt/AppIcon.h"
+#include "platform/DetachedProcessLauncher.h"
 #include "platform/ExecutableName.h"
 #include "platform/PathBytes.h"
 #include "platform/qt/DBusDesktopSignals.h"
@@ -20,6 +21,7 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/QtProcessExit.h"
 #include "platform/qt/QtShellService.h"
+#include "platform/qt/QtUrlOpener.h"
 #include "platform/qt/SessionBusGuard.h"
 
 #include <QApplication>
@@ -98,9 +100,11 @@ int CZAROApp::Run(int &argc, char **argv)
         CDialogConversion conversion(shell, desktopSignals
                                                 ? static_cast<IDesktopSignals &>(*desktopSignals)
                                                 : noDesktopSignals);
-        CQtAppDialogs dialogs;
-        CQtProcessExit exit;
         CQtFolderPicker folderPicker;
+        CQtUrlOpener urlOpener;
+        CDetachedProcessLauncher launcher;
+        CQtAppDialogs dialogs(folderPicker, urlOpener, launcher);
+        CQtProcessExit exit;
         CMainWindow window({chooser, shell, conversion, dialogs, exit, folderPicker});
         conversion.SetOwner(&window);
         dialogs.SetOwner(&window);

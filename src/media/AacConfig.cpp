@@ -1,4 +1,4 @@
-#include "engine/AacConfig.h"
+#include "media/AacConfig.h"
 
 #include <cstdlib>
 

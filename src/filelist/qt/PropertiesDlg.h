@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PropertyLine.h"
+#include "filelist/PropertyLine.h"
 
 #include <QDialog>
 #include <vector>

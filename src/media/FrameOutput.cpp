@@ -1,4 +1,4 @@
-#include "engine/FrameOutput.h"
+#include "media/FrameOutput.h"
 
 const double *CFrameOutput::Decode(NeAACDecHandle hDecoder, NeAACDecFrameInfo &info,
                                    unsigned char *pFrame, uint32_t nBytes)

@@ -1,4 +1,4 @@
-#include "app/start/CommandLinePaths.h"
+#include "app/instance/CommandLinePaths.h"
 
 #include "platform/PathStatus.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt/PropertiesDlg.h"
+#include "filelist/qt/PropertiesDlg.h"
 
 #include "dialogkit/qt/DialogTemplate.h"
 #include "platform/PathBytes.h"
