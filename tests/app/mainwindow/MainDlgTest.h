@@ -5,6 +5,7 @@
 #include "filelist/reportlist/ItemStates.h"
 #include "filelist/reportlist/ReportModel.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
 
 #include <QSemaphore>
@@ -100,7 +101,7 @@ protected:
 
     TempConfigHome m_configHome;
     RecordingMessageBox m_messages;
-    QTemporaryDir m_files;
+    ByteTempDir m_files;
     FakeMainView m_view;
     FakeMainServices m_fakes;
     QSemaphore m_gate;

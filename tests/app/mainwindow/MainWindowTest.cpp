@@ -16,6 +16,7 @@
 #include "platform/StateStore.h"
 #include "settings/SettingsFile.h"
 #include "support/ByteNames.h"
+#include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -167,7 +168,7 @@ protected:
 
     TempConfigHome m_configHome;
     RecordingMessageBox m_messages;
-    QTemporaryDir m_files;
+    ByteTempDir m_files;
     FakeMainServices m_fakes;
     CDialogConversion m_dialogConversion{m_fakes.shell};
     SwitchRunner m_runner{m_fakes.conversion};
@@ -635,7 +636,7 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("M\\xfcller.m4a"), QStringLiteral("\\xff.m4a")}));
 
-    QTemporaryDir outParent;
+    ByteTempDir outParent;
     const QByteArray out = PathToBytes(outParent.path()) + "/out-\xfc";
     Settings().strOutputFolder = PathFromBytes(out) + QLatin1Char('/');
     m_runner.m_pTarget = &m_dialogConversion;
