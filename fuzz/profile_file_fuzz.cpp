@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -53,16 +54,18 @@ bool SameName(const std::pair<QString, QString> &a, const std::pair<QString, QSt
            a.second.compare(b.second, Qt::CaseInsensitive) == 0;
 }
 
-QTemporaryDir *g_pSettingsDir = nullptr;
+// Removed at exit with what the runs wrote there.
+std::unique_ptr<QTemporaryDir> g_pSettingsDir;
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // Settings live in a folder of their own, and the user folders are looked up there too.
-    g_pSettingsDir = new QTemporaryDir(QStringLiteral("/dev/shm/profile-fuzz-XXXXXX"));
+    g_pSettingsDir =
+        std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/profile-fuzz-XXXXXX"));
     if (!g_pSettingsDir->isValid())
-        g_pSettingsDir = new QTemporaryDir();
+        g_pSettingsDir = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_pSettingsDir->path()));
     static CSilentMessageBox box;
     SetMessageBoxService(&box);

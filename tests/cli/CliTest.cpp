@@ -7,6 +7,7 @@
 #include "platform/PathBytes.h"
 #include "settings/EncoderSettings.h"
 #include "support/ByteNames.h"
+#include "support/ByteTempDir.h"
 #include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
@@ -88,7 +89,7 @@ protected:
         return lines.isEmpty() ? QString() : lines.back();
     }
 
-    QTemporaryDir m_dir;
+    ByteTempDir m_dir;
     QString m_strOut;
 };
 

@@ -169,12 +169,35 @@ TEST(AudioInfo, PlansWith1023SamplesAFrame)
     EXPECT_EQ(cells.strDuration, QStringLiteral("00:03:29"));
 }
 
+// The length comes from the frame count in the index, so a file's index may list a hundred hours of
+// one-byte frames while only a few of them are written: the file is then extended to the size the
+// index claims without writing the rest (a sparse file), so that the reader's size checks hold.
 TEST(AudioInfo, HoursAreNotLimitedToTwoDigits)
 {
-    QTemporaryDir dir;
-    FileListEntry entry;
     // 100 h of 8 kHz mono need 2,815,250 frames of 1023 samples.
-    const AudioCells cells = FillAudioColumns(LongTrackFile(dir, "mono8.m4a", 2815250), entry);
+    constexpr uint32_t nFrames = 2815250;
+    TrackLayout t = TrackFromFile(FixturePath("mono8.m4a"));
+    t.frames.assign(16, Bytes{0x21});
+    t.durations.assign(nFrames, 1024);
+    t.bConstantSize = true;
+    t.nSampleCountOverride = nFrames;
+    t.chunkSizes = {nFrames};
+    Mp4Layout layout;
+    layout.tracks.push_back(t);
+    layout.bMoovFirst = true;
+    layout.bLastBoxSizeZero = true; // the media data runs to the end of the file
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("long.m4a")));
+    const Bytes bytes = BuildMp4(layout);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(reinterpret_cast<const char *>(bytes.data()), qint64(bytes.size())),
+              qint64(bytes.size()));
+    ASSERT_TRUE(file.resize(qint64(bytes.size()) + nFrames));
+    file.close();
+    FileListEntry entry;
+    const AudioCells cells = FillAudioColumns(file.fileName(), entry);
+    ASSERT_EQ(entry.bUnreadable, 0) << cells.strReason.toStdString();
+    EXPECT_EQ(entry.nTotalSamples, uint64_t(nFrames) * 1023);
     EXPECT_EQ(cells.strDuration, QStringLiteral("100:00:00"));
 }
 

@@ -1,5 +1,6 @@
 #include "filelist/ListedPaths.h"
 #include "platform/PathBytes.h"
+#include "support/ByteTempDir.h"
 
 #include <QTemporaryDir>
 #include <fcntl.h>
@@ -14,7 +15,7 @@ namespace
 // spelling of one of them, are three files, however a text conversion would see them.
 TEST(ListedPaths, TellsFilesApartByTheirBytes)
 {
-    QTemporaryDir dir;
+    ByteTempDir dir;
     const QByteArray folder = PathToBytes(dir.path()) + '/';
     const QByteArray names[] = {"caf\xe9.m4a", "caf\xe8.m4a", "caf\xc3\xa9.m4a"};
     for (const QByteArray &name : names) {

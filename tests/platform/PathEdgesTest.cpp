@@ -8,6 +8,7 @@
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
 #include "support/ByteNames.h"
+#include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ private:
 
 TEST(PathEdges, ANameThatIsNotUtf8ComesInAsItsOwnBytes)
 {
-    QTemporaryDir dir;
+    ByteTempDir dir;
     const QByteArray folder = PathToBytes(dir.path()) + "/Caf\xe9";
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     for (const QByteArray &name : {QByteArray("M\xfcller.m4a"), QByteArray("\xff\xc3(.m4a")}) {

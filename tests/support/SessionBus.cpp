@@ -24,7 +24,8 @@ PrivateSessionBus::PrivateSessionBus()
 {
     m_daemon.start(QStringLiteral("dbus-daemon"),
                    {QStringLiteral("--session"), QStringLiteral("--print-address"),
-                    QStringLiteral("--nofork")});
+                    QStringLiteral("--nofork"),
+                    QStringLiteral("--address=unix:dir=") + m_socketDir.path()});
     if (!m_daemon.waitForStarted())
         return;
     // The address is the daemon's first line, written once it listens.

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 
 // A D-Bus session bus of the test's own: a dbus-daemon started with it and ended with it, so that
 // nothing reaches the user's desktop and nothing of the desktop's reaches the test.
@@ -22,6 +23,8 @@ public:
     void Continue();
 
 private:
+    // Where the daemon makes its socket, which it leaves behind when it is ended.
+    QTemporaryDir m_socketDir;
     QProcess m_daemon;
     QString m_strAddress;
 };

@@ -7,9 +7,9 @@
 #include "platform/PathBytes.h"
 #include "support/ByteNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -295,8 +295,8 @@ TEST_F(MainDlgTest, NewLoadEndsTheRunningOneAndDropsWhatItStillSends)
     // Whatever the first load still sends is dropped; it stops at its next file.
     PostMessage<ListAppendRowEvent>(&Dlg(), 1u, ReadFileRow(Fixture("mono8.m4a")));
     m_gate.release(2);
-    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading(); }));
-    QTest::qWait(100);
+    ASSERT_TRUE(Eventually([&] { return !Dlg().IsLoading() && m_pLoadersEnded->load() == 2; }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Names(), (QStringList{QStringLiteral("mono22.m4a"), QStringLiteral("quiet.m4a"),
                                     QStringLiteral("stereo44.m4a")}));
     EXPECT_EQ(Dlg().FileCount(), 3);
@@ -308,10 +308,11 @@ TEST_F(MainDlgTest, AddFilesWhileLoadingThenCancellingTheChooserEndsTheLoad)
     m_fakes.chooser.m_answers.push_back(Fixtures({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
     Dlg().OnAddFiles();
     ASSERT_TRUE(Eventually([&] { return m_nHeld.load() == 1; }));
-    // The loader ends within the wait; the file it was reading still comes in. The chooser is
-    // then cancelled.
+    // The loader ends within the wait: it is let go once the new Add Files has begun to stop it,
+    // and the file it was reading still comes in. The chooser is then cancelled.
     std::thread releaser([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        while (Dlg().IsBusy())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         m_gate.release();
     });
     Dlg().OnAddFiles();

@@ -5,6 +5,7 @@
 #include "filelist/reportlist/ItemStates.h"
 #include "filelist/reportlist/ReportModel.h"
 #include "settings/EncoderSettings.h"
+#include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
 
 #include <QSemaphore>
@@ -13,6 +14,16 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <memory>
+
+// Adds one to a count when the thread that owns it ends.
+struct CountAtThreadEnd {
+    std::shared_ptr<std::atomic<int>> pCount;
+    ~CountAtThreadEnd()
+    {
+        if (pCount)
+            ++*pCount;
+    }
+};
 
 // The logic of a main window over fakes, started as the window starts, in a configuration
 // folder of its own.
@@ -58,9 +69,14 @@ protected:
         return CopyFixtures(m_files, names);
     }
     // A reader that holds back the files whose names contain strHeld until the gate opens.
+    // Holds each loader at the files whose path contains strHeld until m_gate lets it go; every
+    // loader thread that read a file counts itself in m_pLoadersEnded as it ends, when all it sent
+    // is queued.
     void HoldFilesNamed(const QString &strHeld)
     {
-        Dlg().SetRowReader([this, strHeld](const QString &strPath) {
+        Dlg().SetRowReader([this, strHeld, pEnded = m_pLoadersEnded](const QString &strPath) {
+            thread_local CountAtThreadEnd count;
+            count.pCount = pEnded;
             if (strPath.contains(strHeld)) {
                 m_nHeld.fetch_add(1);
                 m_gate.acquire();
@@ -85,10 +101,11 @@ protected:
 
     TempConfigHome m_configHome;
     RecordingMessageBox m_messages;
-    QTemporaryDir m_files;
+    ByteTempDir m_files;
     FakeMainView m_view;
     FakeMainServices m_fakes;
     QSemaphore m_gate;
     std::atomic<int> m_nHeld{0};
+    std::shared_ptr<std::atomic<int>> m_pLoadersEnded = std::make_shared<std::atomic<int>>(0);
     std::unique_ptr<CZARODlg> m_pDlg;
 };

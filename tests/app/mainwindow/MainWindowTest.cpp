@@ -17,6 +17,7 @@
 #include "platform/StateStore.h"
 #include "settings/SettingsFile.h"
 #include "support/ByteNames.h"
+#include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -47,7 +48,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <optional>
-#include <random>
 #include <sys/stat.h>
 
 namespace
@@ -169,7 +169,7 @@ protected:
 
     TempConfigHome m_configHome;
     RecordingMessageBox m_messages;
-    QTemporaryDir m_files;
+    ByteTempDir m_files;
     FakeMainServices m_fakes;
     CNoDesktopSignals m_desktop;
     CDialogConversion m_dialogConversion{m_fakes.shell, m_desktop};
@@ -554,9 +554,11 @@ TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
 }
 
-// Killed at any moment of a conversion, the window leaves only complete MP3 files, as the command
-// line does, and a later run converts what the kill cut short. Each kill happens in a child run of
-// this test, in an output folder of its own that the children find through the environment.
+// Killed in the middle of a conversion, the window leaves only complete MP3 files, as the command
+// line does, and a later run converts what the kill cut short. The kill comes once one file is
+// finished while another is being written; the command line's test kills at many moments the
+// batch runner both share. The kill happens in a child run of this test, in an output folder
+// that the child finds through the environment.
 TEST_F(MainWindowTest, AKilledWindowLeavesOnlyCompleteFiles)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -566,50 +568,50 @@ TEST_F(MainWindowTest, AKilledWindowLeavesOnlyCompleteFiles)
     if (!qEnvironmentVariableIsSet(kOutVariable)) {
         out.emplace();
         qputenv(kOutVariable, PathToBytes(out->path()));
-        // What a killed child leaves in its temporary folders goes with this folder.
-        QDir(out->path()).mkdir(QStringLiteral("children"));
-        qputenv("TMPDIR", PathToBytes(out->filePath(QStringLiteral("children"))));
+        // What the killed child leaves in its temporary folders goes with this folder.
+        QDir(out->path()).mkdir(QStringLiteral("child"));
+        qputenv("TMPDIR", PathToBytes(out->filePath(QStringLiteral("child"))));
     }
-    const QString strOut = PathFromBytes(qgetenv(kOutVariable));
+    const QString strFolder = PathFromBytes(qgetenv(kOutVariable)) + QStringLiteral("/mp3");
+    QDir().mkpath(strFolder);
     const QStringList sources = Copies({"long60.m4a", "stereo44.m4a", "short.m4a"});
-    std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> moment(0, 1500);
-    for (int nKill = 0; nKill < 10; ++nKill) {
-        const QString strFolder = strOut + QStringLiteral("/%1").arg(nKill);
-        QDir().mkpath(strFolder);
-        const int nMoment = moment(random);
-        EXPECT_EXIT(
-            {
-                AddWithF6(sources);
-                Settings().strOutputFolder = strFolder + QLatin1Char('/');
-                Settings().nJobs = uint32_t(1 + nKill % 2);
-                m_runner.m_pTarget = &m_dialogConversion;
-                QTimer::singleShot(nMoment, [] { ::raise(SIGKILL); });
-                Key(Qt::Key_F3);
-                ::raise(SIGKILL);
-            },
-            ::testing::KilledBySignal(SIGKILL), "");
-        for (const QFileInfo &file : QDir(strFolder).entryInfoList(
-                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-            EXPECT_TRUE(QStringList({QStringLiteral("long60.mp3"), QStringLiteral("stereo44.mp3"),
-                                     QStringLiteral("short.mp3")})
-                            .contains(file.fileName()))
-                << file.fileName().toStdString() << " after kill " << nKill;
-            EXPECT_TRUE(DecodesCleanly(file.filePath())) << file.fileName().toStdString();
-        }
-        int nExit = -1;
-        RunTool(QStringLiteral(SONWICK_CLI),
-                QStringList{QStringLiteral("-q"), QStringLiteral("--skip-existing"),
-                            QStringLiteral("-o"), strFolder} +
-                    sources,
-                &nExit);
-        EXPECT_EQ(nExit, 0);
-        EXPECT_EQ(QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                            QDir::Name),
-                  (QStringList{QStringLiteral("long60.mp3"), QStringLiteral("short.mp3"),
-                               QStringLiteral("stereo44.mp3")}))
-            << "after kill " << nKill;
+    const QStringList expected{QStringLiteral("long60.mp3"), QStringLiteral("short.mp3"),
+                               QStringLiteral("stereo44.mp3")};
+    EXPECT_EXIT(
+        {
+            AddWithF6(sources);
+            Settings().strOutputFolder = strFolder + QLatin1Char('/');
+            Settings().nJobs = 2;
+            m_runner.m_pTarget = &m_dialogConversion;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (!QDir(strFolder).entryList(QDir::Files).isEmpty() &&
+                    UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), strFolder,
+                                             100000) > 0)
+                    ::raise(SIGKILL);
+            });
+            poll.start(10);
+            Key(Qt::Key_F3);
+            ::raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    // Only the long file grows past 100000 bytes: the kill cut it short.
+    EXPECT_FALSE(QFile::exists(strFolder + QStringLiteral("/long60.mp3")));
+    for (const QFileInfo &file : QDir(strFolder).entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        EXPECT_TRUE(expected.contains(file.fileName())) << file.fileName().toStdString();
+        EXPECT_TRUE(DecodesCleanly(file.filePath())) << file.fileName().toStdString();
     }
+    int nExit = -1;
+    RunTool(QStringLiteral(SONWICK_CLI),
+            QStringList{QStringLiteral("-q"), QStringLiteral("--skip-existing"),
+                        QStringLiteral("-o"), strFolder} +
+                sources,
+            &nExit);
+    EXPECT_EQ(nExit, 0);
+    EXPECT_EQ(QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                        QDir::Name),
+              expected);
     qunsetenv(kOutVariable);
     if (oldTemp.isEmpty())
         qunsetenv("TMPDIR");
@@ -636,7 +638,7 @@ TEST_F(MainWindowTest, NamesThatAreNotUtf8ConvertUnderTheirOwnBytes)
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("M\\xfcller.m4a"), QStringLiteral("\\xff.m4a")}));
 
-    QTemporaryDir outParent;
+    ByteTempDir outParent;
     const QByteArray out = PathToBytes(outParent.path()) + "/out-\xfc";
     Settings().strOutputFolder = PathFromBytes(out) + QLatin1Char('/');
     m_runner.m_pTarget = &m_dialogConversion;
