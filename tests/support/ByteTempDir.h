@@ -10,6 +10,4 @@ class ByteTempDir : public QTemporaryDir
 public:
     using QTemporaryDir::QTemporaryDir;
     ~ByteTempDir();
-    ByteTempDir(const ByteTempDir &) = delete;
-    ByteTempDir &operator=(const ByteTempDir &) = delete;
 };
