@@ -30,8 +30,8 @@ struct LogRow {
     int nSeverity;
 };
 
-// What the progress window's logic asks of whatever shows it: a dialog or a terminal. All calls
-// come on the logic object's thread.
+// What the progress window's logic asks of the dialog that shows it. All calls come on the logic
+// object's thread.
 class IConvProgView
 {
 public:
@@ -50,7 +50,7 @@ public:
     virtual void Repaint() {}
     // The window closes (the modal loop ends).
     virtual void EndDialog(int nResult) = 0;
-    // Whether the user is in this window; a terminal counts as always watched.
+    // Whether the user is in this window.
     virtual bool IsActive() { return true; }
     // The batch worker thread has ended, after the batch finished or stopped.
     virtual void BatchEnded() {}
