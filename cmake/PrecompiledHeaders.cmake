@@ -24,12 +24,21 @@ function(sonwick_share_pch headers)
     endforeach()
 endfunction()
 
+# A precompiled header holds the macros it was made with, and one that a target does not define
+# alike is refused (a warning, not an error: a refused header costs speed, never the build). The
+# qt/ folders link different Qt modules, each with a macro of its own, so their donor is a target
+# of its own that links Qt Widgets alone.
+target_compile_options(sonwick_options INTERFACE -Wno-error=invalid-pch)
+file(WRITE ${CMAKE_BINARY_DIR}/sonwick_widgets_pch.cpp "")
+add_library(sonwick_widgets_pch OBJECT ${CMAKE_BINARY_DIR}/sonwick_widgets_pch.cpp)
+target_link_libraries(sonwick_widgets_pch PRIVATE sonwick_options Qt6::Widgets)
+
 # The libraries of src/: those of plain C++, those on QtCore, and those of the qt/ folders, each
 # group's donor first.
 get_property(sonwick_src_targets DIRECTORY src PROPERTY BUILDSYSTEM_TARGETS)
 set(sonwick_std_libraries)
 set(sonwick_core_libraries sonwick_platform)
-set(sonwick_widget_libraries sonwick_dialogkit_qt)
+set(sonwick_widget_libraries sonwick_widgets_pch)
 foreach(target ${sonwick_src_targets})
     get_target_property(type ${target} TYPE)
     get_target_property(links ${target} LINK_LIBRARIES)
