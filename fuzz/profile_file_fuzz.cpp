@@ -56,6 +56,7 @@ bool SameName(const std::pair<QString, QString> &a, const std::pair<QString, QSt
 
 // Removed at exit with what the runs wrote there.
 std::unique_ptr<QTemporaryDir> g_pSettingsDir;
+CSilentMessageBox g_box;
 
 } // namespace
 
@@ -67,8 +68,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!g_pSettingsDir->isValid())
         g_pSettingsDir = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_pSettingsDir->path()));
-    static CSilentMessageBox box;
-    SetMessageBoxService(&box);
     return 0;
 }
 
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
             Require(file.Value(names[i].first, names[i].second) == values[i]);
 
     // The settings loader on the same text, as a file; the values it keeps are always in range.
-    const CSettingsFile settingsFile(g_pSettingsDir->path());
+    const CSettingsFile settingsFile(g_box, g_pSettingsDir->path());
     QFile config(settingsFile.FilePath());
     if (config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         config.write(text);

@@ -3,7 +3,6 @@
 #include "batch/BatchTally.h"
 #include "batch/LogRows.h"
 #include "engine/LogSeverity.h"
-#include "platform/TickCount.h"
 #include "platform/TimeText.h"
 #include "settings/EncoderSettings.h"
 
@@ -13,9 +12,6 @@
 
 namespace
 {
-
-// Counted across all batches of the process.
-std::atomic<uint32_t> s_nProgressMessages{0};
 
 // The stage threads and the batch's own, 1000 ms each.
 constexpr uint32_t kJoinAfterCancelMs = 3000;
@@ -54,8 +50,10 @@ int32_t WholeSeconds(float fSeconds)
 
 } // namespace
 
-CConvProg::CConvProg(IConvProgView *pView, IDesktopSignals *pDesktop)
-    : m_pNoView(pView ? nullptr : std::make_unique<CNullView>()),
+CConvProg::CConvProg(const JobServices &services, Counters &counters, IConvProgView *pView,
+                     IDesktopSignals *pDesktop)
+    : m_services(services), m_counters(counters),
+      m_pNoView(pView ? nullptr : std::make_unique<CNullView>()),
       m_pView(pView ? pView : m_pNoView.get()), m_desktop(pDesktop ? *pDesktop : m_noDesktop)
 {
 }
@@ -75,7 +73,7 @@ void CConvProg::Start()
         m_pView->SetBarPosition(nBar, 0);
     m_desktop.Started();
     // Times shown before the runner's first task count from now, not from the counter's zero.
-    const uint32_t nNow = GetTickCount();
+    const uint32_t nNow = m_services.clock.GetTickCount();
     m_dwBatchStart = nNow;
     m_dwTaskStart = nNow;
     m_shown.assign(m_arrTasks.size(), TaskShown{});
@@ -84,7 +82,7 @@ void CConvProg::Start()
     for (const QString &strLine : m_openingLines)
         AppendLogRow(strLine, 0);
     IBatchReport &report = *this;
-    m_pBatch = std::make_unique<CParallelBatch>(report, m_arrTasks, m_settings);
+    m_pBatch = std::make_unique<CParallelBatch>(report, m_arrTasks, m_settings, m_services);
     m_pBatch->Start();
     ShowProgress(0, 0);
 }
@@ -102,7 +100,7 @@ void CConvProg::ShowProgress(float c, float b)
 {
     if (!IsRunning())
         return;
-    const uint32_t nCount = ++s_nProgressMessages;
+    const uint32_t nCount = ++m_counters.nProgressMessages;
     c = c > 100 ? 100 : c;
     b = b > 100 ? 100 : b;
     m_pView->SetControlText(IDC_CURRENT_DONE, Percent(c));
@@ -113,7 +111,7 @@ void CConvProg::ShowProgress(float c, float b)
     // Times and speeds change about once a second, on every tenth message.
     if (nCount % 10 != 0)
         return;
-    const uint32_t nNow = GetTickCount();
+    const uint32_t nNow = m_services.clock.GetTickCount();
     const float f = float(nNow - m_dwTaskStart) / 1000.0f;
     const float t = float(nNow - m_dwBatchStart) / 1000.0f;
     if (f <= 0.1f)
@@ -130,7 +128,7 @@ void CConvProg::ShowProgress(float c, float b)
 
 void CConvProg::AppendLogRow(const QString &strText, int nSeverity)
 {
-    m_pView->AppendLogRow(NumberLogRow(strText, nSeverity));
+    m_pView->AppendLogRow(m_counters.logLines.NumberRow(strText, nSeverity));
 }
 
 void CConvProg::OnConvDone(const BatchTally &tally)
@@ -169,7 +167,8 @@ void CConvProg::OnConvStopped()
 void CConvProg::ShowEndTimes()
 {
     // Nothing remains to be waited for; the batch took as long as it took.
-    m_pView->SetControlText(IDC_OVERALL_ELAPSED, FormatHMS(int32_t(SecondsSince(m_dwBatchStart))));
+    m_pView->SetControlText(IDC_OVERALL_ELAPSED,
+                            FormatHMS(int32_t(m_services.clock.SecondsSince(m_dwBatchStart))));
     m_pView->SetControlText(IDC_CURRENT_ETA, QString());
     m_pView->SetControlText(IDC_OVERALL_ETA, QString());
 }
@@ -331,7 +330,7 @@ void CConvProg::FollowOldestInFlight()
     TaskFigures figures = task.figures;
     // A file that has not reported yet began when it was taken, about now.
     if (figures.dwTaskStart == 0)
-        figures.dwTaskStart = GetTickCount();
+        figures.dwTaskStart = m_services.clock.GetTickCount();
     ShowAsCurrent(figures);
 }
 

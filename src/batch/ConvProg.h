@@ -4,6 +4,7 @@
 #include "batch/BatchSignals.h"
 #include "batch/BatchTally.h"
 #include "batch/ConvProgView.h"
+#include "batch/LogRows.h"
 #include "batch/ParallelBatch.h"
 #include "engine/ConversionTask.h"
 #include "platform/MessageTarget.h"
@@ -24,8 +25,17 @@
 class CConvProg : public CMessageTarget, public IBatchReport
 {
 public:
-    // Without a view it shows nothing; without desktop signals it tells the desktop nothing.
-    explicit CConvProg(IConvProgView *pView = nullptr, IDesktopSignals *pDesktop = nullptr);
+    // What the progress windows of one program run count together (the log's row numbers, and the
+    // progress messages of which every tenth shows times and speeds); its start keeps them.
+    struct Counters {
+        CLogLineCounter logLines;
+        std::atomic<uint32_t> nProgressMessages{0};
+    };
+
+    // The services and counters must outlive it. Without a view it shows nothing; without
+    // desktop signals it tells the desktop nothing.
+    CConvProg(const JobServices &services, Counters &counters, IConvProgView *pView = nullptr,
+              IDesktopSignals *pDesktop = nullptr);
     // Waits until no thread of the batch is left, so that no thread outlives the data it uses.
     // Meanwhile it delivers what the threads post, but no user input. The view must outlive it.
     ~CConvProg() override;
@@ -108,6 +118,8 @@ private:
         TaskFigures figures;
     };
 
+    const JobServices &m_services;
+    Counters &m_counters;
     uint64_t m_nOverallTotal = 0;
     // The current file: its index, its encoded samples and seconds, and when it started; the
     // seconds of audio encoded of the whole batch.

@@ -1,7 +1,6 @@
 #include "batch/LabelledLog.h"
 
 #include "batch/BatchTally.h"
-#include "batch/LogRows.h"
 #include "engine/LogSeverity.h"
 
 #include <QFileInfo>
@@ -53,5 +52,5 @@ void CLabelledLog::BatchEnded(BatchEnd end, const BatchTally &tally)
 
 void CLabelledLog::Append(const QString &strText, int nSeverity)
 {
-    m_view.AppendLogRow(NumberLogRow(strText, nSeverity));
+    m_view.AppendLogRow(m_lines.NumberRow(strText, nSeverity));
 }

@@ -2,6 +2,7 @@
 
 #include "batch/BatchReport.h"
 #include "batch/BatchView.h"
+#include "batch/LogRows.h"
 #include "engine/ConversionTask.h"
 
 #include <vector>
@@ -31,5 +32,7 @@ private:
     void Append(const QString &strText, int nSeverity);
 
     IBatchView &m_view;
+    // A terminal runs one batch.
+    CLogLineCounter m_lines;
     std::vector<QString> m_labels;
 };

@@ -3,8 +3,6 @@
 #include "batch/BatchTally.h"
 #include "batch/TaskRun.h"
 #include "engine/LogSeverity.h"
-#include "engine/TestPoint.h"
-#include "platform/TickCount.h"
 #include "platform/TimeText.h"
 
 #include <QAbstractEventDispatcher>
@@ -30,7 +28,8 @@ TaskFigures FiguresOf(const CConversionContext &job, const std::atomic<float> &f
 
 // A context and the thread that runs its current task.
 struct CParallelBatch::Slot {
-    Slot(IJobHost &host, const BatchShare &batch) : job(host, batch)
+    Slot(IJobHost &host, const BatchShare &batch, const JobServices &services)
+        : job(host, batch, services)
     {
         job.OwnRings(kRingCapacity);
     }
@@ -41,8 +40,9 @@ struct CParallelBatch::Slot {
 };
 
 CParallelBatch::CParallelBatch(IBatchReport &report, std::vector<CConversionTask> tasks,
-                               const Settings &settings)
-    : m_report(report), m_tasks(std::move(tasks)), m_settings(settings), m_results(m_tasks.size())
+                               const Settings &settings, const JobServices &services)
+    : m_report(report), m_services(services), m_tasks(std::move(tasks)), m_settings(settings),
+      m_results(m_tasks.size())
 {
     for (const CConversionTask &task : m_tasks)
         m_state.nOverallTotal += task.m_nTotalSamples;
@@ -50,7 +50,7 @@ CParallelBatch::CParallelBatch(IBatchReport &report, std::vector<CConversionTask
         std::clamp<size_t>(settings.nJobs, 1, std::max<size_t>(m_tasks.size(), 1));
     IJobHost &host = *this;
     for (size_t i = 0; i < nSlots; ++i)
-        m_slots.push_back(std::make_unique<Slot>(host, m_share));
+        m_slots.push_back(std::make_unique<Slot>(host, m_share, services));
     m_progressTimer.setInterval(kProgressMs);
     QObject::connect(&m_progressTimer, &QTimer::timeout,
                      [this] { m_report.ShowBatchProgress(ProgressText()); });
@@ -78,7 +78,7 @@ CParallelBatch::~CParallelBatch()
 
 void CParallelBatch::Start()
 {
-    m_dwBatchStart = GetTickCount();
+    m_dwBatchStart = m_services.clock.GetTickCount();
     m_state.bRunning = 1;
     m_progressTimer.start();
     auto pThread = std::make_shared<CWorkerThread>([this] { Schedule(); });
@@ -101,7 +101,7 @@ QString CParallelBatch::ProgressText() const
         nTotal
             ? std::min(100.0f, float(double(m_state.nOverallDone.load()) * 100.0 / double(nTotal)))
             : 0.0f;
-    const float t = SecondsSince(m_dwBatchStart);
+    const float t = m_services.clock.SecondsSince(m_dwBatchStart);
     const QString strEta = b > 0 ? FormatHMS(int32_t((100 - b) * t / b)) : FormatHMS(0);
     return QStringLiteral("%1/%2 files  %3  speed %4  elapsed %5  ETA %6")
         .arg(QString::number(m_nConverted.load()), QString::number(m_tasks.size()),
@@ -157,9 +157,9 @@ void CParallelBatch::Failed(const CConversionContext &job)
 
 void CParallelBatch::Schedule()
 {
-    AtTestPoint(TestPoint::BatchStarting);
+    m_services.AtTestPoint(TestPoint::BatchStarting);
     std::this_thread::sleep_for(std::chrono::milliseconds(m_settings.nStartDelayMs));
-    const uint32_t dwStart = GetTickCount();
+    const uint32_t dwStart = m_services.clock.GetTickCount();
     m_dwBatchStart = dwStart;
     Post([this, dwStart] { m_report.BatchStarted(dwStart); });
     for (size_t i = 0; i < m_tasks.size(); ++i) {
@@ -233,7 +233,7 @@ void CParallelBatch::End()
     if (end == BatchEnd::Finished) {
         if (m_tasks.size() > 1) {
             m_report.BatchLog(QString(99, QLatin1Char('-')), LogInfo, -1);
-            const float fTotal = SecondsSince(m_dwBatchStart);
+            const float fTotal = m_services.clock.SecondsSince(m_dwBatchStart);
             m_report.BatchLog(
                 QString::asprintf("Total time elapsed %.2f secs, overall speed %.2fx.",
                                   double(fTotal), double(m_state.fOverallSeconds / fTotal)),

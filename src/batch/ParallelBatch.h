@@ -40,7 +40,7 @@ public:
     };
 
     CParallelBatch(IBatchReport &report, std::vector<CConversionTask> tasks,
-                   const Settings &settings);
+                   const Settings &settings, const JobServices &services);
     // Stops the batch and waits until no thread of it is left, delivering events but no user
     // input meanwhile.
     ~CParallelBatch() override;
@@ -98,6 +98,7 @@ private:
     void End();
 
     IBatchReport &m_report;
+    const JobServices &m_services;
     const std::vector<CConversionTask> m_tasks;
     State m_state;
     const BatchShare m_share{m_state.bRunning, m_state.bPaused, m_state.nOverallDone,

@@ -4,7 +4,6 @@
 #include "engine/LogSeverity.h"
 #include "platform/PathBytes.h"
 #include "platform/SystemError.h"
-#include "platform/TickCount.h"
 
 #include <QFileInfo>
 #include <cerrno>
@@ -43,7 +42,7 @@ bool PrepareDestination(CConversionContext &job)
                  ReachOfFolderError(t, nError));
         return false;
     }
-    ReserveDestination(t.m_strDest, t.m_destReservation);
+    job.Services().reservedNames.Reserve(t.m_strDest, t.m_destReservation);
     return true;
 }
 
@@ -59,7 +58,7 @@ TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     job.Log(QStringLiteral("Destination: %1.").arg(t.m_strDest), LogInfo);
 
     job.Run(nStallLimitMs);
-    ReleaseDestination(t.m_destReservation);
+    job.Services().reservedNames.Release(t.m_destReservation);
     // The encoder moves on to the next free name only when another program took the reserved one;
     // a name too long for the file system was shortened when it was reserved; a file cut short has
     // said its name already.
@@ -80,7 +79,7 @@ TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
         job.Log(QStringLiteral("Converting status: CANCELLED."), LogWarning);
         return job.m_bCutShort.load() ? TaskOutcome::CutShort : TaskOutcome::Cancelled;
     }
-    const float fElapsed = SecondsSince(job.m_dwTaskStart);
+    const float fElapsed = job.Services().clock.SecondsSince(job.m_dwTaskStart);
     job.Log(QString::asprintf("Time elapsed %.2f secs, speed %.2fx.", double(fElapsed),
                               double(job.m_fTaskSeconds / fElapsed)),
             LogInfo);

@@ -4,10 +4,11 @@
 
 #include <QCoreApplication>
 
-CCliBatch::CCliBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-                     IBatchView &view, int nJobs)
+CCliBatch::CCliBatch(const JobServices &services, const EncoderSettings &settings,
+                     const std::vector<FileListRow> &rows, IBatchView &view, int nJobs)
     : m_tasks(PlanBatch(settings, rows, false)), m_log(view, m_tasks, nJobs > 1),
-      m_batch(m_log, m_tasks, {.nJobs = uint32_t(nJobs), .bKeepGoing = settings.bKeepGoing})
+      m_batch(m_log, m_tasks, {.nJobs = uint32_t(nJobs), .bKeepGoing = settings.bKeepGoing},
+              services)
 {
 }
 

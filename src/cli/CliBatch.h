@@ -29,8 +29,9 @@ struct CliBatchResult {
 class CCliBatch
 {
 public:
-    CCliBatch(const EncoderSettings &settings, const std::vector<FileListRow> &rows,
-              IBatchView &view, int nJobs = 1);
+    // The services must outlive it.
+    CCliBatch(const JobServices &services, const EncoderSettings &settings,
+              const std::vector<FileListRow> &rows, IBatchView &view, int nJobs = 1);
 
     // Runs the batch until it has ended and every thread of it is gone.
     CliBatchResult Run();

@@ -28,8 +28,8 @@ const char *AnsiColour(int nSeverity)
 
 } // namespace
 
-CTerminalView::CTerminalView(std::FILE *pOut, bool bQuiet)
-    : m_pOut(pOut), m_bQuiet(bQuiet), m_bTerminal(isatty(fileno(pOut)) == 1)
+CTerminalView::CTerminalView(std::FILE *pOut, bool bQuiet, const IClock &clock)
+    : m_pOut(pOut), m_bQuiet(bQuiet), m_bTerminal(isatty(fileno(pOut)) == 1), m_clock(clock)
 {
 }
 
@@ -63,7 +63,7 @@ void CTerminalView::DrawProgress(bool bForce)
 {
     if (!m_bTerminal || m_bQuiet || m_bBatchEnded || m_strBatchLine.isEmpty())
         return;
-    const uint32_t nNow = GetTickCount();
+    const uint32_t nNow = m_clock.GetTickCount();
     if (!bForce && nNow - m_nLastDraw < kRedrawMs)
         return;
     m_nLastDraw = nNow;

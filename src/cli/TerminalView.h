@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/BatchView.h"
+#include "platform/TickCount.h"
 
 #include <QString>
 #include <cstdint>
@@ -12,7 +13,8 @@
 class CTerminalView : public IBatchView
 {
 public:
-    CTerminalView(std::FILE *pOut, bool bQuiet);
+    // The clock paces the redraws of the progress line.
+    CTerminalView(std::FILE *pOut, bool bQuiet, const IClock &clock);
     ~CTerminalView() override;
 
     void AppendLogRow(const LogRow &row) override;
@@ -28,6 +30,7 @@ private:
     bool m_bTerminal;
     bool m_bLineShown = false;
     bool m_bBatchEnded = false;
+    const IClock &m_clock;
     uint32_t m_nLastDraw = 0;
     QString m_strBatchLine;
 };

@@ -9,6 +9,8 @@
 #include "cli/CliOptions.h"
 #include "cli/TerminalView.h"
 #include "engine/DestinationPath.h"
+#include "engine/EncoderModule.h"
+#include "engine/JobServices.h"
 #include "platform/PathBytes.h"
 #include "platform/PathStatus.h"
 #include "platform/StopSignals.h"
@@ -104,9 +106,8 @@ int main(int argc, char *argv[])
         return ExitUsage;
     }
     CCliMessageBox messageBox;
-    SetMessageBoxService(&messageBox);
     const CliOptions &options = parse.options;
-    CSettingsFile settingsFile;
+    CSettingsFile settingsFile(messageBox);
     EncoderSettings settings;
     bool bSettingsOk = ApplySettings(options, settingsFile, settings);
     if (options.bSave) {
@@ -141,8 +142,11 @@ int main(int argc, char *argv[])
             return ExitFailed;
         }
 
-    CTerminalView view(stderr, options.bQuiet);
-    CCliBatch batch(settings, inputs.rows, view, options.nJobs);
+    const CSteadyClock clock;
+    CReservedNames reservedNames;
+    const JobServices services{messageBox, clock, reservedNames, DefaultEncoderModulePath(), {}};
+    CTerminalView view(stderr, options.bQuiet, clock);
+    CCliBatch batch(services, settings, inputs.rows, view, options.nJobs);
     // An interrupt, a termination request or the terminal closing all cancel the batch.
     const CStopSignals stopSignals([&batch] { batch.Interrupt(); });
     const CliBatchResult result = batch.Run();

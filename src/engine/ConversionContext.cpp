@@ -3,9 +3,7 @@
 #include "engine/DecodeStage.h"
 #include "engine/LogSeverity.h"
 #include "engine/ProcessStage.h"
-#include "engine/TestPoint.h"
 #include "platform/FileIo.h"
-#include "platform/TickCount.h"
 
 namespace
 {
@@ -21,8 +19,9 @@ float Percent(uint64_t nDone, uint64_t nTotal)
 
 } // namespace
 
-CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch)
-    : m_host(host), m_batch(batch)
+CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch,
+                                       const JobServices &services)
+    : m_host(host), m_batch(batch), m_services(services)
 {
 }
 
@@ -45,7 +44,7 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_bCutShort = 0;
     m_nFileDone = 0;
     m_fTaskSeconds = 0;
-    m_dwTaskStart = GetTickCount();
+    m_dwTaskStart = m_services.clock.GetTickCount();
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
     m_source.reset();
@@ -88,17 +87,17 @@ void CConversionContext::AwaitStage(const CThreadSlot &slot, uint32_t nStallLimi
         return m_processingActivity.nSteps.load() + m_encoderActivity.nSteps.load();
     };
     uint64_t nSteps = steps();
-    uint32_t nQuietSince = GetTickCount();
+    uint32_t nQuietSince = m_services.clock.GetTickCount();
     while (!slot.Join(kStagePollMs)) {
-        AtTestPoint(TestPoint::AwaitingStage, m_task.m_strSource);
+        m_services.AtTestPoint(TestPoint::AwaitingStage, m_task.m_strSource);
         // A pause, however long, holds the stages inside their job; so does a backlog that is
         // still being worked through, or the copy of a source's large tags. Once the job stops
         // every stage ends soon.
         const uint64_t nNow = steps();
         if (!IsRunning() || IsPaused() || nNow != nSteps || m_encoderActivity.bWritingTags.load()) {
             nSteps = nNow;
-            nQuietSince = GetTickCount();
-        } else if (GetTickCount() - nQuietSince >= nStallLimitMs) {
+            nQuietSince = m_services.clock.GetTickCount();
+        } else if (m_services.clock.GetTickCount() - nQuietSince >= nStallLimitMs) {
             Fail(StallText(nStallLimitMs));
         }
     }
@@ -138,7 +137,7 @@ void CConversionContext::Fail(const QString &strText, FailReach reach)
         m_bFailsEveryFile = 1;
     m_bFailed = 1;
     m_host.Failed(*this);
-    AtTestPoint(TestPoint::JobFailed, m_task.m_strSource);
+    m_services.AtTestPoint(TestPoint::JobFailed, m_task.m_strSource);
 }
 
 void CConversionContext::AddEncoded(uint32_t n)

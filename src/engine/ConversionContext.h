@@ -4,6 +4,7 @@
 #include "engine/ConversionTask.h"
 #include "engine/FailReach.h"
 #include "engine/JobHost.h"
+#include "engine/JobServices.h"
 #include "engine/RingBuffer.h"
 #include "engine/StageActivity.h"
 #include "platform/FileHandle.h"
@@ -17,8 +18,8 @@
 // One file's conversion job and everything its three stages (DecodeStage.h, ProcessStage.h,
 // EncodeStage.h) share: the task it runs (its own copy), the two ring buffers between the stages,
 // the file's counters and times, and the records of its stage threads. The stages reach the job
-// through it alone, and it reports to its host, so that several jobs can run at once, each in a
-// context of its own.
+// through it alone; it reports to its host and reaches the program through the services it is
+// lent, so that several jobs can run at once, each in a context of its own.
 //
 // Run runs the job to its end: it checks the source, starts the processing thread (which starts
 // the encoder thread once its effects chain is built), decodes on the calling thread and then
@@ -28,7 +29,7 @@
 class CConversionContext
 {
 public:
-    CConversionContext(IJobHost &host, const BatchShare &batch);
+    CConversionContext(IJobHost &host, const BatchShare &batch, const JobServices &services);
     CConversionContext(const CConversionContext &) = delete;
     CConversionContext &operator=(const CConversionContext &) = delete;
 
@@ -68,6 +69,7 @@ public:
     float FilePercent() const;
     float BatchPercent() const;
     IJobHost &Host() const { return m_host; }
+    const JobServices &Services() const { return m_services; }
 
     CConversionTask m_task;
     SampleRing *m_pDecoded = nullptr;
@@ -94,6 +96,7 @@ public:
 private:
     IJobHost &m_host;
     const BatchShare m_batch;
+    const JobServices &m_services;
     std::unique_ptr<SampleRing> m_ownDecoded;
     std::unique_ptr<SampleRing> m_ownProcessed;
     void AwaitStage(const CThreadSlot &slot, uint32_t nStallLimitMs);

@@ -73,15 +73,6 @@ QString UniquePath(const QString &strPath, const std::function<bool(const QStrin
     return strPath;
 }
 
-std::mutex g_reservedMutex;
-std::set<QString> g_reserved;
-
-// Called with g_reservedMutex held.
-bool TakenOrReserved(const QString &strName)
-{
-    return g_reserved.count(strName) > 0 || PathTaken(strName);
-}
-
 } // namespace
 
 QString MakeUniquePath(const QString &strPath)
@@ -120,11 +111,11 @@ bool PathTaken(const QString &strPath)
     return ::lstat(PathToBytes(strPath).constData(), &st) == 0;
 }
 
-int CreateFreeFile(QString &strPath)
+int CreateFreeFile(QString &strPath, const TestHook &hook)
 {
     const QString strPlanned = strPath;
     for (int nAttempt = 0; nAttempt < kCreateAttempts; ++nAttempt) {
-        if (const int nError = AtTestPoint(TestPoint::CreatingFile, strPath)) {
+        if (const int nError = AtTestPoint(hook, TestPoint::CreatingFile, strPath)) {
             errno = nError;
             return -1;
         }
@@ -165,30 +156,38 @@ int32_t CreateFolderTree(const QString &strFolder, int *pnError)
     return S_ISDIR(st.st_mode) ? 1 : fail(ENOTDIR);
 }
 
-void ReserveDestination(QString &strPath, DestReservation &reservation)
+bool CReservedNames::TakenOrReserved(const QString &strName) const
 {
-    const std::lock_guard lock(g_reservedMutex);
+    return m_names.count(strName) > 0 || PathTaken(strName);
+}
+
+void CReservedNames::Reserve(QString &strPath, DestReservation &reservation)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto taken = [this](const QString &strName) { return TakenOrReserved(strName); };
     reservation.strPlanned = strPath;
     strPath = FitNameLimit(strPath);
-    if (TakenOrReserved(strPath))
-        strPath = UniquePath(strPath, TakenOrReserved);
-    g_reserved.insert(strPath);
+    if (taken(strPath))
+        strPath = UniquePath(strPath, taken);
+    m_names.insert(strPath);
     reservation.strName = strPath;
 }
 
-QString ReserveNextFreeName(DestReservation &reservation)
+QString CReservedNames::ReserveNextFree(DestReservation &reservation)
 {
-    const std::lock_guard lock(g_reservedMutex);
-    g_reserved.erase(reservation.strName);
-    reservation.strName = UniquePath(reservation.strPlanned, TakenOrReserved);
-    g_reserved.insert(reservation.strName);
+    const std::lock_guard lock(m_mutex);
+    m_names.erase(reservation.strName);
+    reservation.strName = UniquePath(reservation.strPlanned, [this](const QString &strName) {
+        return TakenOrReserved(strName);
+    });
+    m_names.insert(reservation.strName);
     return reservation.strName;
 }
 
-void ReleaseDestination(DestReservation &reservation)
+void CReservedNames::Release(DestReservation &reservation)
 {
-    const std::lock_guard lock(g_reservedMutex);
+    const std::lock_guard lock(m_mutex);
     if (reservation.IsSet())
-        g_reserved.erase(reservation.strName);
+        m_names.erase(reservation.strName);
     reservation.strName.clear();
 }

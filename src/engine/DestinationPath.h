@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/TestPoint.h"
+
 #include <QString>
 #include <cstdint>
+#include <mutex>
+#include <set>
 
 // The first free name "stem (n).ext" for n = 2, 3, ...: a name that is neither a file nor a folder.
 // The extension is taken from the file name only; a name without one gets the number at its end.
@@ -31,7 +35,8 @@ bool PathTaken(const QString &strPath);
 // under the first free numbered name, and when that is taken meanwhile the search goes on from the
 // unnumbered name. strPath becomes the name created, or the name that failed. Returns the open
 // descriptor, or -1 with errno set.
-int CreateFreeFile(QString &strPath);
+// The hook's CreatingFile point comes before each attempt.
+int CreateFreeFile(QString &strPath, const TestHook &hook);
 
 // Creates a folder and every missing parent; 1 when the folder exists afterwards, else 0 with the
 // system's error number in *pnError.
@@ -46,11 +51,25 @@ struct DestReservation {
     bool IsSet() const { return !strName.isEmpty(); }
 };
 
-// Reserves strPath (shortened to the file system's limit on a name), or the first numbered name
-// that is neither taken on disk nor reserved by this program; strPath becomes the name reserved.
-void ReserveDestination(QString &strPath, DestReservation &reservation);
-// When another program has taken the reserved name meanwhile: reserves the first free numbered
-// name of the one asked for instead, frees the old one and returns the new.
-QString ReserveNextFreeName(DestReservation &reservation);
-// Frees the name again once its file is written or has failed.
-void ReleaseDestination(DestReservation &reservation);
+// The destination names held by the batches of one program, from the moment a file is planned
+// until it is written. Built by the program's start and shared by all its batches, so that two
+// batches side by side never plan the same name either.
+class CReservedNames
+{
+public:
+    // Reserves strPath (shortened to the file system's limit on a name), or the first numbered
+    // name that is neither taken on disk nor reserved; strPath becomes the name reserved.
+    void Reserve(QString &strPath, DestReservation &reservation);
+    // When another program has taken the reserved name meanwhile: reserves the first free
+    // numbered name of the one asked for instead, frees the old one and returns the new.
+    QString ReserveNextFree(DestReservation &reservation);
+    // Frees the name again once its file is written or has failed.
+    void Release(DestReservation &reservation);
+
+private:
+    // With m_mutex held.
+    bool TakenOrReserved(const QString &strName) const;
+
+    std::mutex m_mutex;
+    std::set<QString> m_names;
+};

@@ -3,10 +3,7 @@
 #include "engine/ConversionContext.h"
 #include "engine/LogSeverity.h"
 #include "engine/SourceTags.h"
-#include "engine/TestPoint.h"
-#include "platform/MessageBox.h"
 #include "platform/SystemError.h"
-#include "platform/TickCount.h"
 #include "platform/TimeText.h"
 
 #include <algorithm>
@@ -41,6 +38,11 @@ BE_CONFIG MakeConfig(const CConversionTask &job)
 }
 
 } // namespace
+
+CEncodeStage::CEncodeStage(CConversionContext &job)
+    : m_job(job), m_out(job.Services()), m_stream(m_be)
+{
+}
 
 int32_t CEncodeStage::Encode()
 {
@@ -81,14 +83,15 @@ int32_t CEncodeStage::Encode()
 
 bool CEncodeStage::LoadModule()
 {
-    switch (LoadEncoderModule(m_be)) {
+    const JobServices &services = m_job.Services();
+    switch (LoadEncoderModule(services.strEncoderModule, m_be)) {
     case EncoderLoad::NotFound:
         m_job.Fail(QStringLiteral("Error loading lame_enc.dll"), FailReach::EveryFile);
-        ShowMessageBox(QStringLiteral("Error Loading Lame_enc.dll"));
+        ShowMessageBox(services.messageBox, QStringLiteral("Error Loading Lame_enc.dll"));
         return false;
     case EncoderLoad::MissingEntryPoint:
         m_job.Fail(QStringLiteral("Unable to get LAME interfaces"), FailReach::EveryFile);
-        ShowMessageBox(QStringLiteral("Unable to Get LAME Interfaces"));
+        ShowMessageBox(services.messageBox, QStringLiteral("Unable to Get LAME Interfaces"));
         return false;
     case EncoderLoad::Loaded:
         break;
@@ -120,14 +123,15 @@ bool CEncodeStage::EncodeChunks(uint32_t nChunk)
     const bool bMono = task.m_nOutChannels == 1;
     std::vector<int32_t> samples(nChunk);
     std::vector<float> left(bMono ? nChunk : nChunk / 2), right(bMono ? 0 : nChunk / 2);
-    uint32_t nLastTick = GetTickCount();
+    const IClock &clock = m_job.Services().clock;
+    uint32_t nLastTick = clock.GetTickCount();
 
     while (m_job.IsRunning()) {
         if (m_job.IsPaused()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
-        const uint32_t nNow = GetTickCount();
+        const uint32_t nNow = clock.GetTickCount();
         if (nNow - 100 > nLastTick) {
             nLastTick = nNow;
             m_job.Host().Progress(m_job);
@@ -136,7 +140,7 @@ bool CEncodeStage::EncodeChunks(uint32_t nChunk)
         // whole rest of the file, so only then is a short chunk the last one. The buffer may grow
         // meanwhile, so a chunk is never taken larger than the chunk buffers.
         const bool bUpstreamDone = !task.m_bDecoding.load() && !task.m_bProcessing.load();
-        AtTestPoint(TestPoint::EncoderInput);
+        m_job.Services().AtTestPoint(TestPoint::EncoderInput);
         const uint32_t nAvailable = input.Available();
         if (nAvailable < nChunk && !bUpstreamDone) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -151,7 +155,7 @@ bool CEncodeStage::EncodeChunks(uint32_t nChunk)
             return false;
         }
         input.Read(samples.data(), n);
-        AtTestPoint(TestPoint::EncodingChunk);
+        m_job.Services().AtTestPoint(TestPoint::EncodingChunk);
 
         uint32_t nBytes = 0;
         BE_ERR nStatus;
@@ -213,9 +217,10 @@ void CEncodeStage::Finish(bool bComplete)
         return;
     if (!bComplete) {
         // The shorter file plays up to the cut, but must never pass for the whole file.
-        ReleaseDestination(task.m_destReservation);
+        CReservedNames &names = m_job.Services().reservedNames;
+        names.Release(task.m_destReservation);
         task.m_strDest = CutShortPath(task.m_strDest);
-        ReserveDestination(task.m_strDest, task.m_destReservation);
+        names.Reserve(task.m_strDest, task.m_destReservation);
     }
     if (!m_out.Commit(task.m_strDest, task.m_destReservation)) {
         const int nError = errno;

@@ -14,7 +14,7 @@ class CConversionContext;
 class CEncodeStage
 {
 public:
-    explicit CEncodeStage(CConversionContext &job) : m_job(job), m_stream(m_be) {}
+    explicit CEncodeStage(CConversionContext &job);
     CEncodeStage(const CEncodeStage &) = delete;
     CEncodeStage &operator=(const CEncodeStage &) = delete;
 

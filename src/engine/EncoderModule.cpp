@@ -5,22 +5,14 @@
 #include <QFile>
 #include <dlfcn.h>
 
-QString g_strEncoderModulePath;
-
-QString EncoderModulePath()
+QString DefaultEncoderModulePath()
 {
-    if (!g_strEncoderModulePath.isEmpty())
-        return g_strEncoderModulePath;
-    // Worked out once: the encoder threads of jobs running side by side ask at the same moment,
-    // and Qt fills its cache of the program's folder without a lock.
-    static const QString s_strBeside = QDir::cleanPath(
-        QCoreApplication::applicationDirPath() + QLatin1String("/../lib/sonwick/lame_enc.so"));
-    return s_strBeside;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                           QLatin1String("/../lib/sonwick/lame_enc.so"));
 }
 
-EncoderLoad LoadEncoderModule(EncoderEntryPoints &entry)
+EncoderLoad LoadEncoderModule(const QString &strPath, EncoderEntryPoints &entry)
 {
-    const QString strPath = EncoderModulePath();
     if (!QDir::isAbsolutePath(strPath))
         return EncoderLoad::NotFound;
     void *pModule = dlopen(QFile::encodeName(strPath).constData(), RTLD_NOW | RTLD_LOCAL);

@@ -21,9 +21,8 @@ enum class EncoderLoad { Loaded, NotFound, MissingEntryPoint };
 
 // The module is loaded by absolute path from the program's own library folder, never by bare name
 // or from the working directory, so no other file can stand in for it. It stays loaded.
-EncoderLoad LoadEncoderModule(EncoderEntryPoints &entry);
+// A path that is not absolute is not tried.
+EncoderLoad LoadEncoderModule(const QString &strPath, EncoderEntryPoints &entry);
 
-// Where the module is looked for: <program folder>/../lib/sonwick/lame_enc.so. Tests may point
-// g_strEncoderModulePath elsewhere; empty means that default.
-QString EncoderModulePath();
-extern QString g_strEncoderModulePath;
+// Where the program looks for the module: <program folder>/../lib/sonwick/lame_enc.so.
+QString DefaultEncoderModulePath();

@@ -89,7 +89,7 @@ bool CPartialFile::Create(const QString &strFinal)
 {
     m_strPath = strFinal;
     const QString strFolder = FolderOf(strFinal);
-    int nError = AtTestPoint(TestPoint::CreatingUnnamedFile, strFolder);
+    int nError = m_services.AtTestPoint(TestPoint::CreatingUnnamedFile, strFolder);
     if (nError == 0) {
         m_fd = ::open(PathToBytes(strFolder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
         nError = m_fd >= 0 ? 0 : errno;
@@ -109,7 +109,7 @@ bool CPartialFile::CreateHidden(const QString &strFinal)
     m_strPath = HiddenPartialPath(strFinal);
     RemoveLeftovers();
     for (int nAttempt = 0; nAttempt < kLinkAttempts; ++nAttempt) {
-        m_fd = CreateFreeFile(m_strPath);
+        m_fd = CreateFreeFile(m_strPath, m_services.testHook);
         if (m_fd < 0)
             return false;
         struct stat st {
@@ -162,7 +162,7 @@ bool CPartialFile::WriteAt(uint64_t nAt, const uint8_t *p, uint32_t n)
 {
     if (n == 0)
         return true;
-    if (const int nError = AtTestPoint(TestPoint::WritingOutput, m_strPath)) {
+    if (const int nError = m_services.AtTestPoint(TestPoint::WritingOutput, m_strPath)) {
         errno = nError;
         return false;
     }
@@ -213,8 +213,8 @@ bool CPartialFile::Commit(QString &strFinal, DestReservation &reservation)
         }
         if (errno != EEXIST)
             break;
-        strFinal =
-            reservation.IsSet() ? ReserveNextFreeName(reservation) : MakeUniquePath(strReserved);
+        strFinal = reservation.IsSet() ? m_services.reservedNames.ReserveNextFree(reservation)
+                                       : MakeUniquePath(strReserved);
     }
     const int nError = errno;
     // Better a clearly marked file with finished audio than none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DestinationPath.h"
+#include "engine/JobServices.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@
 class CPartialFile
 {
 public:
-    CPartialFile() = default;
+    explicit CPartialFile(const JobServices &services) : m_services(services) {}
     ~CPartialFile();
     CPartialFile(const CPartialFile &) = delete;
     CPartialFile &operator=(const CPartialFile &) = delete;
@@ -52,6 +53,7 @@ private:
     void RemoveLeftovers();
     int LinkUnnamed(const QByteArray &to) const;
 
+    const JobServices &m_services;
     QString m_strPath;
     QStringList m_leftovers;
     int m_fd = -1;

@@ -237,5 +237,5 @@ void CProcessStage::StartEncoder()
 void ProcessingThreadProc(CConversionContext *pJob)
 {
     CProcessStage(*pJob).Process();
-    AtTestPoint(TestPoint::ProcessingEnded, pJob->m_task.m_strSource);
+    pJob->Services().AtTestPoint(TestPoint::ProcessingEnded, pJob->m_task.m_strSource);
 }

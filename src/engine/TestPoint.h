@@ -5,7 +5,7 @@
 
 // Places in the stages and the batch runner where a test can act inside a timing window (hold or
 // slow a stage, take a name just before it is created) or make a file operation fail. The program
-// never sets a hook; each place then costs one test of an empty function.
+// hands down no hook; each place then costs one test of an empty function.
 enum class TestPoint {
     BatchStarting, // the batch thread has begun, before its first task
     EncoderInput,  // the encoder has read the upstream flags and is about to measure its input
@@ -21,11 +21,7 @@ enum class TestPoint {
 // Returns an error number to fail the operation at that place with, or 0.
 using TestHook = std::function<int(TestPoint point, const QString &strDetail)>;
 
-// Set and cleared only while no stage or batch thread runs: starting a thread orders the set
-// before the thread's reads.
-extern TestHook g_testHook;
-
-inline int AtTestPoint(TestPoint point, const QString &strDetail = QString())
+inline int AtTestPoint(const TestHook &hook, TestPoint point, const QString &strDetail = QString())
 {
-    return g_testHook ? g_testHook(point, strDetail) : 0;
+    return hook ? hook(point, strDetail) : 0;
 }

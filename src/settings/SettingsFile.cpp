@@ -138,9 +138,15 @@ EncoderSettings DefaultSettings()
     return SettingsIn(CProfileFile());
 }
 
-CSettingsFile::CSettingsFile() : CSettingsFile(XdgConfigHome() + QLatin1String("/Sonwick")) {}
+CSettingsFile::CSettingsFile(IMessageBoxService &messageBox)
+    : CSettingsFile(messageBox, XdgConfigHome() + QLatin1String("/Sonwick"))
+{
+}
 
-CSettingsFile::CSettingsFile(QString strFolder) : m_strFolder(std::move(strFolder)) {}
+CSettingsFile::CSettingsFile(IMessageBoxService &messageBox, QString strFolder)
+    : m_pMessageBox(&messageBox), m_strFolder(std::move(strFolder))
+{
+}
 
 QString CSettingsFile::FilePath() const
 {
@@ -158,7 +164,8 @@ bool CSettingsFile::Load(EncoderSettings &settings, bool bReportOutputFolder) co
             const QString strStored = StoredFolderText(file);
             QString strFault;
             if (bReportOutputFolder && !OutputFolderFrom(strStored, &strFault))
-                ShowMessageBox(QStringLiteral("The output folder \"") + DisplayPath(strStored) +
+                ShowMessageBox(*m_pMessageBox,
+                               QStringLiteral("The output folder \"") + DisplayPath(strStored) +
                                    QStringLiteral("\" in ") + strPath + QLatin1Char(' ') +
                                    strFault + QStringLiteral("; the default output folder ") +
                                    settings.strOutputFolder + QStringLiteral(" is used."),
@@ -168,8 +175,8 @@ bool CSettingsFile::Load(EncoderSettings &settings, bool bReportOutputFolder) co
     } catch (const std::exception &e) {
         strReason = QString::fromLocal8Bit(e.what());
     }
-    ShowMessageBox(QStringLiteral("An Error Occurred while loading settings! ") + strPath +
-                   QStringLiteral(": ") + strReason);
+    ShowMessageBox(*m_pMessageBox, QStringLiteral("An Error Occurred while loading settings! ") +
+                                       strPath + QStringLiteral(": ") + strReason);
     return false;
 }
 
@@ -191,7 +198,7 @@ bool CSettingsFile::Save(const EncoderSettings &settings)
     const QString strMessage = QStringLiteral("An error occurred while saving settings! ") +
                                strPath + QStringLiteral(": ") + strReason;
     if (strMessage != m_strReported)
-        ShowMessageBox(strMessage);
+        ShowMessageBox(*m_pMessageBox, strMessage);
     m_strReported = strMessage;
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/MessageBox.h"
 #include "settings/EncoderSettings.h"
 
 #include <QString>
@@ -8,13 +9,14 @@
 EncoderSettings DefaultSettings();
 
 // Config.ini in a settings folder, from which whoever owns a session's settings reads them and
-// into which it writes them back. The window and the command line share the file.
+// into which it writes them back. The window and the command line share the file. What goes wrong
+// is told through the message box, which must outlive it.
 class CSettingsFile
 {
 public:
     // The per-user settings folder, $XDG_CONFIG_HOME/Sonwick, as the environment says now.
-    CSettingsFile();
-    explicit CSettingsFile(QString strFolder);
+    explicit CSettingsFile(IMessageBoxService &messageBox);
+    CSettingsFile(IMessageBoxService &messageBox, QString strFolder);
 
     const QString &Folder() const { return m_strFolder; }
     QString FilePath() const;
@@ -30,6 +32,7 @@ public:
     bool Save(const EncoderSettings &settings);
 
 private:
+    IMessageBoxService *m_pMessageBox;
     QString m_strFolder;
     // The failure the user has been told of last; cleared by a save that succeeds.
     QString m_strReported;

@@ -101,7 +101,7 @@ TEST_F(Batch, AStoppedBatchTellsTheDesktopWhatItConverted)
     RecordingDesktop desktop;
     CFakeView view;
     view.m_bActive = false;
-    CConvProg prog(&view, &desktop);
+    CConvProg prog(m_services.job, m_services.counters, &view, &desktop);
     std::vector<FileListRow> rows =
         Rows({Fixture("short.m4a"), Fixture("short.m4a"), Fixture("mono8.m4a")});
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');

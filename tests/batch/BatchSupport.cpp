@@ -1,8 +1,6 @@
 #include "batch/BatchSupport.h"
 
 #include "batch/BatchBuilder.h"
-#include "engine/TestPoint.h"
-#include "platform/TickCount.h"
 #include "settings/EncoderSettings.h"
 
 #include <QCoreApplication>
@@ -47,16 +45,18 @@ QStringList FolderEntries(const QString &strFolder)
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void AlignProgressMessages(int nBefore)
+void AlignProgressMessages(TestServices &services, int nBefore)
 {
     CFakeView view;
-    CConvProg prog(&view);
-    StartHeld(prog);
+    TestServices own;
+    // Its own clock and hook, the counters of the services.
+    CConvProg prog(own.job, services.counters, &view);
+    StartHeld(prog, own.job);
     // Times are shown only once the file has run for a moment.
     IBatchReport &report = prog;
     report.TaskTaken(0);
     TaskFigures figures;
-    figures.dwTaskStart = GetTickCount() - 30000;
+    figures.dwTaskStart = own.clock.GetTickCount() - 30000;
     report.TaskProgress(0, figures);
     const auto send = [&] { report.TaskProgress(0, figures); };
     // The elapsed time is shown only on a tenth message.
@@ -65,17 +65,11 @@ void AlignProgressMessages(int nBefore)
     for (int i = nBefore; i < 9; ++i)
         send();
     prog.CancelNow();
-    g_testHook = nullptr;
 }
 
 void Batch::SetUp()
 {
     m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
-}
-
-void Batch::TearDown()
-{
-    g_testHook = nullptr;
 }
 
 bool Batch::RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog)
@@ -107,11 +101,11 @@ bool Batch::PumpUntilEncoding(int n) const
     return encoding() >= n;
 }
 
-void StartHeld(CConvProg &prog)
+void StartHeld(CConvProg &prog, JobServices &services)
 {
     prog.SetTasks({CConversionTask{}});
     prog.SetStartDelay(0);
-    g_testHook = [&prog](TestPoint point, const QString &) {
+    services.testHook = [&prog](TestPoint point, const QString &) {
         while (point == TestPoint::BatchStarting && prog.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
@@ -120,9 +114,10 @@ void StartHeld(CConvProg &prog)
     QCoreApplication::sendPostedEvents(&prog);
 }
 
-PauseOnTestClock::PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs)
+PauseOnTestClock::PauseOnTestClock(CConvProg &prog, TestServices &services, uint32_t nStallLimitMs)
 {
-    g_testHook = [this, &prog, nStallLimitMs](TestPoint point, const QString &strDetail) {
+    services.job.testHook = [this, &prog, &services, nStallLimitMs](TestPoint point,
+                                                                    const QString &strDetail) {
         if (point == TestPoint::BatchStarting)
             prog.Batch()->SetPaused(true);
         if (point == TestPoint::ProcessingEnded)
@@ -130,7 +125,7 @@ PauseOnTestClock::PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs)
         if (point == TestPoint::AwaitingStage && prog.IsPaused()) {
             const std::lock_guard lock(m_mutex);
             if (m_bClockRuns)
-                AdvanceTickCount(nStallLimitMs);
+                services.clock.Advance(nStallLimitMs);
             ++m_looks[strDetail];
         }
         return 0;

@@ -19,15 +19,17 @@ bool PumpUntilBatchEnds(const CFakeView &view, int nMilliseconds = 60000);
 std::vector<FileListRow> Rows(const std::vector<QString> &paths);
 // Starts the window's batch of one task with its runner held before that task for as long as the
 // batch runs, and shows the opening message: the window runs, and the test alone reports to it as
-// the runner would. The test ends the hold with CancelNow, before it clears the test hook.
-void StartHeld(CConvProg &prog);
+// the runner would. The hold is the hook of services, which prog runs with; the test ends it with
+// CancelNow.
+void StartHeld(CConvProg &prog, JobServices &services);
 // Holds the batch paused from before its first task for as long as the test likes on the test
 // clock, without waiting that long: while the clock runs, every look a runner takes at its paused
-// stages finds the clock moved on by the stall limit.
+// stages finds the clock moved on by the stall limit. It sets the hook of services, which prog
+// runs with.
 class PauseOnTestClock
 {
 public:
-    PauseOnTestClock(CConvProg &prog, uint32_t nStallLimitMs);
+    PauseOnTestClock(CConvProg &prog, TestServices &services, uint32_t nStallLimitMs);
     // Delivers events until the runner of each of the files has looked at its paused stages
     // nLooks times with the clock running, then stops the clock and waits for two more looks of
     // each: the first starts its wait afresh, the second shows that the first has ended, so that a
@@ -47,18 +49,17 @@ private:
 };
 // Names in a folder, sorted; hidden names included.
 QStringList FolderEntries(const QString &strFolder);
-// Sends progress messages to a window of its own until exactly nBefore more messages of the
-// process come before the next tenth one, the kind on which times and speeds are recomputed.
-void AlignProgressMessages(int nBefore);
+// Sends progress messages to a window of its own until exactly nBefore more messages counted by
+// the services come before the next tenth one, the kind on which times and speeds are recomputed.
+void AlignProgressMessages(TestServices &services, int nBefore);
 
 extern const QString kSeparator;
 
-// A batch writing into out/ of a temporary folder; no test hook outlives a test.
+// A batch writing into out/ of a temporary folder, with services of the test's own.
 class Batch : public ::testing::Test
 {
 protected:
     void SetUp() override;
-    void TearDown() override;
     // Builds and runs a batch of the files to its end; false when it did not end in time.
     bool RunFiles(const std::vector<QString> &paths, CFakeView &view, CConvProg &prog);
     QString Out(const QString &strName) const { return m_settings.strOutputFolder + strName; }
@@ -68,6 +69,7 @@ protected:
     bool PumpUntilEncoding(int n) const;
 
     QTemporaryDir m_dir;
+    TestServices m_services;
     // What the batch is converted with; its output folder is out/.
     EncoderSettings m_settings;
 };

@@ -28,7 +28,7 @@ namespace
 TEST_F(Batch, TwoTasksLogInOrder)
 {
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(
         BuildBatch(m_settings, Rows({Fixture("short.m4a"), Fixture("mono8.m4a")}), false, prog));
     prog.Start();
@@ -80,7 +80,7 @@ TEST_F(Batch, TwoTasksLogInOrder)
 TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
 {
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     std::vector<FileListRow> rows =
         Rows({Fixture("short.m4a"), Fixture("short.m4a"), Fixture("mono8.m4a")});
     // The second file disappears after it was listed.
@@ -148,7 +148,7 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     unreadable.entry.bUnreadable = 1;
     unreadable.bSelected = true;
 
-    CConvProg prog;
+    CConvProg prog(m_services.job, m_services.counters);
     EXPECT_TRUE(BuildBatch(m_settings, {a, unreadable, b}, false, prog));
     EXPECT_TRUE(QFileInfo(m_settings.strOutputFolder).isDir());
     ASSERT_EQ(prog.Tasks().size(), 2u);
@@ -164,12 +164,12 @@ TEST_F(Batch, BuildsTasksFromReadableRows)
     EXPECT_EQ(tb.m_nTotalSamples, 182u); // 600 * (44100 * 2) / (48000 * 6) = 183.75, even: 182
     EXPECT_EQ(prog.OverallTotal(), 1182u);
 
-    CConvProg selected;
+    CConvProg selected(m_services.job, m_services.counters);
     EXPECT_TRUE(BuildBatch(m_settings, {a, unreadable, b}, true, selected));
     ASSERT_EQ(selected.Tasks().size(), 1u);
     EXPECT_EQ(selected.Tasks()[0].m_strSource, QStringLiteral("/music/song"));
 
-    CConvProg none;
+    CConvProg none(m_services.job, m_services.counters);
     EXPECT_FALSE(BuildBatch(m_settings, {a, unreadable}, true, none));
     EXPECT_FALSE(BuildBatch(m_settings, {}, false, none));
 }
@@ -196,19 +196,15 @@ TEST(TaskPlanner, TheMp3TakesTheNameWithoutItsExtension)
 class ProgressLogic : public ::testing::Test
 {
 protected:
-    ProgressLogic() : m_prog(&m_view), m_report(m_prog)
+    ProgressLogic() : m_prog(m_services.job, m_services.counters, &m_view), m_report(m_prog)
     {
-        AlignProgressMessages(0);
-        StartHeld(m_prog);
+        AlignProgressMessages(m_services, 0);
+        StartHeld(m_prog, m_services.job);
         // The opening message shows times when real time passed between the start and its
         // delivery, as on a busy machine; what the tests check comes after it.
         m_view.m_texts.clear();
     }
-    ~ProgressLogic() override
-    {
-        m_prog.CancelNow();
-        g_testHook = nullptr;
-    }
+    ~ProgressLogic() override { m_prog.CancelNow(); }
     // Progress of the first file, which the test has taken.
     void Progress(const TaskFigures &figures, int nTimes = 1)
     {
@@ -217,6 +213,7 @@ protected:
     }
     void Log(const QString &strText, int nSeverity) { m_report.BatchLog(strText, nSeverity, -1); }
 
+    TestServices m_services;
     CFakeView m_view;
     CConvProg m_prog;
     IBatchReport &m_report;
@@ -241,11 +238,11 @@ TEST_F(ProgressLogic, PercentagesAndBars)
 
 TEST_F(ProgressLogic, TimesAndSpeedsOnEveryTenthMessage)
 {
-    m_report.BatchStarted(GetTickCount());
-    AdvanceTickCount(30000);
-    const uint32_t dwTaken = GetTickCount();
+    m_report.BatchStarted(m_services.clock.GetTickCount());
+    m_services.clock.Advance(30000);
+    const uint32_t dwTaken = m_services.clock.GetTickCount();
     m_report.TaskTaken(0);
-    AdvanceTickCount(30000);
+    m_services.clock.Advance(30000);
     // 300 s of the file's audio and 1200 s of the whole batch's encoded.
     const TaskFigures figures{25, 50, 300, 0, dwTaken, 1200};
     // Nine messages before the tenth.
@@ -307,20 +304,20 @@ TEST(ProgressEnd, TheEndShowsItsTimesAndWhatWentWrong)
         {BatchEnd::Stopped, {1, 0, 0, 1, 1}, "Conversion Stopped", "", -1, 50},
     };
     for (const auto &c : cases) {
+        TestServices services;
         CFakeView view;
-        CConvProg prog(&view);
-        // Aligned first: its own held batch sets the test hook that this one's thread reads.
-        AlignProgressMessages(0);
-        StartHeld(prog);
+        CConvProg prog(services.job, services.counters, &view);
+        AlignProgressMessages(services, 0);
+        StartHeld(prog, services.job);
         IBatchReport &report = prog;
-        const uint32_t dwStart = GetTickCount();
+        const uint32_t dwStart = services.clock.GetTickCount();
         report.BatchStarted(dwStart);
         report.TaskTaken(0);
-        AdvanceTickCount(90000);
+        services.clock.Advance(90000);
         for (int i = 0; i < 10; ++i)
             report.TaskProgress(0, TaskFigures{25, 50, 300, 0, dwStart});
         ASSERT_FALSE(view.m_texts[IDC_OVERALL_ETA].isEmpty());
-        AdvanceTickCount(30000);
+        services.clock.Advance(30000);
         const size_t nRows = view.m_rows.size();
         report.BatchEnded(c.end, c.tally);
         // Two minutes on the test clock, and the moments the test itself took.
@@ -339,19 +336,19 @@ TEST(ProgressEnd, TheEndShowsItsTimesAndWhatWentWrong)
         }
         prog.CancelNow();
     }
-    g_testHook = nullptr;
 }
 
 // A new window's first message can be a tenth one: its times count from the batch's start, not
 // from whatever the tick counter held before.
 TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
 {
+    TestServices services;
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(services.job, services.counters, &view);
     prog.SetStartDelay(0);
-    AlignProgressMessages(0);
+    AlignProgressMessages(services, 0);
     std::atomic<bool> bRelease{false};
-    g_testHook = [&](TestPoint point, const QString &) {
+    services.job.testHook = [&](TestPoint point, const QString &) {
         while (point == TestPoint::BatchStarting && !bRelease)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
@@ -364,12 +361,11 @@ TEST(ProgressStart, TimesCountFromTheStartOfTheBatch)
               QStringLiteral("00:00:00"));
     bRelease = true;
     EXPECT_TRUE(PumpUntilBatchEnds(view));
-    g_testHook = nullptr;
 }
 
 TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)
 {
-    const int32_t nBefore = LogRowsNumbered();
+    const int32_t nBefore = m_services.counters.logLines.Count();
     Log(QStringLiteral("first"), 0);
     Log(QStringLiteral("careful"), 1);
     m_prog.OnClear();
@@ -380,7 +376,7 @@ TEST_F(ProgressLogic, LogRowsAreNumberedAcrossBatchesAndClear)
     EXPECT_EQ(m_view.m_rows[0].strText, QStringLiteral("bad"));
     EXPECT_EQ(m_view.m_rows[0].strTime.size(), 8);
     CFakeView secondView;
-    CConvProg second(&secondView);
+    CConvProg second(m_services.job, m_services.counters, &secondView);
     static_cast<IBatchReport &>(second).BatchLog(QStringLiteral("next batch"), 0, -1);
     EXPECT_EQ(secondView.m_rows.at(0).strNumber, QString::asprintf("%03d ", nBefore + 4));
 }
@@ -433,10 +429,10 @@ TEST_F(ProgressLogic, CancelThenNoKeepsAChosenPause)
 // A tiny percentage done forecasts more seconds than a whole number holds, or infinitely many.
 TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
 {
-    m_report.BatchStarted(GetTickCount());
-    const uint32_t dwTaken = GetTickCount();
+    m_report.BatchStarted(m_services.clock.GetTickCount());
+    const uint32_t dwTaken = m_services.clock.GetTickCount();
     m_report.TaskTaken(0);
-    AdvanceTickCount(30000);
+    m_services.clock.Advance(30000);
     Progress({1e-30f, 1e-38f, 0, 0, dwTaken}, 10);
     const QString strLargest = FormatHMS(std::numeric_limits<int32_t>::max());
     EXPECT_EQ(m_view.m_texts[IDC_CURRENT_ETA], strLargest);
@@ -450,7 +446,7 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
     // Outlives the test body: the window's end waits for the stuck stage after the body returns.
     auto pRelease = std::make_shared<std::atomic<bool>>(false);
     auto pStuck = std::make_shared<std::atomic<bool>>(false);
-    g_testHook = [pRelease, pStuck](TestPoint point, const QString &) {
+    m_services.job.testHook = [pRelease, pStuck](TestPoint point, const QString &) {
         if (point == TestPoint::EncodingChunk) {
             *pStuck = true;
             while (!*pRelease)
@@ -459,7 +455,7 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
         return 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.SetStartDelay(0);
     prog.Start();

@@ -71,9 +71,9 @@ CConvLogList *Log(const QWidget &dlg)
 }
 
 // Holds the batch thread before its first task until the batch is no longer running.
-void HoldBatchUntilStopped(const CConvProg &prog)
+void HoldBatchUntilStopped(const CConvProg &prog, JobServices &services)
 {
-    g_testHook = [&prog](TestPoint point, const QString &) {
+    services.testHook = [&prog](TestPoint point, const QString &) {
         while (point == TestPoint::BatchStarting && prog.IsRunning())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
@@ -94,20 +94,20 @@ protected:
     {
         m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
     }
-    void TearDown() override { g_testHook = nullptr; }
     QString Out(const QString &strName) const { return m_settings.strOutputFolder + strName; }
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
     FakeShell m_shell;
     CNoDesktopSignals m_desktop;
-    RecordingMessageBox m_messages;
+    TestServices m_services;
+    RecordingMessageBox &m_messages = m_services.messageBox;
     EncoderSettings m_settings;
 };
 
 TEST_F(ProgressDialog, HasTheTemplatesControls)
 {
-    CConvProgDlg dlg(m_shell);
+    CConvProgDlg dlg(m_shell, m_messages);
     QStringList ids;
     for (const QObject *pChild : dlg.children())
         if (pChild->isWidgetType())
@@ -193,7 +193,8 @@ TEST_F(ProgressDialog, ConvertsAndEndsWithOpenDirAndFinish)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    CDialogConversion(m_shell, m_desktop, &mainWindow).RunConversion(m_settings, rows, false, {});
+    CDialogConversion(m_services.job, m_shell, m_desktop, &mainWindow)
+        .RunConversion(m_settings, rows, false, {});
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_TRUE(bModalOverMain);
     EXPECT_EQ(strPause, QStringLiteral("Open Dir"));
@@ -223,8 +224,8 @@ TEST_F(ProgressDialog, LogOpensWithTheSkippedFilesAndTheFailedOnesAreReturned)
         QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
         return true;
     });
-    const ConversionOutcome outcome =
-        CDialogConversion(m_shell, m_desktop).RunConversion(m_settings, rows, false, {strSkipped});
+    const ConversionOutcome outcome = CDialogConversion(m_services.job, m_shell, m_desktop)
+                                          .RunConversion(m_settings, rows, false, {strSkipped});
     ASSERT_FALSE(finish.m_bTimedOut);
     EXPECT_EQ(strFirstRow, strSkipped);
     EXPECT_EQ(outcome.failed, QStringList{Fixture("truncated.m4a")});
@@ -235,7 +236,7 @@ TEST_F(ProgressDialog, LogOpensWithTheSkippedFilesAndTheFailedOnesAreReturned)
 // Open Dir without a file manager says so, as opening a file does.
 TEST_F(ProgressDialog, OpenDirWithoutAFileManagerSaysSo)
 {
-    CConvProgDlg dlg(m_shell);
+    CConvProgDlg dlg(m_shell, m_messages);
     m_shell.m_bOpens = false;
     dlg.OpenFolder(m_settings.strOutputFolder);
     EXPECT_EQ(m_shell.m_opened, QStringList{m_settings.strOutputFolder});
@@ -284,7 +285,8 @@ TEST_F(ProgressDialog, ThreeJobsWriteWhatOneJobAndTheCommandLineWrite)
             QTest::mouseClick(Button(dlg, IDCANCEL), Qt::LeftButton);
             return true;
         });
-        CDialogConversion(m_shell, m_desktop).RunConversion(m_settings, rows, false, {});
+        CDialogConversion(m_services.job, m_shell, m_desktop)
+            .RunConversion(m_settings, rows, false, {});
         EXPECT_FALSE(finish.m_bTimedOut);
         return log;
     };
@@ -324,7 +326,7 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
 {
     m_messages.m_answer = MsgResult::Yes;
     // Slowed, so that the file is still in hand when Cancel comes.
-    SlowEncoding(std::chrono::milliseconds(5));
+    m_services.job.testHook = SlowEncoding(std::chrono::milliseconds(5));
     WhileModal cancel([](CConvProgDlg &dlg) {
         if (Bar(dlg, IDC_CURRENT_BAR)->value() < 5)
             return false;
@@ -332,7 +334,7 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
         return true;
     });
     const ConversionOutcome outcome =
-        CDialogConversion(m_shell, m_desktop)
+        CDialogConversion(m_services.job, m_shell, m_desktop)
             .RunConversion(m_settings, {ReadFileRow(Fixture("long60.m4a"))}, false, {});
     ASSERT_FALSE(cancel.m_bTimedOut);
     EXPECT_EQ(outcome.tally.nCutShort, 1);
@@ -351,11 +353,11 @@ TEST_F(ProgressDialog, CancelMidFileKeepsAValidShorterMp3)
 TEST_F(ProgressDialog, AbortingIsDrawnBeforeTheWait)
 {
     m_messages.m_answer = MsgResult::Yes;
-    CConvProgDlg dlg(m_shell);
-    CConvProg prog(&dlg);
+    CConvProgDlg dlg(m_shell, m_messages);
+    CConvProg prog(m_services.job, m_services.counters, &dlg);
     ASSERT_TRUE(BuildBatch(m_settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
-    HoldBatchUntilStopped(prog);
+    HoldBatchUntilStopped(prog, m_services.job);
     ShowAndSettle(dlg);
 
     // Counts the paints of a control while it is disabled, which it is only once Yes is given.
@@ -380,11 +382,11 @@ TEST_F(ProgressDialog, AbortingIsDrawnBeforeTheWait)
 
 TEST_F(ProgressDialog, EscAndEnterNeverCloseAndTheCloseBoxAsks)
 {
-    CConvProgDlg dlg(m_shell);
-    CConvProg prog(&dlg);
+    CConvProgDlg dlg(m_shell, m_messages);
+    CConvProg prog(m_services.job, m_services.counters, &dlg);
     ASSERT_TRUE(BuildBatch(m_settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
     dlg.Attach(prog);
-    HoldBatchUntilStopped(prog);
+    HoldBatchUntilStopped(prog, m_services.job);
     ShowAndSettle(dlg);
     for (QWidget *pTarget : {static_cast<QWidget *>(&dlg), GetDlgItem(dlg, IDC_PAUSE),
                              GetDlgItem(dlg, IDCANCEL), GetDlgItem(dlg, IDC_LOG)}) {
@@ -418,9 +420,9 @@ TEST_F(ProgressDialog, LogRowsTakeTheirColoursAndTheNewestStaysInView)
     dark.setColor(QPalette::Text, QColor(230, 230, 230));
     QApplication::setPalette(dark);
     const auto restore = qScopeGuard([&] { QApplication::setPalette(oldPalette); });
-    CConvProgDlg dlg(m_shell);
+    CConvProgDlg dlg(m_shell, m_messages);
     ShowAndSettle(dlg);
-    CConvProg prog(&dlg);
+    CConvProg prog(m_services.job, m_services.counters, &dlg);
     const auto log = [&prog](const QString &strText, int nSeverity) {
         static_cast<IBatchReport &>(prog).BatchLog(strText, nSeverity, -1);
     };
@@ -471,7 +473,7 @@ TEST_F(ProgressDialog, LogRowsTakeTheirColoursAndTheNewestStaysInView)
 
 TEST_F(ProgressDialog, ControlsFollowTheWindowsSize)
 {
-    CConvProgDlg dlg(m_shell);
+    CConvProgDlg dlg(m_shell, m_messages);
     ShowAndSettle(dlg);
     const QSize szBefore = dlg.size();
     const auto rect = [&dlg](int nId) { return GetDlgItem(dlg, nId)->geometry(); };
@@ -507,7 +509,7 @@ TEST_F(ProgressDialog, ControlsFollowTheWindowsSize)
 // to a text wider than that, it keeps the text's width and the list scrolls.
 TEST_F(ProgressDialog, LogDescriptionFollowsTheWindowsWidth)
 {
-    CConvProgDlg dlg(m_shell);
+    CConvProgDlg dlg(m_shell, m_messages);
     ShowAndSettle(dlg);
     CConvLogList &log = *Log(dlg);
     const auto descriptionEnd = [&log] {
@@ -519,7 +521,7 @@ TEST_F(ProgressDialog, LogDescriptionFollowsTheWindowsWidth)
         ASSERT_TRUE(Eventually([&] { return dlg.width() == szBefore.width() + nWider; }));
         EXPECT_EQ(descriptionEnd(), log.viewport()->width()) << nWider;
     }
-    CConvProg prog(&dlg);
+    CConvProg prog(m_services.job, m_services.counters, &dlg);
     const QString strLong(300, QLatin1Char('w'));
     static_cast<IBatchReport &>(prog).BatchLog(strLong, 0, -1);
     dlg.FitLogColumn();
@@ -534,14 +536,14 @@ TEST_F(ProgressDialog, KeepsItsPlacement)
     const QRect rcScreen = QGuiApplication::primaryScreen()->geometry();
     QRect rcPlaced;
     {
-        CConvProgDlg dlg(m_shell);
+        CConvProgDlg dlg(m_shell, m_messages);
         ShowAndSettle(dlg);
         rcPlaced = QRect(rcScreen.topLeft() + QPoint(70, 80), dlg.size() + QSize(40, 30));
         dlg.setGeometry(rcPlaced);
         ASSERT_TRUE(Eventually([&] { return dlg.geometry() == rcPlaced; }));
     }
     EXPECT_TRUE(GetProfileBinary(QStringLiteral("Position"), kPlacementKey).has_value());
-    CConvProgDlg dlg(m_shell);
+    CConvProgDlg dlg(m_shell, m_messages);
     ShowAndSettle(dlg);
     EXPECT_TRUE(Eventually([&] { return dlg.geometry() == rcPlaced; }));
 }

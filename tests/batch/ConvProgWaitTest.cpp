@@ -39,13 +39,14 @@ TEST(ProgressWait, UserInputWaitsUntilTheBatchThreadsAreGone)
     EncoderSettings settings;
     settings.strOutputFolder = out.path() + QLatin1Char('/');
     CFakeView view;
+    TestServices services;
     std::atomic<bool> bCallRan{false};
     int nKeysDuringWait = -1;
     {
-        CConvProg prog(&view);
+        CConvProg prog(services.job, services.counters, &view);
         ASSERT_TRUE(BuildBatch(settings, {ReadFileRow(Fixture("short.m4a"))}, false, prog));
         prog.SetStartDelay(0);
-        g_testHook = [&](TestPoint point, const QString &) {
+        services.job.testHook = [&](TestPoint point, const QString &) {
             if (point != TestPoint::BatchStarting)
                 return 0;
             // A call to the window: unless the wait delivers it, the batch never ends.
@@ -61,7 +62,6 @@ TEST(ProgressWait, UserInputWaitsUntilTheBatchThreadsAreGone)
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
             mainWindow.windowHandle(), QEvent::KeyPress, Qt::Key_F3, Qt::NoModifier);
     }
-    g_testHook = nullptr;
     nKeysDuringWait = mainWindow.m_nKeys;
     EXPECT_TRUE(bCallRan);
     EXPECT_EQ(nKeysDuringWait, 0);

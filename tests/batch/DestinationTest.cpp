@@ -20,7 +20,7 @@ TEST_F(Batch, UncreatableFolderStopsBeforeTheTask)
     Touch(m_dir.filePath(QStringLiteral("file")));
     m_settings.strOutputFolder = m_dir.filePath(QStringLiteral("file/sub")) + QLatin1Char('/');
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     EXPECT_EQ(
         view.LogTexts(),
@@ -36,7 +36,7 @@ TEST_F(Batch, TakenNamesGetTheNextFreeNumber)
     ASSERT_TRUE(QDir().mkpath(Out(QString())));
     Touch(Out(QStringLiteral("short.mp3")), "one");
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a"), Fixture("short.m4a")}, view, prog));
     EXPECT_TRUE(view.LogTexts().contains(
         QStringLiteral("Destination: %1.").arg(Out(QStringLiteral("short (2).mp3")))));
@@ -56,13 +56,13 @@ TEST_F(Batch, NameTakenMeanwhileMovesToTheNextFreeNumber)
     Touch(Out(QStringLiteral("short.mp3")), "one");
     Touch(Out(QStringLiteral("short (2).mp3")), "two");
     const QString strRaced = Out(QStringLiteral("short (3).mp3"));
-    g_testHook = [&](TestPoint point, const QString &) {
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
         if (point == TestPoint::CreatingUnnamedFile)
             Touch(strRaced, "three");
         return 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     const QString strWritten = Out(QStringLiteral("short (4).mp3"));
     const QStringList texts = view.LogTexts();
@@ -86,7 +86,7 @@ TEST_F(Batch, PercentSignsInNamesStayAsTheyAre)
     const QString strSource = m_dir.filePath(QStringLiteral("a %1 b %2.m4a"));
     ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSource));
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({strSource, strSource}, view, prog));
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(FolderEntries(Out(QString())),
@@ -104,7 +104,7 @@ TEST_F(Batch, LongNamesAreShortenedToFitTheirNumber)
     const QString strSource = m_dir.filePath(strStem + QStringLiteral(".m4a"));
     ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strSource));
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({strSource, strSource}, view, prog));
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(FolderEntries(Out(QString())),
@@ -132,7 +132,7 @@ TEST_P(LongNames, ANameWithoutRoomForItsExtensionIsShortened)
     const QByteArray source = PathToBytes(m_dir.path()) + '/' + c.source;
     ASSERT_TRUE(CopyToBytes(Fixture("short.m4a"), source));
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({PathFromBytes(source), PathFromBytes(source)}, view, prog));
     const QStringList texts = view.LogTexts();
     EXPECT_TRUE(prog.IsFinished()) << texts.join(QLatin1Char('\n')).toStdString();

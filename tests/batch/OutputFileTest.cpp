@@ -18,7 +18,7 @@ namespace
 TEST_F(Batch, FailedFileLeavesNothingBehind)
 {
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("truncated.m4a")}, view, prog));
     const QStringList texts = view.LogTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Reading from M4A file failed.")));
@@ -32,14 +32,14 @@ TEST_F(Batch, MidConversionNothingIsInTheOutputFolder)
 {
     QStringList entries{QStringLiteral("not looked at")};
     int nWrites = 0;
-    g_testHook = [&](TestPoint point, const QString &) {
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
         if (point == TestPoint::WritingOutput && ++nWrites == 5)
             entries = QDir(Out(QString()))
                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         return 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     EXPECT_EQ(entries, QStringList{});
     EXPECT_EQ(FolderEntries(Out(QString())), QStringList{QStringLiteral("short.mp3")});
@@ -76,7 +76,7 @@ TEST_P(Leftovers, WithoutUnnamedFilesAHiddenLockedPartialFileIsWritten)
     }
     QStringList entries;
     int nWrites = 0;
-    g_testHook = [&](TestPoint point, const QString &) {
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
         if (point == TestPoint::CreatingUnnamedFile)
             return EOPNOTSUPP;
         if (point == TestPoint::WritingOutput && ++nWrites == 5)
@@ -84,10 +84,10 @@ TEST_P(Leftovers, WithoutUnnamedFilesAHiddenLockedPartialFileIsWritten)
         return 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     earlier.close();
-    g_testHook = nullptr;
+    m_services.job.testHook = nullptr;
     const bool bRemoved = view.LogTexts().contains(
         QStringLiteral("Removed %1, a partial file left by an earlier run.").arg(strEarlier));
     EXPECT_EQ(bRemoved, !c.bHeldByAnotherRun)
@@ -135,7 +135,7 @@ TEST_P(FuseOutput, TheFinishedFileGetsAFreeName)
     const QString strTaken = Out(QStringLiteral("short.mp3"));
     QStringList entries;
     int nWrites = 0;
-    g_testHook = [&](TestPoint point, const QString &) {
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
         if (point == TestPoint::CreatingUnnamedFile)
             Touch(strTaken, "taken meanwhile");
         if (point == TestPoint::WritingOutput && ++nWrites == 5)
@@ -143,9 +143,9 @@ TEST_P(FuseOutput, TheFinishedFileGetsAFreeName)
         return 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
-    g_testHook = nullptr;
+    m_services.job.testHook = nullptr;
     const QStringList texts = view.LogTexts();
     const QString strWritten = Out(QStringLiteral("short (2).mp3"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Saved as %1.").arg(strWritten)))
@@ -167,11 +167,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FuseOutput,
 
 TEST_F(Batch, UncreatableMp3SaysWhyAndWhere)
 {
-    g_testHook = [](TestPoint point, const QString &) {
+    m_services.job.testHook = [](TestPoint point, const QString &) {
         return point == TestPoint::CreatingUnnamedFile ? EACCES : 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
     const QStringList texts = view.LogTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("Error creating file %1 (Permission denied)")
@@ -202,13 +202,13 @@ TEST_P(DiskFull, LeavesNoTruncatedFileAndSaysWhatWasNotConverted)
             GTEST_SKIP() << "no tmpfs can be mounted here";
     } else {
         int nWrites = 0;
-        g_testHook = [nWrites](TestPoint point, const QString &) mutable {
+        m_services.job.testHook = [nWrites](TestPoint point, const QString &) mutable {
             return point == TestPoint::WritingOutput && ++nWrites > 20 ? ENOSPC : 0;
         };
     }
     {
         CFakeView view;
-        CConvProg prog(&view);
+        CConvProg prog(m_services.job, m_services.counters, &view);
         EXPECT_TRUE(RunFiles({Fixture("long60.m4a"), Fixture("short.m4a")}, view, prog));
         const QStringList texts = view.LogTexts();
         EXPECT_TRUE(

@@ -51,8 +51,9 @@ using Outcome = TaskOutcome;
 class LabelledBatch
 {
 public:
-    LabelledBatch(const std::vector<CConversionTask> &tasks, uint32_t nJobs)
-        : m_log(m_view, tasks, true), m_batch(m_log, tasks, {nJobs})
+    LabelledBatch(const JobServices &services, const std::vector<CConversionTask> &tasks,
+                  uint32_t nJobs)
+        : m_log(m_view, tasks, true), m_batch(m_log, tasks, {nJobs}, services)
     {
     }
     void Cancel() { m_batch.Cancel(); }
@@ -132,7 +133,7 @@ TEST_F(ParallelBatch, TwelveFilesThreeAtOnceMatchTheirSources)
     };
     const std::vector<CConversionTask> tasks = PlanBatch(m_settings, Rows(sources), false);
     ASSERT_EQ(tasks.size(), 12u);
-    LabelledBatch run(tasks, 3);
+    LabelledBatch run(m_services.job, tasks, 3);
     const CFakeBatchView &view = run.m_view;
     const CParallelBatch &batch = run.m_batch;
     run.m_batch.Start();
@@ -183,7 +184,7 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     for (int i = 0; i < 6; ++i)
         sources.push_back(Source(QStringLiteral("in"), "long60.m4a",
                                  QStringLiteral("%1.m4a").arg(QString::number(i))));
-    LabelledBatch run(PlanBatch(m_settings, Rows(sources), false), 3);
+    LabelledBatch run(m_services.job, PlanBatch(m_settings, Rows(sources), false), 3);
     const CFakeBatchView &view = run.m_view;
     const CParallelBatch &batch = run.m_batch;
     run.m_batch.Start();
@@ -219,7 +220,7 @@ TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
     // The second file disappears after it was listed.
     rows[1].strFolder = m_dir.path() + QLatin1Char('/');
     rows[1].strName = QStringLiteral("gone.m4a");
-    LabelledBatch run(PlanBatch(m_settings, rows, false), 2);
+    LabelledBatch run(m_services.job, PlanBatch(m_settings, rows, false), 2);
     const CFakeBatchView &view = run.m_view;
     const CParallelBatch &batch = run.m_batch;
     run.m_batch.Start();

@@ -21,11 +21,11 @@ constexpr uint32_t kStallLimitMs = 60000;
 TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
 {
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetStallLimit(kStallLimitMs);
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.SetStartDelay(0);
-    PauseOnTestClock pause(prog, kStallLimitMs);
+    PauseOnTestClock pause(prog, m_services, kStallLimitMs);
     prog.Start();
     // Processing has ended once the encoder holds the whole file in its buffer; the job then
     // waits for the paused encoder, which takes nothing while it is paused.
@@ -40,17 +40,17 @@ TEST_F(Batch, PauseLongerThanTheStallLimitFailsNothing)
 TEST_F(Batch, SlowEncoderLongerThanTheStallLimitFailsNothing)
 {
     // Every chunk takes half the stall limit on the test clock.
-    g_testHook = [](TestPoint point, const QString &) {
+    m_services.job.testHook = [this](TestPoint point, const QString &) {
         if (point == TestPoint::EncodingChunk)
-            AdvanceTickCount(kStallLimitMs / 2);
+            m_services.clock.Advance(kStallLimitMs / 2);
         return 0;
     };
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetStallLimit(kStallLimitMs);
-    const uint32_t nStart = GetTickCount();
+    const uint32_t nStart = m_services.clock.GetTickCount();
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));
-    EXPECT_GT(GetTickCount() - nStart, 2 * kStallLimitMs);
+    EXPECT_GT(m_services.clock.GetTickCount() - nStart, 2 * kStallLimitMs);
     EXPECT_TRUE(prog.IsFinished()) << view.LogTexts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -61,9 +61,9 @@ TEST_F(Batch, TagsTakingLongerThanTheStallLimitFailNothing)
     std::atomic<bool> bTagStarted{false}, bInTags{false}, bProcessingEnded{false}, bFailed{false};
     std::atomic<int> nLooks{0};
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetStallLimit(kStallLimitMs);
-    g_testHook = [&](TestPoint point, const QString &) {
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
         bProcessingEnded = bProcessingEnded || point == TestPoint::ProcessingEnded;
         bFailed = bFailed || point == TestPoint::JobFailed;
         // The file's first write is its ID3 tag; it lasts until the job has looked at the
@@ -77,7 +77,7 @@ TEST_F(Batch, TagsTakingLongerThanTheStallLimitFailNothing)
         // Processing, with the whole short file in hand, ends meanwhile; then only the encoder
         // could show progress.
         if (point == TestPoint::AwaitingStage && bInTags.load() && bProcessingEnded.load()) {
-            AdvanceTickCount(kStallLimitMs);
+            m_services.clock.Advance(kStallLimitMs);
             ++nLooks;
         }
         return 0;
@@ -93,9 +93,9 @@ TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
 {
     std::atomic<bool> bEncoderHeld{false}, bProcessingEnded{false}, bFailed{false};
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetStallLimit(kStallLimitMs);
-    g_testHook = [&](TestPoint point, const QString &) {
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
         bProcessingEnded = bProcessingEnded || point == TestPoint::ProcessingEnded;
         bFailed = bFailed || point == TestPoint::JobFailed;
         if (point == TestPoint::EncodingChunk) {
@@ -106,7 +106,7 @@ TEST_F(Batch, StalledEncoderIsStoppedWithItsReason)
         // Once the encoder is held and processing has handed on the whole short file, each look
         // of the job finds half the stall limit passed.
         if (point == TestPoint::AwaitingStage && bEncoderHeld && bProcessingEnded)
-            AdvanceTickCount(kStallLimitMs / 2);
+            m_services.clock.Advance(kStallLimitMs / 2);
         return 0;
     };
     ASSERT_TRUE(RunFiles({Fixture("short.m4a")}, view, prog));

@@ -77,12 +77,12 @@ TEST_F(WindowBatch, PauseWithThreeInFlightLongerThanTheStallLimitFailsNothing)
     for (const char *pszName : {"short.m4a", "mono22.m4a", "stereo48.m4a", "mono8.m4a"})
         sources.push_back(Fixture(pszName));
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetJobs(3);
     prog.SetStallLimit(kStallLimitMs);
     prog.SetStartDelay(0);
     ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
-    PauseOnTestClock pause(prog, kStallLimitMs);
+    PauseOnTestClock pause(prog, m_services, kStallLimitMs);
     prog.Start();
     // Every processing stage has ended once its encoder holds its whole file; the jobs then wait
     // for three paused encoders, which take nothing.
@@ -120,12 +120,12 @@ TEST_F(WindowBatch, DamagedFileInTheMiddleStopsTheBatch)
 {
     const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetJobs(3);
     prog.SetStartDelay(0);
     ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));
     std::atomic<bool> bFailed{false};
-    g_testHook = [&prog, &bFailed](TestPoint point, const QString &) {
+    m_services.job.testHook = [&prog, &bFailed](TestPoint point, const QString &) {
         if (point == TestPoint::BatchStarting)
             prog.Batch()->SetPaused(true);
         bFailed = bFailed || point == TestPoint::JobFailed;
@@ -166,7 +166,7 @@ TEST_F(WindowBatch, KeepGoingConvertsEveryOtherFileAndEndsFinished)
 {
     const std::vector<QString> sources = SixWithADamagedThird();
     CFakeView view;
-    CConvProg prog(&view);
+    CConvProg prog(m_services.job, m_services.counters, &view);
     prog.SetJobs(3);
     prog.SetKeepGoing(true);
     ASSERT_TRUE(RunFiles(sources, view, prog));
@@ -210,11 +210,11 @@ TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
     };
     for (const auto &c : cases) {
         m_settings.strOutputFolder = c.strOut;
-        g_testHook = [&c](TestPoint point, const QString &) {
+        m_services.job.testHook = [&c](TestPoint point, const QString &) {
             return point == c.failingPoint ? c.nError : 0;
         };
         CFakeView view;
-        CConvProg prog(&view);
+        CConvProg prog(m_services.job, m_services.counters, &view);
         prog.SetKeepGoing(true);
         ASSERT_TRUE(RunFiles({Fixture("short.m4a"), Fixture("mono8.m4a"), Fixture("quiet.m4a")},
                              view, prog));
@@ -230,7 +230,7 @@ TEST_F(WindowBatch, KeepGoingStillStopsOnAnErrorOfEveryFile)
                 << c.pszCase << texts.join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_EQ(view.m_captions.back(), QStringLiteral("Conversion Stopped")) << c.pszCase;
-        g_testHook = nullptr;
+        m_services.job.testHook = nullptr;
     }
 }
 
@@ -244,7 +244,7 @@ TEST_F(WindowBatch, CancelEndsEveryFileInFlightAsAShorterMp3)
                                  QStringLiteral("%1.m4a").arg(QString::number(i))));
     {
         CFakeView view;
-        CConvProg prog(&view);
+        CConvProg prog(m_services.job, m_services.counters, &view);
         prog.SetJobs(3);
         prog.SetStartDelay(0);
         ASSERT_TRUE(BuildBatch(m_settings, Rows(sources), false, prog));

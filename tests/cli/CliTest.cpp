@@ -1085,6 +1085,7 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
     settings.strOutputFolder = dir.path() + QLatin1Char('/');
     std::FILE *pNull = std::fopen("/dev/null", "w");
     ASSERT_NE(pNull, nullptr);
+    TestServices services;
     // Interrupts the batch when the line that says the file is converted comes.
     class CConvertedView : public CTerminalView
     {
@@ -1097,8 +1098,8 @@ TEST(CliBatch, AnInterruptAfterTheLastFileChangesNothing)
             CTerminalView::AppendLogRow(row);
         }
         CCliBatch *m_pBatch = nullptr;
-    } view(pNull, false);
-    CCliBatch batch(settings, {ReadFileRow(Fixture("short.m4a"))}, view);
+    } view(pNull, false, services.clock);
+    CCliBatch batch(services.job, settings, {ReadFileRow(Fixture("short.m4a"))}, view);
     view.m_pBatch = &batch;
     const CliBatchResult result = batch.Run();
     std::fclose(pNull);

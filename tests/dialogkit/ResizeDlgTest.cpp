@@ -24,7 +24,8 @@ const QString kKey = QStringLiteral("{104A7F6F-FFA3-4293-B808-9578D46FEC55}");
 class AnchoredDlg : public CResizeDlg
 {
 public:
-    explicit AnchoredDlg(const QString &strKey = QString()) : m_strKey(strKey)
+    explicit AnchoredDlg(IMessageBoxService &messageBox, const QString &strKey = QString())
+        : CResizeDlg(messageBox), m_strKey(strKey)
     {
         resize(400, 300);
         Add(new QProgressBar(this), 1074, {10, 10, 380, 20});
@@ -76,11 +77,12 @@ class ResizeDlg : public ::testing::Test
 {
 protected:
     TempConfigHome m_config;
+    RecordingMessageBox m_messages;
 };
 
 TEST_F(ResizeDlg, ResizeMovesAnchoredControls)
 {
-    AnchoredDlg dlg;
+    AnchoredDlg dlg(m_messages);
     ShowAndSettle(dlg);
     dlg.resize(500, 350);
     ASSERT_TRUE(Eventually([&] { return dlg.size() == QSize(500, 350); }));
@@ -94,7 +96,7 @@ TEST_F(ResizeDlg, ResizeMovesAnchoredControls)
 
 TEST_F(ResizeDlg, GripHiddenWhileMaximised)
 {
-    AnchoredDlg dlg;
+    AnchoredDlg dlg(m_messages);
     ShowAndSettle(dlg);
     dlg.showMaximized();
     ASSERT_TRUE(Eventually([&] { return dlg.isMaximized() && dlg.size() != QSize(400, 300); }));
@@ -112,7 +114,7 @@ TEST_F(ResizeDlg, GripHiddenWhileMaximised)
 
 TEST_F(ResizeDlg, MinimiseAndRestoreMoveNothing)
 {
-    AnchoredDlg dlg;
+    AnchoredDlg dlg(m_messages);
     ShowAndSettle(dlg);
     const QRect rcList = dlg.Item(1003), rcButton = dlg.Item(2);
     dlg.showMinimized();
@@ -128,7 +130,7 @@ TEST_F(ResizeDlg, MinimiseAndRestoreMoveNothing)
 
 TEST_F(ResizeDlg, HiddenGripReturnsWithTheNextSizeChange)
 {
-    AnchoredDlg dlg;
+    AnchoredDlg dlg(m_messages);
     ShowAndSettle(dlg);
     dlg.HideSizeGrip();
     EXPECT_FALSE(dlg.Grip()->isVisible());
@@ -142,7 +144,7 @@ TEST_F(ResizeDlg, PlacementIsSavedAndRestored)
     const QRect rcScreen = QGuiApplication::primaryScreen()->geometry();
     const QRect rcNormal(rcScreen.left() + 50, rcScreen.top() + 60, 420, 310);
     {
-        AnchoredDlg dlg(kKey);
+        AnchoredDlg dlg(m_messages, kKey);
         ShowAndSettle(dlg);
         EXPECT_FALSE(dlg.m_bRestored);
         dlg.setGeometry(rcNormal);
@@ -156,7 +158,7 @@ TEST_F(ResizeDlg, PlacementIsSavedAndRestored)
     EXPECT_EQ(GetProfileInt(QStringLiteral("Position"), QString(), -1), 0);
 
     {
-        AnchoredDlg dlg(kKey);
+        AnchoredDlg dlg(m_messages, kKey);
         ShowAndSettle(dlg);
         EXPECT_TRUE(dlg.m_bRestored);
         ASSERT_TRUE(Eventually([&] { return dlg.geometry() == rcNormal; }));
@@ -164,7 +166,7 @@ TEST_F(ResizeDlg, PlacementIsSavedAndRestored)
         dlg.showMaximized();
         ASSERT_TRUE(Eventually([&] { return dlg.isMaximized(); }));
     }
-    AnchoredDlg dlg(kKey);
+    AnchoredDlg dlg(m_messages, kKey);
     ShowAndSettle(dlg);
     EXPECT_TRUE(dlg.m_bRestored);
     ASSERT_TRUE(Eventually([&] { return dlg.isMaximized(); }));
@@ -183,7 +185,7 @@ TEST_F(ResizeDlg, PlacementIsClampedAndShrinkingStopsAtTheTemplateSize)
         WindowPlacement wp;
         wp.rcNormalPosition = rc;
         WriteProfileBinary(QStringLiteral("Position"), kKey, wp.ToBytes());
-        AnchoredDlg dlg(kKey);
+        AnchoredDlg dlg(m_messages, kKey);
         ShowAndSettle(dlg);
         EXPECT_TRUE(dlg.m_bRestored);
         EXPECT_TRUE(Eventually([&] { return rcArea.contains(dlg.frameGeometry()); })) << rc.right;
@@ -197,11 +199,11 @@ TEST_F(ResizeDlg, PlacementIsClampedAndShrinkingStopsAtTheTemplateSize)
 
 TEST_F(ResizeDlg, FailedSaveIsReported)
 {
-    const RecordingMessageBox messages;
+    const RecordingMessageBox &messages = m_messages;
     QFile blocker(m_config.Path() + QStringLiteral("/file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     {
-        AnchoredDlg dlg(kKey);
+        AnchoredDlg dlg(m_messages, kKey);
         ShowAndSettle(dlg);
         TempConfigHome::Redirect(blocker.fileName());
     }
@@ -211,7 +213,7 @@ TEST_F(ResizeDlg, FailedSaveIsReported)
 // A dialog that never showed has no placement of its own to keep.
 TEST_F(ResizeDlg, NeverShownDialogSavesNothing)
 {
-    std::make_unique<AnchoredDlg>(kKey).reset();
+    std::make_unique<AnchoredDlg>(m_messages, kKey).reset();
     EXPECT_EQ(GetProfileBinary(QStringLiteral("Position"), kKey), std::nullopt);
 }
 

@@ -303,13 +303,12 @@ TEST(Pipeline, CancelBeforeAnyAudioLeavesNothing)
     QTemporaryDir dir;
     EngineFixture engine;
     CConversionTask task = Plan(dir, Fixture("long60.m4a"));
-    g_testHook = [&](TestPoint point, const QString &) {
+    engine.m_services.job.testHook = [&](TestPoint point, const QString &) {
         if (point == TestPoint::CreatingUnnamedFile)
             engine.m_prog.m_bRunning = 0;
         return 0;
     };
     const int32_t nResult = engine.RunJob(task);
-    g_testHook = nullptr;
     EXPECT_EQ(nResult, 1);
     EXPECT_TRUE(engine.Log().empty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
@@ -319,10 +318,10 @@ TEST(Pipeline, MissingEncoderModuleFailsTheFile)
 {
     QTemporaryDir dir;
     EngineFixture engine;
-    RecordingMessageBox box;
+    RecordingMessageBox &box = engine.m_services.messageBox;
     for (const QString &strModule :
          {dir.filePath(QStringLiteral("lame_enc.so")), QStringLiteral("lame_enc.so")}) {
-        g_strEncoderModulePath = strModule;
+        engine.m_services.job.strEncoderModule = strModule;
         engine.m_prog.m_bRunning = 1;
         box.m_texts.clear();
         CConversionTask task = Plan(dir, Fixture("stereo44.m4a"));
@@ -331,7 +330,6 @@ TEST(Pipeline, MissingEncoderModuleFailsTheFile)
         EXPECT_EQ(box.m_texts, QStringList{QStringLiteral("Error Loading Lame_enc.dll")});
         EXPECT_FALSE(QFile::exists(task.m_strDest));
     }
-    g_strEncoderModulePath.clear();
     const std::vector<LogLine> expected(2,
                                         {QStringLiteral("Error loading lame_enc.dll"), LogError});
     EXPECT_EQ(engine.Log(), expected);
@@ -406,7 +404,7 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
         pcm[i] = int32_t(0.3 * 2147483647.0 * std::sin(2 * M_PI * 1000 * double(i / 2) / 44100));
     bool bDelivered = false;
     // Processing writes its last four chunks and ends just after the encoder saw it running.
-    g_testHook = [&](TestPoint point, const QString &) {
+    engine.m_services.job.testHook = [&](TestPoint point, const QString &) {
         if (point == TestPoint::EncoderInput && !bDelivered) {
             bDelivered = true;
             engine.m_processed->Write(pcm.data(), uint32_t(pcm.size()));
@@ -415,7 +413,6 @@ TEST(Encoder, InputGrowingAtTheEndStaysWithinTheChunk)
         return 0;
     };
     EXPECT_EQ(CEncodeStage(engine.Job()).Encode(), 1);
-    g_testHook = nullptr;
     EXPECT_TRUE(engine.Log().empty()) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(engine.m_prog.m_nFileDone.load(), 10000u);
     EXPECT_EQ(ProbeMp3(task.m_strDest).nSamplesPerChannel, 5000u);

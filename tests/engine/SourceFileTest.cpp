@@ -179,12 +179,12 @@ TEST(SourceFile, TheStagesReadTheFileThatWasChecked)
         CConversionTask task = PlanCopy(dir, "tagged.m4a");
         const QString strSource = task.m_strSource;
         bool bReplaced = false;
-        g_testHook = [&](TestPoint point, const QString &) {
+        EngineFixture engine;
+        engine.m_services.job.testHook = [&](TestPoint point, const QString &) {
             if (point == TestPoint::CreatingUnnamedFile && !bReplaced)
                 bReplaced = ReplaceWithFifo(strSource);
             return 0;
         };
-        EngineFixture engine;
         int32_t nResult = -1;
         bool bReleased = false;
         {
@@ -192,7 +192,6 @@ TEST(SourceFile, TheStagesReadTheFileThatWasChecked)
             nResult = engine.RunJob(task);
             bReleased = guard.Released();
         }
-        g_testHook = nullptr;
         ASSERT_TRUE(bReplaced);
         EXPECT_FALSE(bReleased) << "a stage waited on the FIFO";
         EXPECT_EQ(nResult, 1);

@@ -113,7 +113,7 @@ protected:
             return true;
         });
         NoShell shell;
-        CDialogConversion(shell, desktop)
+        CDialogConversion(m_services.job, shell, desktop)
             .RunConversion(m_settings,
                            {ReadFileRow(Fixture("short.m4a")), ReadFileRow(Fixture("mono8.m4a"))},
                            false, {});
@@ -124,7 +124,8 @@ protected:
 
     TempConfigHome m_config;
     QTemporaryDir m_dir;
-    RecordingMessageBox m_messages;
+    TestServices m_services;
+    RecordingMessageBox &m_messages = m_services.messageBox;
     EncoderSettings m_settings;
 };
 
@@ -279,8 +280,8 @@ TEST_F(DesktopSignalsOnTheBus, AHungSessionBusDoesNotHoldTheWindowUp)
         EXPECT_FALSE(guard.Release()) << "the window waited for the bus";
         // The connection in the background gets its answer now, and the service can end.
         bus.Continue();
+        EXPECT_TRUE(fakes.messages.m_texts.isEmpty());
     }
-    EXPECT_TRUE(m_messages.m_texts.isEmpty());
 }
 
 QMutex g_logMutex;

@@ -1,5 +1,7 @@
 #include "AnchorDemoDlg.h"
 
+#include "SilentBox.h"
+
 #include "dialogkit/qt/DialogTemplate.h"
 
 #include <QGroupBox>
@@ -22,9 +24,11 @@ enum : int {
     IDC_CANCEL = 2,
 };
 
+CSilentBox g_silentBox;
+
 } // namespace
 
-CAnchorDemoDlg::CAnchorDemoDlg(QWidget *pParent) : CResizeDlg(pParent)
+CAnchorDemoDlg::CAnchorDemoDlg(QWidget *pParent) : CResizeDlg(g_silentBox, pParent)
 {
     setWindowTitle(QStringLiteral("Resizable dialog"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));

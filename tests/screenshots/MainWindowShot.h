@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SilentBox.h"
 #include "app/mainwindow/qt/MainWindow.h"
 
 #include <QSemaphore>
@@ -11,7 +12,8 @@ class CShotServices : public IFileChooser,
                       public IConversionRunner,
                       public IAppDialogs,
                       public IProcessExit,
-                      public IFolderPicker
+                      public IFolderPicker,
+                      public CSilentBox
 {
 public:
     QStringList ChooseFiles(const QString &, const QString &) override;
@@ -30,7 +32,7 @@ public:
     void Exit(int) override {}
     std::optional<QString> PickFolder(const QString &, const QString &) override { return {}; }
 
-    MainDlgServices Services() { return {*this, *this, *this, *this, *this, *this}; }
+    MainDlgServices Services() { return {*this, *this, *this, *this, *this, *this, *this}; }
 
     // Files whose path holds this text wait until the window goes.
     QString m_strHeld;

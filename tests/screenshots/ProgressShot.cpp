@@ -1,7 +1,10 @@
 #include "ProgressShot.h"
 
+#include "SilentBox.h"
+
 #include "batch/BatchBuilder.h"
 #include "batch/ConvProg.h"
+#include "engine/EncoderModule.h"
 #include "engine/TestPoint.h"
 #include "filelist/FileListRow.h"
 #include "platform/ShellService.h"
@@ -18,6 +21,7 @@ namespace
 {
 
 NoShell g_noShell;
+CSilentBox g_silentBox;
 
 // Delivers events until the condition holds, for at most a minute.
 void PumpUntil(const std::function<bool()> &condition)
@@ -32,9 +36,11 @@ std::atomic<bool> g_bHeld{false};
 
 } // namespace
 
-CProgressShot::CProgressShot(const std::vector<QString> &names) : CConvProgDlg(g_noShell)
+CProgressShot::CProgressShot(const std::vector<QString> &names)
+    : CConvProgDlg(g_noShell, g_silentBox),
+      m_services{g_silentBox, m_clock, m_reservedNames, DefaultEncoderModulePath(), {}}
 {
-    m_pProg = std::make_unique<CConvProg>(this);
+    m_pProg = std::make_unique<CConvProg>(m_services, m_counters, this);
     // A batch held on purpose is not a stalled one.
     m_pProg->SetStallLimit(3600 * 1000);
     std::vector<FileListRow> rows;
@@ -58,7 +64,6 @@ CProgressShot::~CProgressShot()
 {
     // The batch's end waits for its threads, which a hold lets go once the batch stops.
     m_pProg.reset();
-    g_testHook = nullptr;
     g_bHeld = false;
 }
 
@@ -98,7 +103,7 @@ void CProgressShot::HoldInLastFile(int nPercent)
 void CProgressShot::HoldWhen(const std::function<bool(const CConvProg &)> &slowed,
                              const std::function<bool(const CConvProg &)> &reached)
 {
-    g_testHook = [&prog = *m_pProg, slowed, reached](TestPoint point, const QString &) {
+    m_services.testHook = [&prog = *m_pProg, slowed, reached](TestPoint point, const QString &) {
         if (point != TestPoint::EncodingChunk || !slowed(prog))
             return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(4));

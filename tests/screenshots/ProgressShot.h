@@ -1,14 +1,14 @@
 #pragma once
 
+#include "batch/ConvProg.h"
 #include "batch/qt/ConvProgDlg.h"
+#include "engine/JobServices.h"
 
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
-
-class CConvProg;
 
 // The progress window converting media fixtures into a folder of its own; its batch ends when it
 // goes.
@@ -37,5 +37,9 @@ private:
                   const std::function<bool(const CConvProg &)> &reached);
 
     QTemporaryDir m_out;
+    const CSteadyClock m_clock;
+    CReservedNames m_reservedNames;
+    JobServices m_services;
+    CConvProg::Counters m_counters;
     std::unique_ptr<CConvProg> m_pProg;
 };

@@ -4,6 +4,7 @@
 #include "MainWindowShot.h"
 #include "ProgressShot.h"
 #include "ReportListDemo.h"
+#include "SilentBox.h"
 #include "app/about/HyperLinkOpen.h"
 #include "app/about/qt/AboutDlg.h"
 #include "app/options/qt/OptionDlg.h"
@@ -56,10 +57,12 @@ std::unique_ptr<QWidget> OptionsDialog()
     static CQtFolderPicker folderPicker;
     // The dialog edits them while it is shown.
     static EncoderSettings settings;
-    static CSettingsFile settingsFile;
+    static CSilentBox silentBox;
+    static CSettingsFile settingsFile(silentBox);
     settings = EncoderSettings{};
     settings.strOutputFolder = DefaultOutputFolder();
-    auto pDlg = std::make_unique<COptionDlg>(folderPicker, settings, settingsFile, [] {});
+    auto pDlg =
+        std::make_unique<COptionDlg>(folderPicker, silentBox, settings, settingsFile, [] {});
     pDlg->move(40, 40);
     pDlg->show();
     return pDlg;
@@ -109,7 +112,8 @@ std::unique_ptr<QWidget> AboutDialog(bool bHoverLink)
 {
     static CQtUrlOpener urlOpener;
     static CDetachedProcessLauncher launcher;
-    auto pDlg = std::make_unique<CAboutDlg>(urlOpener, launcher);
+    static CSilentBox silentBox;
+    auto pDlg = std::make_unique<CAboutDlg>(urlOpener, launcher, silentBox);
     pDlg->move(40, 40);
     pDlg->show();
     QWidget *pLink = pDlg->findChild<QLabel *>(QStringLiteral("1141"));

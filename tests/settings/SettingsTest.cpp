@@ -33,8 +33,17 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The boxes the file showed since the last call.
+    RecordingMessageBox &Box()
+    {
+        m_box.m_texts.clear();
+        m_box.m_buttons.clear();
+        return m_box;
+    }
+
     QTemporaryDir m_dir;
-    CSettingsFile m_file{m_dir.path()};
+    RecordingMessageBox m_box;
+    CSettingsFile m_file{m_box, m_dir.path()};
     EncoderSettings m_settings;
 };
 
@@ -223,7 +232,7 @@ TEST_F(SettingsFile, HandWrittenOutputFolders)
         {"C:\\My Music\\", DefaultOutputFolder(), true},
     };
     for (const auto &c : cases) {
-        RecordingMessageBox box;
+        RecordingMessageBox &box = Box();
         WriteConfig(QByteArray("[OUTPUT]\nDesDir=") + c.pszStored + "\n");
         EXPECT_TRUE(m_file.Load(m_settings));
         EXPECT_EQ(m_settings.strOutputFolder, c.strFolder) << c.pszStored;
@@ -242,8 +251,9 @@ TEST_F(SettingsFile, HandWrittenOutputFolders)
 
 TEST_F(SettingsFile, FailuresSayWhyAndWhere)
 {
-    RecordingMessageBox box;
-    EXPECT_FALSE(CSettingsFile(m_dir.filePath(QStringLiteral("missing/folder"))).Save(m_settings));
+    RecordingMessageBox &box = Box();
+    EXPECT_FALSE(
+        CSettingsFile(box, m_dir.filePath(QStringLiteral("missing/folder"))).Save(m_settings));
     // A folder where the file should be can be neither read nor replaced.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Config.ini")));
     EXPECT_FALSE(m_file.Load(m_settings));
@@ -264,7 +274,7 @@ TEST_F(SettingsFile, AnUnreadableFileIsReportedAndKept)
 {
     WriteConfig("[MP3]\nLameBits=3\n[Mine]\nkeep=this\n");
     ASSERT_TRUE(QFile::setPermissions(m_file.FilePath(), QFile::WriteOwner));
-    RecordingMessageBox box;
+    RecordingMessageBox &box = Box();
     {
         const OrdinaryUser user;
         EXPECT_FALSE(m_file.Load(m_settings));
@@ -311,7 +321,7 @@ TEST_F(SettingsFile, WritesOnlyChangesAndNeverReplacesAReadOnlyFile)
         return st.st_ino;
     };
     const auto before = inode();
-    RecordingMessageBox box;
+    RecordingMessageBox &box = Box();
     EXPECT_TRUE(m_file.Save(m_settings));
     EXPECT_EQ(inode(), before);
     EXPECT_EQ(ReadConfig(), text);
@@ -421,7 +431,7 @@ TEST_F(SettingsFile, ShapesPeopleKeepAreReadAndSavedAsTheyAre)
             file.write(c.text);
         }
 
-        RecordingMessageBox box;
+        RecordingMessageBox &box = Box();
         m_settings = EncoderSettings{};
         EXPECT_TRUE(m_file.Load(m_settings));
         EXPECT_EQ(m_settings.strOutputFolder, c.strFolder);

@@ -55,17 +55,18 @@ QStringList CopyFixtures(const QTemporaryDir &dir, std::initializer_list<const c
     return paths;
 }
 
-void SlowEncoding(std::chrono::milliseconds perChunk)
+TestHook SlowEncoding(std::chrono::milliseconds perChunk)
 {
-    g_testHook = [perChunk](TestPoint point, const QString &) {
+    return [perChunk](TestPoint point, const QString &) {
         if (point == TestPoint::EncodingChunk)
             std::this_thread::sleep_for(perChunk);
         return 0;
     };
 }
 
-EngineProg::EngineProg()
-    : m_job(*this, {m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds})
+EngineProg::EngineProg(const JobServices &services)
+    : m_job(*this, {m_bRunning, m_bPaused, m_nOverallDone, m_nOverallTotal, m_fOverallSeconds},
+            services)
 {
     m_job.OwnRings(kRingCapacity);
 }
@@ -106,7 +107,8 @@ void EngineProg::Failed(const CConversionContext &)
 }
 
 EngineFixture::EngineFixture()
-    : m_decoded(m_prog.m_job.m_pDecoded), m_processed(m_prog.m_job.m_pProcessed)
+    : m_prog(m_services.job), m_decoded(m_prog.m_job.m_pDecoded),
+      m_processed(m_prog.m_job.m_pProcessed)
 {
     m_prog.m_bRunning = 1;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "batch/ConvProg.h"
 #include "engine/ConversionContext.h"
 #include "engine/ConversionTask.h"
+#include "engine/EncoderModule.h"
+#include "engine/JobServices.h"
 #include "engine/LogSeverity.h"
 #include "engine/RingBuffer.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
+#include "platform/TickCount.h"
 
 #include <QRect>
 #include <QString>
@@ -27,13 +31,63 @@ std::string FixturePath(const std::string &name);
 QString Fixture(const std::string &name);
 // Copies of fixtures in a folder of the test's own, which the code under test may change.
 QStringList CopyFixtures(const QTemporaryDir &dir, std::initializer_list<const char *> names);
-// Slows every encoded chunk by this much, so that a file is still in hand when a test acts.
-void SlowEncoding(std::chrono::milliseconds perChunk);
+// A hook that slows every encoded chunk by this much, so that a file is still in hand when a test
+// acts.
+TestHook SlowEncoding(std::chrono::milliseconds perChunk);
 
 struct LogLine {
     QString strText;
     int nSeverity;
     bool operator==(const LogLine &) const = default;
+};
+
+// Records the message boxes shown through it, answering with m_answer.
+class RecordingMessageBox : public IMessageBoxService
+{
+public:
+    MsgResult Show(const QString &strText, MsgIcon, MsgButtons buttons) override
+    {
+        m_texts << strText;
+        m_buttons.push_back(buttons);
+        if (m_whileShown)
+            m_whileShown();
+        return m_answer;
+    }
+    QStringList m_texts;
+    std::vector<MsgButtons> m_buttons; // those of each box, in order
+    MsgResult m_answer = MsgResult::Ok;
+    // What the test looks at while the box would be open.
+    std::function<void()> m_whileShown;
+};
+
+// The steady clock, moved on by the test as far as it likes, from any thread, so that a long wait
+// passes without being waited for.
+class CTestClock : public IClock
+{
+public:
+    uint32_t GetTickCount() const override
+    {
+        return m_steady.GetTickCount() + m_nAdvancedMs.load(std::memory_order_relaxed);
+    }
+    void Advance(uint32_t nMilliseconds)
+    {
+        m_nAdvancedMs.fetch_add(nMilliseconds, std::memory_order_relaxed);
+    }
+
+private:
+    CSteadyClock m_steady;
+    std::atomic<uint32_t> m_nAdvancedMs{0};
+};
+
+// What a program's start would build, as tests hand it in: message boxes recorded, a clock the
+// test moves on, names reserved for this test alone, the built encoder module, no hook until the
+// test sets one (while no thread of a batch runs), and the progress windows' counters.
+struct TestServices {
+    RecordingMessageBox messageBox;
+    CTestClock clock;
+    CReservedNames reservedNames;
+    JobServices job{messageBox, clock, reservedNames, DefaultEncoderModulePath(), {}};
+    CConvProg::Counters counters;
 };
 
 // What a job reports to, in engine tests: the batch's flags and counters, one job with ring
@@ -42,7 +96,7 @@ struct LogLine {
 class EngineProg : public CMessageTarget, private IJobHost
 {
 public:
-    EngineProg();
+    explicit EngineProg(const JobServices &services);
     ~EngineProg() override;
 
     std::atomic<int32_t> m_bRunning{0};
@@ -75,6 +129,9 @@ class EngineFixture
 public:
     EngineFixture();
     ~EngineFixture();
+
+    // Set the hook before RunJob.
+    TestServices m_services;
 
     // The job, to run a stage of on the calling thread after Begin.
     CConversionContext &Job() { return m_prog.m_job; }
@@ -126,27 +183,6 @@ int UnnamedFilesBeingWritten(qint64 nPid, const QString &strFolder, qint64 nMinS
 
 // Waits for a stage thread while delivering the events posted to this thread, as a window does.
 bool JoinPumping(const CThreadSlot &slot, int nMilliseconds);
-
-// Records the message boxes shown while it exists, answering with m_answer.
-class RecordingMessageBox : public IMessageBoxService
-{
-public:
-    RecordingMessageBox() { SetMessageBoxService(this); }
-    ~RecordingMessageBox() override { SetMessageBoxService(nullptr); }
-    MsgResult Show(const QString &strText, MsgIcon, MsgButtons buttons) override
-    {
-        m_texts << strText;
-        m_buttons.push_back(buttons);
-        if (m_whileShown)
-            m_whileShown();
-        return m_answer;
-    }
-    QStringList m_texts;
-    std::vector<MsgButtons> m_buttons; // those of each box, in order
-    MsgResult m_answer = MsgResult::Ok;
-    // What the test looks at while the box would be open.
-    std::function<void()> m_whileShown;
-};
 
 // Points $XDG_CONFIG_HOME at a fresh temporary folder while it lives, so nothing a test saves
 // reaches the user's own configuration; the previous value comes back at the end.

@@ -4,8 +4,9 @@
 #include "app/about/HyperLinkView.h"
 #include "platform/MessageBox.h"
 
-CHyperLink::CHyperLink(IHyperLinkView &view, IUrlOpener &urlOpener, IProcessLauncher &launcher)
-    : m_view(view), m_urlOpener(urlOpener), m_launcher(launcher)
+CHyperLink::CHyperLink(IHyperLinkView &view, IUrlOpener &urlOpener, IProcessLauncher &launcher,
+                       IMessageBoxService &messageBox)
+    : m_view(view), m_urlOpener(urlOpener), m_launcher(launcher), m_messageBox(messageBox)
 {
 }
 
@@ -57,6 +58,7 @@ void CHyperLink::OnClicked()
     if (m_bVisited)
         return;
     m_view.Beep();
-    ShowMessageBox(QStringLiteral("Unable to open hyperlink:\n\n") + OpenErrorText(nResult),
+    ShowMessageBox(m_messageBox,
+                   QStringLiteral("Unable to open hyperlink:\n\n") + OpenErrorText(nResult),
                    MsgIcon::Warning);
 }

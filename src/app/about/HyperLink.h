@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class IHyperLinkView;
+class IMessageBoxService;
 class IProcessLauncher;
 class IUrlOpener;
 
@@ -15,7 +16,8 @@ class IUrlOpener;
 class CHyperLink
 {
 public:
-    CHyperLink(IHyperLinkView &view, IUrlOpener &urlOpener, IProcessLauncher &launcher);
+    CHyperLink(IHyperLinkView &view, IUrlOpener &urlOpener, IProcessLauncher &launcher,
+               IMessageBoxService &messageBox);
 
     // Takes the control's text as the address when none is set yet; the text to show, which is
     // the address when the control has none.
@@ -35,6 +37,7 @@ private:
     IHyperLinkView &m_view;
     IUrlOpener &m_urlOpener;
     IProcessLauncher &m_launcher;
+    IMessageBoxService &m_messageBox;
     uint32_t m_crLinkColour = RGB(0, 0, 238);
     uint32_t m_crVisitedColour = RGB(85, 26, 139);
     uint32_t m_crHoverColour = RGB(255, 0, 0);

@@ -57,7 +57,8 @@ template <typename TEvent> const TEvent &Taken(QEvent *pEvent)
 } // namespace
 
 CZARODlg::CZARODlg(IZARODlgView &view, const MainDlgServices &services)
-    : m_view(view), m_services(services), m_readRow(ReadFileRow), m_listFolder(ListM4aFiles)
+    : m_view(view), m_services(services), m_settingsFile(services.messageBox),
+      m_readRow(ReadFileRow), m_listFolder(ListM4aFiles)
 {
     m_rowTimer.setSingleShot(true);
     m_rowTimer.setInterval(kRowBatchMs);
@@ -90,10 +91,11 @@ void CZARODlg::OnInitDialog()
 {
     m_bClosing = 0;
     m_settings.strOutputFolder = DefaultOutputFolder();
-    m_settingsFile = CSettingsFile();
+    m_settingsFile = CSettingsFile(m_services.messageBox);
     const QString &strFolder = m_settingsFile.Folder();
     if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder))
-        ShowMessageBox(QStringLiteral("Fail to create folder %1 !!").arg(strFolder));
+        ShowMessageBox(m_services.messageBox,
+                       QStringLiteral("Fail to create folder %1 !!").arg(strFolder));
     if (QFileInfo::exists(m_settingsFile.FilePath()))
         m_settingsFile.Load(m_settings);
     else
@@ -387,7 +389,8 @@ bool CZARODlg::event(QEvent *pEvent)
             return true;
         EndLoading();
         if (message.m_bFailed)
-            ShowMessageBox(QStringLiteral("An Error Occurred While Loading Files!"));
+            ShowMessageBox(m_services.messageBox,
+                           QStringLiteral("An Error Occurred While Loading Files!"));
         return true;
     }
     return CMessageTarget::event(pEvent);
@@ -470,7 +473,8 @@ void CZARODlg::OnRenameCommit(int nRow, int nColumn)
     const QPersistentModelIndex row(m_list.Model().index(nRow, COL_NAME));
     // An empty name is refused below without a question.
     if (!strNewName.isEmpty() && DropsM4aExtension(strOldName, strNewName) &&
-        ShowMessageBox(QStringLiteral("The new name has no .m4a extension. Rename it anyway?"),
+        ShowMessageBox(m_services.messageBox,
+                       QStringLiteral("The new name has no .m4a extension. Rename it anyway?"),
                        MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) {
         // Given back once whatever ended the edit is over: a move to another row opens that
         // row's edit first.
@@ -488,7 +492,7 @@ void CZARODlg::OnRenameCommit(int nRow, int nColumn)
         m_listedPaths.Rename(strFolder + strOldName, strFolder + strNewName);
         return;
     }
-    ShowMessageBox(QStringLiteral("Fail to Rename File!\n") + strReason);
+    ShowMessageBox(m_services.messageBox, QStringLiteral("Fail to Rename File!\n") + strReason);
 }
 
 void CZARODlg::OnOpen()
@@ -502,14 +506,16 @@ void CZARODlg::OnOpen()
         return;
     }
     if (m_services.shell.OpenFile(strPath) == OpenFileResult::NoApplication)
-        ShowMessageBox(QStringLiteral("There is no application associated with the given file "
+        ShowMessageBox(m_services.messageBox,
+                       QStringLiteral("There is no application associated with the given file "
                                       "name extension."),
                        MsgIcon::Warning);
 }
 
 void CZARODlg::OfferToRemoveMissing(const QPersistentModelIndex &row)
 {
-    if (ShowMessageBox(QStringLiteral("File NOT Found!  Remove It from the List?"),
+    if (ShowMessageBox(m_services.messageBox,
+                       QStringLiteral("File NOT Found!  Remove It from the List?"),
                        MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes ||
         !row.isValid())
         return;
@@ -581,14 +587,15 @@ void CZARODlg::StartConversion(bool bSelectedOnly)
     if (!skipped.isEmpty() && std::none_of(rows.begin(), rows.end(), [&](const FileListRow &row) {
             return IsConverted(row, bSelectedOnly);
         })) {
-        ShowMessageBox(QStringLiteral("Every file was converted before: its MP3 is in the output "
+        ShowMessageBox(m_services.messageBox,
+                       QStringLiteral("Every file was converted before: its MP3 is in the output "
                                       "folder already."),
                        MsgIcon::Information);
         return;
     }
     if (const auto shortage = FindSpaceShortage(m_settings, rows, bSelectedOnly);
-        shortage && ShowMessageBox(SpaceShortageText(*shortage), MsgIcon::Warning,
-                                   MsgButtons::YesNoDefaultNo) != MsgResult::Yes)
+        shortage && ShowMessageBox(m_services.messageBox, SpaceShortageText(*shortage),
+                                   MsgIcon::Warning, MsgButtons::YesNoDefaultNo) != MsgResult::Yes)
         return;
     m_bConverting = true;
     const auto converted = qScopeGuard([this] {

@@ -22,8 +22,9 @@
 #include <memory>
 #include <vector>
 
-// What the main window calls besides its view and the message-box service.
+// What the main window calls besides its view.
 struct MainDlgServices {
+    IMessageBoxService &messageBox;
     IFileChooser &fileChooser;
     IShellService &shell;
     IConversionRunner &conversion;

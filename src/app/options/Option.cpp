@@ -18,9 +18,10 @@ void StoreIndex(const IOptionView &view, int nControl, size_t nEntries, int16_t 
 
 } // namespace
 
-COption::COption(IOptionView &view, IFolderPicker &folderPicker, EncoderSettings &settings,
-                 CSettingsFile &settingsFile, std::function<void()> onSettingsReset)
-    : m_view(view), m_folderPicker(folderPicker), m_settings(settings),
+COption::COption(IOptionView &view, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
+                 EncoderSettings &settings, CSettingsFile &settingsFile,
+                 std::function<void()> onSettingsReset)
+    : m_view(view), m_folderPicker(folderPicker), m_messageBox(messageBox), m_settings(settings),
       m_settingsFile(settingsFile), m_onSettingsReset(std::move(onSettingsReset))
 {
 }
@@ -94,7 +95,7 @@ void COption::OnOK()
     // folder as it was, not empty.
     QString strFolder = m_strFolder;
     if (strFolder.isEmpty()) {
-        ShowMessageBox(QStringLiteral("Invalidate Output Folder!"), MsgIcon::Error);
+        ShowMessageBox(m_messageBox, QStringLiteral("Invalidate Output Folder!"), MsgIcon::Error);
         return;
     }
     if (!strFolder.endsWith(QLatin1Char('/')))
@@ -124,8 +125,8 @@ void COption::OnCancel()
 
 void COption::OnReset()
 {
-    if (ShowMessageBox(QStringLiteral("Reset ALL Options, Are You Sure?"), MsgIcon::Warning,
-                       MsgButtons::YesNo) != MsgResult::Yes)
+    if (ShowMessageBox(m_messageBox, QStringLiteral("Reset ALL Options, Are You Sure?"),
+                       MsgIcon::Warning, MsgButtons::YesNo) != MsgResult::Yes)
         return;
     // The defaults are in effect and stored at once, also when the dialog is then cancelled. The
     // file is rewritten rather than removed: the lines the user wrote besides the settings stay,

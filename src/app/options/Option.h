@@ -7,6 +7,7 @@
 
 class CSettingsFile;
 class IFolderPicker;
+class IMessageBoxService;
 struct EncoderSettings;
 
 // The options dialog's logic: shows the encoder settings and the output folder in the dialog's
@@ -18,8 +19,9 @@ public:
     // settings and their file belong to the main window and outlive the dialog. onSettingsReset
     // runs after Reset has put the defaults into effect, so that the main window can show them at
     // once.
-    COption(IOptionView &view, IFolderPicker &folderPicker, EncoderSettings &settings,
-            CSettingsFile &settingsFile, std::function<void()> onSettingsReset);
+    COption(IOptionView &view, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
+            EncoderSettings &settings, CSettingsFile &settingsFile,
+            std::function<void()> onSettingsReset);
 
     // Fills the controls from the settings.
     void OnInitDialog();
@@ -42,6 +44,7 @@ private:
 
     IOptionView &m_view;
     IFolderPicker &m_folderPicker;
+    IMessageBoxService &m_messageBox;
     EncoderSettings &m_settings;
     CSettingsFile &m_settingsFile;
     std::function<void()> m_onSettingsReset;

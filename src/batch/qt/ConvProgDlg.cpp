@@ -106,8 +106,8 @@ QWidget *CreateControl(const ControlTemplate &control, QWidget *pParent)
 
 } // namespace
 
-CConvProgDlg::CConvProgDlg(IShellService &shell, QWidget *pParent)
-    : CResizeDlg(pParent), m_shell(shell)
+CConvProgDlg::CConvProgDlg(IShellService &shell, IMessageBoxService &messageBox, QWidget *pParent)
+    : CResizeDlg(messageBox, pParent), m_shell(shell)
 {
     m_bIgnoreEndKeys = true;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -239,13 +239,15 @@ void CConvProgDlg::FitLogColumn()
 
 bool CConvProgDlg::AskYesNo(const QString &strQuestion)
 {
-    return ShowMessageBox(strQuestion, MsgIcon::Question, MsgButtons::YesNo) == MsgResult::Yes;
+    return ShowMessageBox(MessageBox(), strQuestion, MsgIcon::Question, MsgButtons::YesNo) ==
+           MsgResult::Yes;
 }
 
 void CConvProgDlg::OpenFolder(const QString &strFolder)
 {
     if (!m_shell.OpenFolder(strFolder))
-        ShowMessageBox(QStringLiteral("Unable to open folder:\n\n%1\n\nNo file manager is "
+        ShowMessageBox(MessageBox(),
+                       QStringLiteral("Unable to open folder:\n\n%1\n\nNo file manager is "
                                       "installed, or it could not be started.")
                            .arg(DisplayPath(strFolder)),
                        MsgIcon::Warning);

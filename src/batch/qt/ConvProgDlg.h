@@ -19,7 +19,7 @@ enum ConvProgDlgControl : int {
 class CConvProgDlg : public CResizeDlg, public IConvProgView
 {
 public:
-    explicit CConvProgDlg(IShellService &shell, QWidget *pParent = nullptr);
+    CConvProgDlg(IShellService &shell, IMessageBoxService &messageBox, QWidget *pParent = nullptr);
     ~CConvProgDlg() override;
 
     // The logic this window shows; its batch starts when the window first shows. The logic is

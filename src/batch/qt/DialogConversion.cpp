@@ -1,7 +1,6 @@
 #include "batch/qt/DialogConversion.h"
 
 #include "batch/BatchBuilder.h"
-#include "batch/ConvProg.h"
 #include "batch/qt/ConvProgDlg.h"
 #include "settings/EncoderSettings.h"
 
@@ -11,9 +10,9 @@ ConversionOutcome CDialogConversion::RunConversion(const EncoderSettings &settin
                                                    const std::vector<FileListRow> &rows,
                                                    bool bSelectedOnly, const QStringList &skipped)
 {
-    CConvProgDlg dlg(m_shell, m_pOwner);
+    CConvProgDlg dlg(m_shell, m_services.messageBox, m_pOwner);
     // Goes before its view: its end waits for the batch's threads, which may still call the view.
-    CConvProg prog(&dlg, &m_desktop);
+    CConvProg prog(m_services, m_counters, &dlg, &m_desktop);
     prog.SetJobs(ResolveJobs(settings.nJobs));
     prog.SetKeepGoing(settings.bKeepGoing);
     prog.SetOpeningLines(skipped);

@@ -3,20 +3,22 @@
 #include "dialogkit/qt/DialogTemplate.h"
 #include "dialogkit/qt/SizeGripExt.h"
 #include "dialogkit/qt/WidgetPlacement.h"
-#include "platform/MessageBox.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScreen>
 
-CResizeDlg::CResizeDlg(QWidget *pParent) : QDialog(pParent) {}
+CResizeDlg::CResizeDlg(IMessageBoxService &messageBox, QWidget *pParent)
+    : QDialog(pParent), m_messageBox(messageBox)
+{
+}
 
 CResizeDlg::~CResizeDlg()
 {
     if (m_bInitialised && !m_strPlacementKey.isEmpty() &&
         !SavePlacement(m_strPlacementKey, QStringLiteral("Position")))
-        ShowMessageBox(QStringLiteral("Fail to Save!"));
+        ShowMessageBox(m_messageBox, QStringLiteral("Fail to Save!"));
 }
 
 void CResizeDlg::AddAnchor(int nId, AnchorMode nLeft, AnchorMode nRight, AnchorMode nTop,

@@ -2,6 +2,7 @@
 
 #include "dialogkit/PlacementStore.h"
 #include "dialogkit/ResizeLayout.h"
+#include "platform/MessageBox.h"
 
 #include <QDialog>
 #include <QString>
@@ -17,7 +18,8 @@ class CSizeGripExt;
 class CResizeDlg : public QDialog
 {
 public:
-    explicit CResizeDlg(QWidget *pParent = nullptr);
+    // The message box tells of a placement that could not be saved.
+    explicit CResizeDlg(IMessageBoxService &messageBox, QWidget *pParent = nullptr);
     // Saves the placement under the placement key, when one is set and the dialog has been
     // shown; a failure is reported with "Fail to Save!".
     ~CResizeDlg() override;
@@ -47,12 +49,15 @@ protected:
     // Esc, Enter and Return neither close nor confirm the dialog.
     bool m_bIgnoreEndKeys = false;
 
+    IMessageBoxService &MessageBox() const { return m_messageBox; }
+
 private:
     void PlaceSizeGrip();
     // Brings the window, frame and all, inside the screen's available area once the frame's size
     // is known, in case the placement put it partly out of reach.
     void KeepFrameOnScreen();
 
+    IMessageBoxService &m_messageBox;
     PlacementStore m_placementStore;
     CResizeLayout m_layout;
     CSizeGripExt *m_pSizeGrip = nullptr;

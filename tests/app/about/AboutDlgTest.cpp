@@ -44,7 +44,7 @@ protected:
     RecordingMessageBox m_messages;
     FakeUrlOpener m_opener;
     FakeLauncher m_launcher;
-    CAboutDlg m_dlg{m_opener, m_launcher};
+    CAboutDlg m_dlg{m_opener, m_launcher, m_messages};
     QLabel *m_pLink = nullptr;
 };
 

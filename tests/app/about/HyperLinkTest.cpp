@@ -122,7 +122,7 @@ protected:
     FakeUrlOpener m_opener;
     FakeLauncher m_launcher;
     RecordingMessageBox m_messages;
-    CHyperLink m_link{m_view, m_opener, m_launcher};
+    CHyperLink m_link{m_view, m_opener, m_launcher, m_messages};
 };
 
 TEST_F(HyperLink, TextAndAddressStandInForEachOther)
@@ -133,7 +133,7 @@ TEST_F(HyperLink, TextAndAddressStandInForEachOther)
     EXPECT_EQ(m_view.m_strToolTip, kAddress);
     EXPECT_EQ(m_view.m_nResizes, 1);
 
-    CHyperLink untitled(m_view, m_opener, m_launcher);
+    CHyperLink untitled(m_view, m_opener, m_launcher, m_messages);
     untitled.SetURL(kAddress);
     EXPECT_EQ(untitled.Attach(QString()), kAddress);
 }

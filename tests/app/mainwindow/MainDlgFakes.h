@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/mainwindow/ZARODlg.h"
+#include "support/TestSupport.h"
 
 #include <array>
 #include <deque>
@@ -165,6 +166,7 @@ public:
 
 // One set of fake services, handed to the logic as its services.
 struct FakeMainServices {
+    RecordingMessageBox messages;
     FakeFileChooser chooser;
     FakeFileShell shell;
     FakeConversionRunner conversion;
@@ -172,5 +174,8 @@ struct FakeMainServices {
     FakeProcessExit exit;
     FakeMainFolderPicker folderPicker;
 
-    MainDlgServices Services() { return {chooser, shell, conversion, dialogs, exit, folderPicker}; }
+    MainDlgServices Services()
+    {
+        return {messages, chooser, shell, conversion, dialogs, exit, folderPicker};
+    }
 };

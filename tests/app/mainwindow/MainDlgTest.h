@@ -100,7 +100,7 @@ protected:
     const QString &Pane(int nPane) const { return m_view.m_paneTexts[size_t(nPane)]; }
 
     TempConfigHome m_configHome;
-    RecordingMessageBox m_messages;
+    RecordingMessageBox &m_messages = m_fakes.messages;
     ByteTempDir m_files;
     FakeMainView m_view;
     FakeMainServices m_fakes;

@@ -77,11 +77,7 @@ QString ButtonText(const QWidget &dlg, int nId)
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    ~MainWindowTest() override
-    {
-        m_gate.release(100);
-        g_testHook = nullptr;
-    }
+    ~MainWindowTest() override { m_gate.release(100); }
 
     void SetUp() override
     {
@@ -168,15 +164,16 @@ protected:
     }
 
     TempConfigHome m_configHome;
-    RecordingMessageBox m_messages;
+    TestServices m_services;
+    RecordingMessageBox &m_messages = m_services.messageBox;
     ByteTempDir m_files;
     FakeMainServices m_fakes;
     CNoDesktopSignals m_desktop;
-    CDialogConversion m_dialogConversion{m_fakes.shell, m_desktop};
+    CDialogConversion m_dialogConversion{m_services.job, m_fakes.shell, m_desktop};
     SwitchRunner m_runner{m_fakes.conversion};
     QSemaphore m_gate;
-    CMainWindow m_window{{m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs, m_fakes.exit,
-                          m_fakes.folderPicker}};
+    CMainWindow m_window{{m_messages, m_fakes.chooser, m_fakes.shell, m_runner, m_fakes.dialogs,
+                          m_fakes.exit, m_fakes.folderPicker}};
 };
 
 TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
@@ -550,7 +547,7 @@ TEST_F(MainWindowTest, ASignalToEndCancelsTheConversionAndClosesTheWindow)
     EXPECT_LT(mp3.nSamplesPerChannel, 60u * mp3.nRate);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("long60 (cut short).mp3")});
-    EXPECT_TRUE(QFile::exists(CSettingsFile().FilePath()));
+    EXPECT_TRUE(QFile::exists(CSettingsFile(m_messages).FilePath()));
     EXPECT_EQ(m_fakes.exit.m_exitCodes, std::vector<int>{0});
 }
 
@@ -672,7 +669,7 @@ TEST_F(MainWindowTest, CancelMidFileLeavesAValidMp3)
     m_runner.m_pTarget = &m_dialogConversion;
     m_messages.m_answer = MsgResult::Yes;
     // Slowed, so that the file is still in hand when Cancel comes.
-    SlowEncoding(std::chrono::milliseconds(5));
+    m_services.job.testHook = SlowEncoding(std::chrono::milliseconds(5));
     WhileModal cancel([](CConvProgDlg &dlg) {
         if (qobject_cast<QProgressBar *>(GetDlgItem(dlg, IDC_CURRENT_BAR))->value() < 5)
             return false;

@@ -47,14 +47,15 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    CSettingsFile m_file{m_dir.path()};
+    RecordingMessageBox m_messages;
+    CSettingsFile m_file{m_messages, m_dir.path()};
     EncoderSettings m_settings;
     FakeFolderPicker m_picker;
 };
 
 TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
 {
-    COptionDlg dlg(m_picker, m_settings, m_file, {});
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
@@ -135,7 +136,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
 
 TEST_F(OptionDlg, ListsHoldTheirEntriesAndSelectTheDefaults)
 {
-    COptionDlg dlg(m_picker, m_settings, m_file, {});
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
     const QStringList frequencies = {" Automatic (Fastest & Optimal Way, Recommended)",
                                      "   8000 Hertz",
                                      " 11025 Hertz",
@@ -166,7 +167,7 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
 {
     m_picker.m_answer = QStringLiteral("/srv/mp3");
     {
-        COptionDlg dlg(m_picker, m_settings, m_file, {});
+        COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
         dlg.show();
         QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
         Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
@@ -177,7 +178,7 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out/"));
     EXPECT_EQ(m_settings.nBitrateIndex, 11);
 
-    COptionDlg dlg(m_picker, m_settings, m_file, {});
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
     dlg.show();
     QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
     EXPECT_EQ(Item<QLineEdit>(dlg, 1012)->text(), QStringLiteral("/srv/mp3"));
@@ -201,10 +202,10 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
 TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)
 {
     m_settings.nBitrateIndex = 3;
-    RecordingMessageBox messages;
+    RecordingMessageBox &messages = m_messages;
     messages.m_answer = MsgResult::Yes;
     int nResets = 0;
-    COptionDlg dlg(m_picker, m_settings, m_file, [&] { ++nResets; });
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, [&] { ++nResets; });
     dlg.show();
     QTest::mouseClick(Item<QPushButton>(dlg, 3), Qt::LeftButton);
     EXPECT_EQ(messages.m_texts, QStringList{QStringLiteral("Reset ALL Options, Are You Sure?")});
@@ -223,8 +224,9 @@ TEST_F(OptionDlg, RunningItReportsTheEndToTheMainWindow)
         if (auto *pDlg = dynamic_cast<COptionDlg *>(QApplication::activeModalWidget()))
             QTest::mouseClick(Item<QPushButton>(*pDlg, 2), Qt::LeftButton);
     });
-    EXPECT_EQ(RunOptionsDialog(nullptr, m_picker, m_settings, m_file, [&] { ++nChanges; }),
-              IDC_OPTION_CANCEL);
+    EXPECT_EQ(
+        RunOptionsDialog(nullptr, m_picker, m_messages, m_settings, m_file, [&] { ++nChanges; }),
+        IDC_OPTION_CANCEL);
     EXPECT_EQ(nChanges, 1);
 }
 

@@ -89,9 +89,9 @@ protected:
     RecordingMessageBox m_messages;
     int m_nResets = 0;
     QTemporaryDir m_dir;
-    CSettingsFile m_file{m_dir.path()};
+    CSettingsFile m_file{m_messages, m_dir.path()};
     EncoderSettings m_settings = kStored;
-    COption m_option{m_view, m_picker, m_settings, m_file, [this] { ++m_nResets; }};
+    COption m_option{m_view, m_picker, m_messages, m_settings, m_file, [this] { ++m_nResets; }};
 };
 
 TEST_F(Option, StartShowsTheSettingsAndNamesEachList)

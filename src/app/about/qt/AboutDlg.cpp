@@ -9,7 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, QWidget *pParent)
+CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher,
+                     IMessageBoxService &messageBox, QWidget *pParent)
     : QDialog(pParent)
 {
     SetDlgItemId(*this, IDD_ABOUTBOX);
@@ -29,7 +30,7 @@ CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, QWidget 
     pIcon->setPixmap(AppIcon().pixmap(nIconSide, nIconSide));
     place(new QLabel(QStringLiteral("Sonwick"), this), {65, 7, 39, 13});
     place(new QLabel(QStringLiteral("Homepage:"), this), {25, 63, 37, 12});
-    auto *pLink = new CHyperLinkLabel(ProductHomepageHost(), urlOpener, launcher, this);
+    auto *pLink = new CHyperLinkLabel(ProductHomepageHost(), urlOpener, launcher, messageBox, this);
     SetDlgItemId(*pLink, IDC_HOMEPAGE_LINK);
     place(pLink, {82, 63, 61, 12});
     place(new QLabel(QStringLiteral("Version ") + ProductVersion(), this), {25, 80, 140, 10});
@@ -48,8 +49,9 @@ void CAboutDlg::closeEvent(QCloseEvent *pEvent)
     pEvent->ignore();
 }
 
-void RunAboutDialog(QWidget *pParent, IUrlOpener &urlOpener, IProcessLauncher &launcher)
+void RunAboutDialog(QWidget *pParent, IUrlOpener &urlOpener, IProcessLauncher &launcher,
+                    IMessageBoxService &messageBox)
 {
-    CAboutDlg dlg(urlOpener, launcher, pParent);
+    CAboutDlg dlg(urlOpener, launcher, messageBox, pParent);
     dlg.exec();
 }

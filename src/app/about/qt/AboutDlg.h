@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class IMessageBoxService;
 class IProcessLauncher;
 class IUrlOpener;
 
@@ -14,12 +15,14 @@ constexpr int IDC_HOMEPAGE_LINK = 1141;
 class CAboutDlg : public QDialog
 {
 public:
-    CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, QWidget *pParent = nullptr);
+    CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher, IMessageBoxService &messageBox,
+              QWidget *pParent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent *pEvent) override;
 };
 
 // Runs the about dialog modally over pParent, opening the link with urlOpener, or starting the
-// web browser with launcher when that fails.
-void RunAboutDialog(QWidget *pParent, IUrlOpener &urlOpener, IProcessLauncher &launcher);
+// web browser with launcher when that fails, and telling through messageBox when both fail.
+void RunAboutDialog(QWidget *pParent, IUrlOpener &urlOpener, IProcessLauncher &launcher,
+                    IMessageBoxService &messageBox);

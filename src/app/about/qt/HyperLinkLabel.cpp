@@ -4,8 +4,9 @@
 #include <QMouseEvent>
 
 CHyperLinkLabel::CHyperLinkLabel(const QString &strText, IUrlOpener &urlOpener,
-                                 IProcessLauncher &launcher, QWidget *pParent)
-    : QLabel(pParent), m_link(*this, urlOpener, launcher)
+                                 IProcessLauncher &launcher, IMessageBoxService &messageBox,
+                                 QWidget *pParent)
+    : QLabel(pParent), m_link(*this, urlOpener, launcher, messageBox)
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);

@@ -11,7 +11,7 @@ class CHyperLinkLabel : public QLabel, private IHyperLinkView
 {
 public:
     CHyperLinkLabel(const QString &strText, IUrlOpener &urlOpener, IProcessLauncher &launcher,
-                    QWidget *pParent = nullptr);
+                    IMessageBoxService &messageBox, QWidget *pParent = nullptr);
 
     void SetURL(const QString &strAddress);
     const CHyperLink &Link() const { return m_link; }

@@ -45,8 +45,9 @@ constexpr int kDesignCharWidth = 6;
 } // namespace
 
 CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
-    : CResizeDlg(pParent), m_logic(*this, services), m_pList(new CReportCtrl(m_logic.List(), this)),
-      m_pToolBar(new QToolBar(this)), m_pStatusBar(new CMainStatusBar(this)),
+    : CResizeDlg(services.messageBox, pParent), m_logic(*this, services),
+      m_pList(new CReportCtrl(m_logic.List(), this)), m_pToolBar(new QToolBar(this)),
+      m_pStatusBar(new CMainStatusBar(this)),
       m_pProcessing(new CProcessing([this] { m_logic.OnLoadingCancel(); }, this)),
       m_pRowPopup(new QMenu(this))
 {

@@ -7,12 +7,13 @@
 void CQtAppDialogs::RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
                                const std::function<void()> &onSettingsReset)
 {
-    RunOptionsDialog(m_pOwner, m_folderPicker, settings, settingsFile, onSettingsReset);
+    RunOptionsDialog(m_pOwner, m_folderPicker, m_messageBox, settings, settingsFile,
+                     onSettingsReset);
 }
 
 void CQtAppDialogs::RunAbout()
 {
-    RunAboutDialog(m_pOwner, m_urlOpener, m_launcher);
+    RunAboutDialog(m_pOwner, m_urlOpener, m_launcher, m_messageBox);
 }
 
 void CQtAppDialogs::ShowProperties(const QString &strTitle, const std::vector<PropertyLine> &lines)

@@ -3,17 +3,21 @@
 #include "app/mainwindow/AppDialogs.h"
 
 class IFolderPicker;
+class IMessageBoxService;
 class IProcessLauncher;
 class IUrlOpener;
 class QWidget;
 
 // The options, about and properties dialogs, modal over the window set as their owner. They use
-// the program's one folder picker (the main window's too), address opener and program launcher.
+// the program's one folder picker (the main window's too), address opener, program launcher and
+// message box.
 class CQtAppDialogs : public IAppDialogs
 {
 public:
-    CQtAppDialogs(IFolderPicker &folderPicker, IUrlOpener &urlOpener, IProcessLauncher &launcher)
-        : m_folderPicker(folderPicker), m_urlOpener(urlOpener), m_launcher(launcher)
+    CQtAppDialogs(IFolderPicker &folderPicker, IUrlOpener &urlOpener, IProcessLauncher &launcher,
+                  IMessageBoxService &messageBox)
+        : m_folderPicker(folderPicker), m_urlOpener(urlOpener), m_launcher(launcher),
+          m_messageBox(messageBox)
     {
     }
     void SetOwner(QWidget *pOwner) { m_pOwner = pOwner; }
@@ -26,5 +30,6 @@ private:
     IFolderPicker &m_folderPicker;
     IUrlOpener &m_urlOpener;
     IProcessLauncher &m_launcher;
+    IMessageBoxService &m_messageBox;
     QWidget *m_pOwner = nullptr;
 };

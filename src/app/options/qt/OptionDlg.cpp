@@ -21,11 +21,11 @@ template <typename Control> Control *Item(const QWidget &dialog, int nControl)
 
 } // namespace
 
-COptionDlg::COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings,
-                       CSettingsFile &settingsFile, std::function<void()> onSettingsReset,
-                       QWidget *pParent)
+COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageBox,
+                       EncoderSettings &settings, CSettingsFile &settingsFile,
+                       std::function<void()> onSettingsReset, QWidget *pParent)
     : QDialog(pParent),
-      m_option(*this, folderPicker, settings, settingsFile, std::move(onSettingsReset))
+      m_option(*this, folderPicker, messageBox, settings, settingsFile, std::move(onSettingsReset))
 {
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
@@ -141,10 +141,11 @@ void COptionDlg::EndDialog(int nResult)
     done(nResult == IDC_OPTION_OK ? QDialog::Accepted : QDialog::Rejected);
 }
 
-int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, EncoderSettings &settings,
-                     CSettingsFile &settingsFile, const std::function<void()> &onSettingsChanged)
+int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
+                     EncoderSettings &settings, CSettingsFile &settingsFile,
+                     const std::function<void()> &onSettingsChanged)
 {
-    COptionDlg dlg(folderPicker, settings, settingsFile, onSettingsChanged, pParent);
+    COptionDlg dlg(folderPicker, messageBox, settings, settingsFile, onSettingsChanged, pParent);
     const int nResult = dlg.exec() == QDialog::Accepted ? IDC_OPTION_OK : IDC_OPTION_CANCEL;
     if (onSettingsChanged)
         onSettingsChanged();

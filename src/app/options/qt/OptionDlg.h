@@ -6,6 +6,7 @@
 #include <functional>
 
 class IFolderPicker;
+class IMessageBoxService;
 
 // The dialog's template id, its object name.
 constexpr int IDD_OPTION = 172;
@@ -16,7 +17,8 @@ constexpr int IDD_OPTION = 172;
 class COptionDlg : public QDialog, private IOptionView
 {
 public:
-    COptionDlg(IFolderPicker &folderPicker, EncoderSettings &settings, CSettingsFile &settingsFile,
+    COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageBox,
+               EncoderSettings &settings, CSettingsFile &settingsFile,
                std::function<void()> onSettingsReset, QWidget *pParent = nullptr);
 
     // Esc and the close box cancel, as the Cancel button does.
@@ -36,9 +38,10 @@ private:
     COption m_option;
 };
 
-// Runs the options dialog modally over pParent with folderPicker, editing settings and storing
-// them into settingsFile. The main window refreshes its settings summary in onSettingsChanged,
-// which runs after a Reset and once more when the dialog has closed, whether by OK or by Cancel.
-// Returns IDC_OPTION_OK or IDC_OPTION_CANCEL.
-int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, EncoderSettings &settings,
-                     CSettingsFile &settingsFile, const std::function<void()> &onSettingsChanged);
+// Runs the options dialog modally over pParent with folderPicker and messageBox, editing settings
+// and storing them into settingsFile. The main window refreshes its settings summary in
+// onSettingsChanged, which runs after a Reset and once more when the dialog has closed, whether by
+// OK or by Cancel. Returns IDC_OPTION_OK or IDC_OPTION_CANCEL.
+int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
+                     EncoderSettings &settings, CSettingsFile &settingsFile,
+                     const std::function<void()> &onSettingsChanged);

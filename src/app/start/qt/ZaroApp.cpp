@@ -12,6 +12,8 @@
 #include "app/mainwindow/qt/QtAppDialogs.h"
 #include "batch/qt/DialogConversion.h"
 #include "dialogkit/qt/AppIcon.h"
+#include "engine/EncoderModule.h"
+#include "engine/JobServices.h"
 #include "platform/DetachedProcessLauncher.h"
 #include "platform/ExecutableName.h"
 #include "platform/PathBytes.h"
@@ -84,7 +86,6 @@ int CZAROApp::Run(int &argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("sonwick"));
     QApplication::setWindowIcon(AppIcon());
     CQtMessageBox messageBox;
-    SetMessageBoxService(&messageBox);
     // Asked before the window is built: building it has Qt's accessibility bridge connect to the
     // session bus on this thread.
     std::optional<CDBusDesktopSignals> desktopSignals;
@@ -97,15 +98,19 @@ int CZAROApp::Run(int &argc, char **argv)
     {
         CQtFileChooser chooser;
         CQtShellService shell;
-        CDialogConversion conversion(shell, desktopSignals
-                                                ? static_cast<IDesktopSignals &>(*desktopSignals)
-                                                : noDesktopSignals);
+        const CSteadyClock clock;
+        CReservedNames reservedNames;
+        const JobServices jobServices{
+            messageBox, clock, reservedNames, DefaultEncoderModulePath(), {}};
+        CDialogConversion conversion(
+            jobServices, shell,
+            desktopSignals ? static_cast<IDesktopSignals &>(*desktopSignals) : noDesktopSignals);
         CQtFolderPicker folderPicker;
         CQtUrlOpener urlOpener;
         CDetachedProcessLauncher launcher;
-        CQtAppDialogs dialogs(folderPicker, urlOpener, launcher);
+        CQtAppDialogs dialogs(folderPicker, urlOpener, launcher, messageBox);
         CQtProcessExit exit;
-        CMainWindow window({chooser, shell, conversion, dialogs, exit, folderPicker});
+        CMainWindow window({messageBox, chooser, shell, conversion, dialogs, exit, folderPicker});
         conversion.SetOwner(&window);
         dialogs.SetOwner(&window);
         // A logout or kill ends conversions and saves the settings as closing the window does.
@@ -118,6 +123,5 @@ int CZAROApp::Run(int &argc, char **argv)
         nResult = QApplication::exec();
         handOverServer.Close();
     }
-    SetMessageBoxService(nullptr);
     return nResult;
 }

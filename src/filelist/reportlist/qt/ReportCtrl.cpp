@@ -230,7 +230,7 @@ void CReportCtrl::paintEvent(QPaintEvent *pEvent)
 
 void CReportCtrl::PaintHint()
 {
-    const uint32_t nNow = GetTickCount();
+    const uint32_t nNow = CSteadyClock().GetTickCount();
     const QFont font = DesignFont(QString::fromLatin1(HINT_FONT_FAMILY), HINT_POINT_SIZE);
     const QRect rcArea = viewport()->rect();
     const int nTop = HintTop(rcArea.top(), rcArea.bottom() + 1, QFontMetrics(font).height());

@@ -1,3 +1,0 @@
-#include "engine/TestPoint.h"
-
-TestHook g_testHook;
