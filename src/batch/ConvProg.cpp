@@ -13,8 +13,9 @@
 namespace
 {
 
-// The stage threads and the batch's own, 1000 ms each.
+// The stage threads and the batch's own, 1000 ms each, on the services' clock.
 constexpr uint32_t kJoinAfterCancelMs = 3000;
+constexpr uint32_t kJoinPollMs = 10;
 
 class CNullView : public IConvProgView
 {
@@ -217,7 +218,10 @@ void CConvProg::Abort()
     m_pView->Repaint();
     // The wait is bounded; a thread still running then is waited for by the destructor, which
     // keeps handling messages meanwhile.
-    m_pBatch->Join(kJoinAfterCancelMs);
+    const uint32_t dwStart = m_services.clock.GetTickCount();
+    while (!m_pBatch->Join(kJoinPollMs) &&
+           m_services.clock.GetTickCount() - dwStart < kJoinAfterCancelMs) {
+    }
 }
 
 void CConvProg::OnClear()

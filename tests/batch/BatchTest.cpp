@@ -15,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -439,34 +438,38 @@ TEST_F(ProgressLogic, HugeRemainingTimesShowTheLargestWholeNumber)
     EXPECT_EQ(m_view.m_texts[IDC_OVERALL_ETA], strLargest);
 }
 
-// Yes stops the batch and closes the window within about three seconds, even while a stage
-// does not stop; the stage is still waited for before the window's data goes away.
+// Yes stops the batch and closes the window after a bounded wait (three seconds on the clock),
+// even while a stage does not stop; the stage is still waited for before the window's data goes
+// away.
 TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
 {
+    CFakeView view;
+    CConvProg prog(m_services.job, m_services.counters, &view);
     // Outlives the test body: the window's end waits for the stuck stage after the body returns.
     auto pRelease = std::make_shared<std::atomic<bool>>(false);
     auto pStuck = std::make_shared<std::atomic<bool>>(false);
-    m_services.job.testHook = [pRelease, pStuck](TestPoint point, const QString &) {
+    // Once the batch is cancelled, the stuck stage moves the clock on while it waits, so that
+    // the window's wait runs out without the test waiting for it.
+    m_services.job.testHook = [this, &prog, pRelease, pStuck](TestPoint point, const QString &) {
         if (point == TestPoint::EncodingChunk) {
             *pStuck = true;
-            while (!*pRelease)
+            while (!*pRelease) {
+                if (!prog.IsRunning())
+                    m_services.clock.Advance(100);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
         return 0;
     };
-    CFakeView view;
-    CConvProg prog(m_services.job, m_services.counters, &view);
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.SetStartDelay(0);
     prog.Start();
     ASSERT_TRUE(Eventually([&] { return pStuck->load(); }));
     view.m_bAnswerYes = true;
-    QElapsedTimer timer;
-    timer.start();
+    const uint32_t dwBefore = m_services.clock.GetTickCount();
     prog.OnCancel();
-    const qint64 nMs = timer.elapsed();
+    EXPECT_GE(m_services.clock.GetTickCount() - dwBefore, 3000u);
     EXPECT_TRUE(prog.IsPaused()); // set while the question was open
-    EXPECT_LT(nMs, 4000);
     EXPECT_FALSE(prog.IsRunning());
     EXPECT_EQ(view.m_captions.back(), QStringLiteral("Aborting, Please Wait..."));
     EXPECT_FALSE(view.m_enabled[IDC_PAUSE]);
