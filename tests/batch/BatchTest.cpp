@@ -448,13 +448,16 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
     // Outlives the test body: the window's end waits for the stuck stage after the body returns.
     auto pRelease = std::make_shared<std::atomic<bool>>(false);
     auto pStuck = std::make_shared<std::atomic<bool>>(false);
+    // The runner, which outlives its threads.
+    auto pBatch = std::make_shared<std::atomic<const CParallelBatch *>>(nullptr);
     // Once the batch is cancelled, the stuck stage moves the clock on while it waits, so that
     // the window's wait runs out without the test waiting for it.
-    m_services.job.testHook = [this, &prog, pRelease, pStuck](TestPoint point, const QString &) {
+    m_services.job.testHook = [this, pBatch, pRelease, pStuck](TestPoint point, const QString &) {
         if (point == TestPoint::EncodingChunk) {
             *pStuck = true;
             while (!*pRelease) {
-                if (!prog.IsRunning())
+                if (const CParallelBatch *pRunner = pBatch->load();
+                    pRunner && !pRunner->IsRunning())
                     m_services.clock.Advance(100);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
@@ -464,6 +467,7 @@ TEST_F(Batch, CancelThenYesClosesDespiteAStuckStage)
     ASSERT_TRUE(BuildBatch(m_settings, Rows({Fixture("short.m4a")}), false, prog));
     prog.SetStartDelay(0);
     prog.Start();
+    *pBatch = prog.Batch();
     ASSERT_TRUE(Eventually([&] { return pStuck->load(); }));
     view.m_bAnswerYes = true;
     const uint32_t dwBefore = m_services.clock.GetTickCount();
