@@ -1,14 +1,59 @@
 #include "batch/TaskPlanner.h"
 
+#include "batch/NamePattern.h"
+#include "platform/FileIo.h"
+#include "tags/Mp4TagReader.h"
+
 #include <algorithm>
 
-QString Mp3FileName(const QString &strFileName)
+namespace
+{
+
+// The name without its extension.
+QString FileStem(const QString &strFileName)
 {
     const qsizetype nDot = strFileName.lastIndexOf(QLatin1Char('.'));
     const auto isExtension = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
     if (nDot <= 0 || !std::all_of(strFileName.begin() + nDot + 1, strFileName.end(), isExtension))
-        return strFileName + QLatin1String(".mp3");
-    return strFileName.left(nDot) + QLatin1String(".mp3");
+        return strFileName;
+    return strFileName.left(nDot);
+}
+
+// The source's tags, or none where they cannot be read: the pattern then falls back as for a
+// file without them.
+TrackTags SourceTags(const QString &strPath)
+{
+    QString strReason;
+    const FileHandle file = OpenRegularFile(strPath, strReason);
+    if (!file)
+        return {};
+    try {
+        return CMp4TagReader().ReadDescriptor(fileno(file.get())).value_or(TrackTags{});
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace
+
+QString Mp3FileName(const QString &strFileName)
+{
+    return FileStem(strFileName) + QLatin1String(".mp3");
+}
+
+QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFolder,
+                       const QString &strFileName, const FileListEntry &entry)
+{
+    const QString &strPattern = settings.strNamePattern;
+    const bool bSubfolder =
+        settings.bKeepFolders && (strPattern.isEmpty() || !PatternPlacesFolder(strPattern));
+    const QString strSubfolder = bSubfolder ? entry.strSubfolder : QString();
+    if (strPattern.isEmpty())
+        return strSubfolder + Mp3FileName(strFileName);
+    const NameFields fields{SourceTags(strFolder + strFileName), FileStem(strFileName),
+                            entry.strSubfolder};
+    return strSubfolder + ExpandNamePattern(strPattern, fields, settings.bFatSafe) +
+           QLatin1String(".mp3");
 }
 
 CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFolder,
@@ -16,8 +61,8 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
 {
     CConversionTask task;
     task.m_strSource = strFolder + strFileName;
-    const QString strSubfolder = settings.bKeepFolders ? entry.strSubfolder : QString();
-    task.m_strDest = settings.strOutputFolder + strSubfolder + Mp3FileName(strFileName);
+    task.m_strDest =
+        settings.strOutputFolder + PlannedMp3Path(settings, strFolder, strFileName, entry);
     task.m_strOutputFolder = settings.strOutputFolder;
     task.m_nSourceRate = entry.nSampleRate;
     task.m_nSourceChannels = entry.nChannels;

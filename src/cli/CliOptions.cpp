@@ -23,12 +23,18 @@ overwritten.
                         that every later file would meet, a full disk say, still stops
       --keep-folders    put the MP3 of a file found in a folder named into the same
                         subfolders of the output folder (files named directly go to the top)
+      --name-pattern PATTERN
+                        name each MP3 from the source's tags, e.g. '%artist%/%album%/%track%
+                        %title%' (fields: %artist% %albumartist% %album% %title% %track%
+                        %disc% %year% %genre% %name% %folder%; "/" makes folders)
+      --fat-safe        names that FAT sticks and Windows accept too
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
       --no-space-check  convert even when the MP3 files will not fit into the free space of
                         the output folder's file system
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
       --info            print each file's audio information and exit
+  -n, --show-names      with --info, also print the path each file's MP3 would get
       --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
                         with no FILE it only saves
   -q, --quiet           print errors only, and the files they leave unconverted
@@ -74,13 +80,19 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption noSpaceCheck(QStringLiteral("no-space-check"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
+    const QCommandLineOption namePattern(QStringLiteral("name-pattern"), {},
+                                         QStringLiteral("PATTERN"));
+    const QCommandLineOption fatSafe(QStringLiteral("fat-safe"));
     const QCommandLineOption info(QStringLiteral("info"));
+    const QCommandLineOption showNames(
+        QStringList{QStringLiteral("n"), QStringLiteral("show-names")});
     const QCommandLineOption save(QStringLiteral("save"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, skipExisting,
-                       noSpaceCheck, noTags, info, save, quiet, help, version});
+    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, namePattern,
+                       fatSafe, skipExisting, noSpaceCheck, noTags, info, showNames, save, quiet,
+                       help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -149,7 +161,13 @@ CliParse ParseCommandLine(const QStringList &arguments)
     o.bSkipExisting = parser.isSet(skipExisting);
     o.bNoSpaceCheck = parser.isSet(noSpaceCheck);
     o.bNoTags = parser.isSet(noTags);
+    if (parser.isSet(namePattern))
+        o.strNamePattern = parser.value(namePattern);
+    o.bFatSafe = parser.isSet(fatSafe);
     o.bInfo = parser.isSet(info);
+    o.bShowNames = parser.isSet(showNames);
+    if (o.bShowNames && !o.bInfo)
+        return usageError(QStringLiteral("--show-names goes with --info"));
     o.bSave = parser.isSet(save);
     o.bQuiet = parser.isSet(quiet);
     o.inputs = parser.positionalArguments();

@@ -14,9 +14,12 @@ struct CliOptions {
     bool bKeepGoing = false;    // go on with the next file when one fails
     bool bSkipExisting = false; // skip a file whose MP3 name is taken already
     bool bKeepFolders = false;  // mirror the subfolders of a folder named in the output folder
+    std::optional<QString> strNamePattern; // name each MP3 from its source's tags
+    bool bFatSafe = false;                 // names that FAT and Windows accept
     bool bNoSpaceCheck = false; // convert even when the output's file system looks too full
     bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
     bool bInfo = false;
+    bool bShowNames = false; // --info also prints the planned MP3 paths
     bool bSave = false;
     bool bQuiet = false;
     QStringList inputs;

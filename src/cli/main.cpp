@@ -2,6 +2,7 @@
 // and runs the batch on the window's batch runner, its log on the terminal.
 #include "batch/SkipExisting.h"
 #include "batch/SpaceCheck.h"
+#include "batch/TaskPlanner.h"
 #include "cli/CliBatch.h"
 #include "cli/CliInputs.h"
 #include "cli/CliMessage.h"
@@ -77,14 +78,19 @@ bool SaveGivenSettings(const CliOptions &o, CSettingsFile &settingsFile,
     return false;
 }
 
-int PrintInfo(const CliInputs &inputs)
+// With bShowNames each line ends with the path the file's MP3 would get under the settings.
+int PrintInfo(const CliInputs &inputs, const EncoderSettings &settings, bool bShowNames)
 {
     Print(stdout, QStringLiteral("Name\tPath\tType\tSize(MB)\tLast Modified\tDuration\tFrequency\t"
-                                 "Channel\n"));
+                                 "Channel") +
+                      (bShowNames ? QStringLiteral("\tOutput\n") : QStringLiteral("\n")));
     for (const FileListRow &row : inputs.rows) {
         QStringList cells;
         for (const QString &strCell : row.cells)
             cells << DisplayPath(strCell);
+        if (bShowNames)
+            cells << DisplayPath(settings.strOutputFolder +
+                                 PlannedMp3Path(settings, row.strFolder, row.strName, row.entry));
         Print(stdout, cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     }
     return inputs.bAllFound && inputs.nUnreadable == 0 ? ExitOk : ExitFailed;
@@ -125,10 +131,14 @@ int main(int argc, char *argv[])
         settings.bKeepFolders = true;
     if (options.bSkipExisting)
         settings.bSkipExisting = true;
+    if (options.strNamePattern)
+        settings.strNamePattern = *options.strNamePattern;
+    if (options.bFatSafe)
+        settings.bFatSafe = true;
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
-        return PrintInfo(inputs);
+        return PrintInfo(inputs, settings, options.bShowNames);
     if (settings.bSkipExisting)
         for (const QString &strSkipped : SkipExisting(settings, inputs.rows, false))
             if (!options.bQuiet)

@@ -19,6 +19,10 @@ struct EncoderSettings {
     // A file added through a folder goes into the subfolder of the output folder that mirrors
     // where it lies below the folder added.
     bool bKeepFolders = false;
+    // Names each MP3 from the source's tags (NamePattern.h); empty names it after its source.
+    QString strNamePattern{};
+    // Names made from a pattern suit FAT sticks and Windows too.
+    bool bFatSafe = false;
 };
 
 // Output sampling rates in Hz; entry 0 stands for Automatic.

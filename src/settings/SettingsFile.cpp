@@ -68,6 +68,9 @@ QString StoredFolderText(const CProfileFile &file)
                        std::numeric_limits<qsizetype>::max());
 }
 
+// Longer than any pattern a person writes; a longer stored one is cut.
+constexpr qsizetype kMaxPatternLength = 1024;
+
 // The settings as the file gives them.
 EncoderSettings SettingsIn(const CProfileFile &file)
 {
@@ -83,6 +86,9 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
     settings.bSkipExisting = StoredNumber(file, "SkipExisting", "Batch").value_or(0) != 0;
     settings.bKeepFolders = StoredNumber(file, "KeepFolders", "OUTPUT").value_or(0) != 0;
+    settings.strNamePattern = file.String(QStringLiteral("OUTPUT"), QStringLiteral("NamePattern"),
+                                          QString(), kMaxPatternLength);
+    settings.bFatSafe = StoredNumber(file, "FatSafe", "OUTPUT").value_or(0) != 0;
     settings.strOutputFolder =
         OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
     return settings;
@@ -99,6 +105,9 @@ const StoredKey kStoredKeys[] = {
     {"OUTPUT", "DesDir", [](const EncoderSettings &s) { return s.strOutputFolder; }},
     {"OUTPUT", "KeepFolders",
      [](const EncoderSettings &s) { return QString::number(s.bKeepFolders ? 1 : 0); }},
+    {"OUTPUT", "NamePattern", [](const EncoderSettings &s) { return s.strNamePattern; }},
+    {"OUTPUT", "FatSafe",
+     [](const EncoderSettings &s) { return QString::number(s.bFatSafe ? 1 : 0); }},
     {"MP3", "LameBits", [](const EncoderSettings &s) { return QString::number(s.nBitrateIndex); }},
     {"MP3", "LameChannel",
      [](const EncoderSettings &s) { return QString::number(s.nChannelMode); }},

@@ -12,6 +12,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -613,6 +614,62 @@ TEST_F(Cli, SkipExistingConvertsOnlyNewFiles)
         {QStringLiteral("-o"), m_strOut, m_dir.filePath(QStringLiteral("library config/a.m4a"))});
     EXPECT_EQ(plain.nExit, 0);
     EXPECT_TRUE(OutputFiles().contains(QStringLiteral("a (2).mp3")));
+}
+
+// A name pattern places each MP3 by its source's tags, inside the output folder whatever the tags
+// say; --info -n shows the paths beforehand, and --skip-existing finds the MP3 files there.
+TEST_F(Cli, NamePatternPlacesEachMp3ByItsTags)
+{
+    const QString strTagged = m_dir.filePath(QStringLiteral("Track 01.m4a"));
+    int nExit = -1;
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             Fixture("short.m4a"), QStringLiteral("-c"), QStringLiteral("copy"),
+             QStringLiteral("-metadata"), QStringLiteral("artist=Café ÄÖÜ 東京"),
+             QStringLiteral("-metadata"), QStringLiteral("album=Live"), QStringLiteral("-metadata"),
+             QStringLiteral("title=AC/DC: Live?"), QStringLiteral("-metadata"),
+             QStringLiteral("track=3"), strTagged},
+            &nExit);
+    ASSERT_EQ(nExit, 0);
+    const QString strPlain = m_dir.filePath(QStringLiteral("plain.m4a"));
+    ASSERT_TRUE(QFile::copy(Fixture("short.m4a"), strPlain));
+    const QStringList args = {QStringLiteral("--name-pattern"),
+                              QStringLiteral("%artist%/%album%/%track% %title%"),
+                              QStringLiteral("-o"),
+                              m_strOut,
+                              strTagged,
+                              strPlain};
+    const QString strTaggedMp3 =
+        m_strOut + QStringLiteral("/Café ÄÖÜ 東京/Live/03 AC_DC: Live?.mp3");
+    const QString strPlainMp3 =
+        m_strOut + QStringLiteral("/Unknown Artist/Unknown Album/plain.mp3");
+
+    const Result info = Run(QStringList{QStringLiteral("--info"), QStringLiteral("-n")} + args);
+    EXPECT_EQ(info.nExit, 0);
+    EXPECT_TRUE(info.strOut.contains(QLatin1Char('\t') + strTaggedMp3 + QLatin1Char('\n')))
+        << info.strOut.toStdString();
+    EXPECT_TRUE(info.strOut.contains(QLatin1Char('\t') + strPlainMp3 + QLatin1Char('\n')));
+    EXPECT_FALSE(QFileInfo::exists(m_strOut));
+
+    const Result first = Run(args);
+    EXPECT_EQ(first.nExit, 0) << first.strErr.toStdString();
+    EXPECT_TRUE(DecodesCleanly(strTaggedMp3));
+    EXPECT_TRUE(DecodesCleanly(strPlainMp3));
+    const Result again = Run(QStringList{QStringLiteral("--skip-existing")} + args);
+    EXPECT_EQ(again.nExit, 0);
+    EXPECT_EQ(again.strErr.count(QLatin1String(" exists\n")), 2) << again.strErr.toStdString();
+    QDirIterator all(m_strOut, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    int nFiles = 0;
+    for (; all.hasNext(); all.next())
+        ++nFiles;
+    EXPECT_EQ(nFiles, 2);
+
+    // Names FAT and Windows accept hold none of their forbidden characters.
+    const QString strFat = m_dir.filePath(QStringLiteral("fat"));
+    const Result fat = Run({QStringLiteral("--fat-safe"), QStringLiteral("--name-pattern"),
+                            QStringLiteral("%title%"), QStringLiteral("-o"), strFat, strTagged});
+    EXPECT_EQ(fat.nExit, 0);
+    EXPECT_EQ(QDir(strFat).entryList(QDir::Files), QStringList{QStringLiteral("AC_DC_ Live_.mp3")});
 }
 
 // A source name at the limit of a name, without an extension, leaves no room for ".mp3": the MP3

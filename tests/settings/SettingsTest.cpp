@@ -60,9 +60,14 @@ TEST_F(SettingsFile, NoFileGivesTheDefaults)
               QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"));
 }
 
-TEST_F(SettingsFile, RoundTripKeepsAllFourValues)
+TEST_F(SettingsFile, RoundTripKeepsTheValuesAndTheNamePattern)
 {
-    m_settings = {QStringLiteral("/music/out dir/"), 5, 2, 16, 9};
+    m_settings.strOutputFolder = QStringLiteral("/music/out dir/");
+    m_settings.nFreqIndex = 5;
+    m_settings.nChannelMode = 2;
+    m_settings.nBitrateIndex = 16;
+    m_settings.strNamePattern = QStringLiteral("%artist%/%album%/%track% %title%;x");
+    m_settings.bFatSafe = true;
     EXPECT_TRUE(m_file.Save(m_settings));
     m_settings = EncoderSettings{};
     EXPECT_TRUE(m_file.Load(m_settings));
@@ -70,6 +75,8 @@ TEST_F(SettingsFile, RoundTripKeepsAllFourValues)
     EXPECT_EQ(m_settings.nFreqIndex, 5);
     EXPECT_EQ(m_settings.nChannelMode, 2);
     EXPECT_EQ(m_settings.nBitrateIndex, 16);
+    EXPECT_EQ(m_settings.strNamePattern, QStringLiteral("%artist%/%album%/%track% %title%;x"));
+    EXPECT_TRUE(m_settings.bFatSafe);
 }
 
 // Tags are copied unless the settings file says 0.
@@ -346,7 +353,7 @@ TEST_F(SettingsFile, WritesOnlyChangesAndNeverReplacesAReadOnlyFile)
 TEST_F(SettingsFile, ShapesPeopleKeepAreReadAndSavedAsTheyAre)
 {
     const QByteArray bom = "\xEF\xBB\xBF";
-    const QByteArray rest = "KeepFolders=0\n[MP3]\nLameBits=5\nLameChannel=0\nFreq=0\nCopyTags=1\n["
+    const QByteArray rest = "KeepFolders=0\nNamePattern=\nFatSafe=0\n[MP3]\nLameBits=5\nLameChannel=0\nFreq=0\nCopyTags=1\n["
                             "Batch]\nKeepGoing=0\nSkipExisting=0\n";
     // A folder of 2000 bytes, and one of more than the system takes for a path.
     const auto longFolder = [](qsizetype nBytes) {

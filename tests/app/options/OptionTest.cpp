@@ -272,7 +272,7 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
                               "[OUTPUT]\nDesDir=" +
                               defaults.strOutputFolder.toUtf8() +
-                              "\nKeepFolders=0\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
+                              "\nKeepFolders=0\nNamePattern=\nFatSafe=0\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.
