@@ -19,9 +19,9 @@ QString FileStem(const QString &strFileName)
     return strFileName.left(nDot);
 }
 
-// The source's tags, or none where they cannot be read: the pattern then falls back as for a
-// file without them.
-TrackTags SourceTags(const QString &strPath)
+} // namespace
+
+TrackTags ReadSourceTags(const QString &strPath)
 {
     QString strReason;
     const FileHandle file = OpenRegularFile(strPath, strReason);
@@ -34,15 +34,13 @@ TrackTags SourceTags(const QString &strPath)
     }
 }
 
-} // namespace
-
 QString Mp3FileName(const QString &strFileName)
 {
     return FileStem(strFileName) + QLatin1String(".mp3");
 }
 
-QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFolder,
-                       const QString &strFileName, const FileListEntry &entry)
+QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFileName,
+                       const FileListEntry &entry, const TrackTags &tags)
 {
     const QString &strPattern = settings.strNamePattern;
     const bool bSubfolder =
@@ -50,8 +48,7 @@ QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFolder
     const QString strSubfolder = bSubfolder ? entry.strSubfolder : QString();
     if (strPattern.isEmpty())
         return strSubfolder + Mp3FileName(strFileName);
-    const NameFields fields{SourceTags(strFolder + strFileName), FileStem(strFileName),
-                            entry.strSubfolder};
+    const NameFields fields{tags, FileStem(strFileName), entry.strSubfolder};
     return strSubfolder + ExpandNamePattern(strPattern, fields, settings.bFatSafe) +
            QLatin1String(".mp3");
 }
@@ -61,8 +58,9 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
 {
     CConversionTask task;
     task.m_strSource = strFolder + strFileName;
-    task.m_strDest =
-        settings.strOutputFolder + PlannedMp3Path(settings, strFolder, strFileName, entry);
+    const TrackTags tags =
+        settings.strNamePattern.isEmpty() ? TrackTags{} : ReadSourceTags(task.m_strSource);
+    task.m_strDest = settings.strOutputFolder + PlannedMp3Path(settings, strFileName, entry, tags);
     task.m_strOutputFolder = settings.strOutputFolder;
     task.m_nSourceRate = entry.nSampleRate;
     task.m_nSourceChannels = entry.nChannels;

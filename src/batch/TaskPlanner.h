@@ -3,6 +3,7 @@
 #include "engine/ConversionTask.h"
 #include "filelist/FileListEntry.h"
 #include "settings/EncoderSettings.h"
+#include "tags/TrackTags.h"
 
 #include <QString>
 
@@ -11,11 +12,15 @@
 // never the leading dot of a hidden name, so "Mr. Smith" keeps its whole name.
 QString Mp3FileName(const QString &strFileName);
 
-// The MP3's path below the output folder: the pattern's (the source's tags read for it) when the
-// settings have one, else the source's subfolder when the folder structure is kept, and the
-// source's name with ".mp3".
-QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFolder,
-                       const QString &strFileName, const FileListEntry &entry);
+// The tags of a source that a name pattern reads; empty ones where they cannot be read, so that
+// the pattern falls back as for a file without tags.
+TrackTags ReadSourceTags(const QString &strPath);
+
+// The MP3's path below the output folder: the pattern's, its fields from tags, when the settings
+// have one; else the source's subfolder when the folder structure is kept, and the source's name
+// with ".mp3".
+QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFileName,
+                       const FileListEntry &entry, const TrackTags &tags);
 
 // Plans the conversion of one readable file under the settings: destination in the output folder
 // (PlannedMp3Path), output rate and

@@ -90,7 +90,8 @@ int PrintInfo(const CliInputs &inputs, const EncoderSettings &settings, bool bSh
             cells << DisplayPath(strCell);
         if (bShowNames)
             cells << DisplayPath(settings.strOutputFolder +
-                                 PlannedMp3Path(settings, row.strFolder, row.strName, row.entry));
+                                 PlannedMp3Path(settings, row.strName, row.entry,
+                                                ReadSourceTags(row.strFolder + row.strName)));
         Print(stdout, cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     }
     return inputs.bAllFound && inputs.nUnreadable == 0 ? ExitOk : ExitFailed;

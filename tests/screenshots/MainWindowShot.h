@@ -26,7 +26,10 @@ public:
     }
     // What a conversion reports, for a window shown after one.
     ConversionOutcome m_conversion;
-    void RunOptions(EncoderSettings &, CSettingsFile &, const std::function<void()> &) override {}
+    void RunOptions(EncoderSettings &, CSettingsFile &, const std::function<void()> &,
+                    const std::function<QString(const EncoderSettings &)> &) override
+    {
+    }
     void RunAbout() override {}
     void ShowProperties(const QString &, const std::vector<PropertyLine> &) override {}
     void Exit(int) override {}

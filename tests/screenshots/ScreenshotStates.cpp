@@ -61,8 +61,13 @@ std::unique_ptr<QWidget> OptionsDialog()
     static CSettingsFile settingsFile(silentBox);
     settings = EncoderSettings{};
     settings.strOutputFolder = DefaultOutputFolder();
-    auto pDlg =
-        std::make_unique<COptionDlg>(folderPicker, silentBox, settings, settingsFile, [] {});
+    // The pattern a user has typed, and what it makes of a tagged track.
+    settings.strNamePattern = QStringLiteral("%artist%/%album%/%track% %title%");
+    auto pDlg = std::make_unique<COptionDlg>(
+        folderPicker, silentBox, settings, settingsFile, [] {},
+        [](const EncoderSettings &) {
+            return QStringLiteral("Nina Simone/Pastel Blues/03 Be My Husband.mp3");
+        });
     pDlg->move(40, 40);
     pDlg->show();
     return pDlg;

@@ -3,6 +3,7 @@
 #include "batch/BatchBuilder.h"
 #include "batch/SkipExisting.h"
 #include "batch/SpaceCheck.h"
+#include "batch/TaskPlanner.h"
 #include "engine/DestinationPath.h"
 #include "filelist/FileDetails.h"
 #include "filelist/FileListColumns.h"
@@ -561,18 +562,22 @@ void CZARODlg::OnDoubleClick()
 
 // Converting and the other dialogs.
 
+FileListRow CZARODlg::RowAt(int nRow) const
+{
+    const CReportModel &model = m_list.Model();
+    FileListRow row;
+    row.strName = model.GetItemText(nRow, COL_NAME);
+    row.strFolder = model.GetItemText(nRow, COL_PATH);
+    row.bSelected = m_list.States().GetItemStates(nRow) & STATE_SELECTED;
+    row.entry = *model.GetItemRecord(nRow);
+    return row;
+}
+
 std::vector<FileListRow> CZARODlg::RowsForConversion() const
 {
     std::vector<FileListRow> rows;
-    const CReportModel &model = m_list.Model();
-    for (int nRow = 0; nRow < model.rowCount(); ++nRow) {
-        FileListRow row;
-        row.strName = model.GetItemText(nRow, COL_NAME);
-        row.strFolder = model.GetItemText(nRow, COL_PATH);
-        row.bSelected = m_list.States().GetItemStates(nRow) & STATE_SELECTED;
-        row.entry = *model.GetItemRecord(nRow);
-        rows.push_back(row);
-    }
+    for (int nRow = 0; nRow < m_list.Model().rowCount(); ++nRow)
+        rows.push_back(RowAt(nRow));
     return rows;
 }
 
@@ -639,7 +644,26 @@ void CZARODlg::SelectRows(const QStringList &paths)
 
 void CZARODlg::OnOptions()
 {
-    m_services.dialogs.RunOptions(m_settings, m_settingsFile, [this] { ShowSettingsSummary(); });
+    // The name pattern's example is the selected row, else the first; without rows, a made-up
+    // tagged track. Its tags are read once, not at every key the user types.
+    const int nRow = SelectedRow() >= 0 ? SelectedRow() : 0;
+    FileListRow example;
+    TrackTags tags;
+    if (nRow < m_list.Model().rowCount()) {
+        example = RowAt(nRow);
+        tags = ReadSourceTags(example.strFolder + example.strName);
+    } else {
+        example.strName = QStringLiteral("Track 03.m4a");
+        tags.strArtist = QStringLiteral("Artist");
+        tags.strAlbum = QStringLiteral("Album");
+        tags.strTitle = QStringLiteral("Title");
+        tags.nTrack = 3;
+    }
+    m_services.dialogs.RunOptions(
+        m_settings, m_settingsFile, [this] { ShowSettingsSummary(); },
+        [example, tags](const EncoderSettings &settings) {
+            return PlannedMp3Path(settings, example.strName, example.entry, tags);
+        });
     ShowSettingsSummary();
 }
 

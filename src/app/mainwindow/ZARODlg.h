@@ -143,6 +143,7 @@ private:
     // Asks whether to remove the row of a file that has gone, and does so on Yes.
     void OfferToRemoveMissing(const QPersistentModelIndex &row);
     void OnRenameCommit(int nRow, int nColumn);
+    FileListRow RowAt(int nRow) const;
     std::vector<FileListRow> RowsForConversion() const;
     // Selects the rows of these files alone, the first one current; none leaves the selection.
     void SelectRows(const QStringList &paths);

@@ -20,9 +20,10 @@ void StoreIndex(const IOptionView &view, int nControl, size_t nEntries, int16_t 
 
 COption::COption(IOptionView &view, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
                  EncoderSettings &settings, CSettingsFile &settingsFile,
-                 std::function<void()> onSettingsReset)
+                 std::function<void()> onSettingsReset, NameExample nameExample)
     : m_view(view), m_folderPicker(folderPicker), m_messageBox(messageBox), m_settings(settings),
-      m_settingsFile(settingsFile), m_onSettingsReset(std::move(onSettingsReset))
+      m_settingsFile(settingsFile), m_onSettingsReset(std::move(onSettingsReset)),
+      m_nameExample(std::move(nameExample))
 {
 }
 
@@ -80,6 +81,19 @@ void COption::OnInitDialog()
     m_view.SetCheck(IDC_KEEP_GOING, m_settings.bKeepGoing);
     m_view.SetCheck(IDC_SKIP_EXISTING, m_settings.bSkipExisting);
     m_view.SetCheck(IDC_KEEP_FOLDERS, m_settings.bKeepFolders);
+    m_view.SetControlText(IDC_NAME_PATTERN, m_settings.strNamePattern);
+    m_view.SetCheck(IDC_FAT_SAFE, m_settings.bFatSafe);
+    OnNameChanged();
+}
+
+void COption::OnNameChanged()
+{
+    EncoderSettings settings = m_settings;
+    settings.strNamePattern = m_view.ControlText(IDC_NAME_PATTERN);
+    settings.bFatSafe = m_view.IsChecked(IDC_FAT_SAFE);
+    settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
+    m_view.SetControlText(IDC_NAME_EXAMPLE,
+                          QStringLiteral("Example: ") + DisplayPath(m_nameExample(settings)));
 }
 
 void COption::OnBrowseFolder()
@@ -107,6 +121,8 @@ void COption::OnOK()
     m_settings.bKeepGoing = m_view.IsChecked(IDC_KEEP_GOING);
     m_settings.bSkipExisting = m_view.IsChecked(IDC_SKIP_EXISTING);
     m_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
+    m_settings.strNamePattern = m_view.ControlText(IDC_NAME_PATTERN).trimmed();
+    m_settings.bFatSafe = m_view.IsChecked(IDC_FAT_SAFE);
     // Written at once, so that the command line uses them too and a crash cannot lose them.
     m_settingsFile.Save(m_settings);
     m_view.EndDialog(IDC_OPTION_OK);

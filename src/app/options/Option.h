@@ -10,9 +10,13 @@ class IFolderPicker;
 class IMessageBoxService;
 struct EncoderSettings;
 
-// The options dialog's logic: shows the encoder settings and the output folder in the dialog's
-// controls and stores the user's choices into the settings it is given and into their Config.ini
-// on OK.
+// The path below the output folder that settings give the MP3 of the file the options dialog shows
+// as its example.
+using NameExample = std::function<QString(const EncoderSettings &settings)>;
+
+// The options dialog's logic: shows the encoder settings, the output folder and the name pattern
+// in the dialog's controls, with the name the pattern gives the example file as it is typed, and
+// stores the user's choices into the settings it is given and into their Config.ini on OK.
 class COption
 {
 public:
@@ -21,13 +25,16 @@ public:
     // once.
     COption(IOptionView &view, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
             EncoderSettings &settings, CSettingsFile &settingsFile,
-            std::function<void()> onSettingsReset);
+            std::function<void()> onSettingsReset, NameExample nameExample);
 
     // Fills the controls from the settings.
     void OnInitDialog();
     // The "..." button: lets the user choose the output folder; stored only on OK.
     void OnBrowseFolder();
     void OnOK();
+    // The name pattern, its FAT check box or the folder structure check box changed: the example
+    // follows.
+    void OnNameChanged();
     void OnCancel();
     // Asks, then brings back the defaults and stores them; the dialog stays open.
     void OnReset();
@@ -48,5 +55,6 @@ private:
     EncoderSettings &m_settings;
     CSettingsFile &m_settingsFile;
     std::function<void()> m_onSettingsReset;
+    NameExample m_nameExample;
     QString m_strFolder;
 };

@@ -20,6 +20,9 @@ enum OptionControl : int {
     IDC_KEEP_GOING = 1093,    // check box: go on with the next file when one fails
     IDC_SKIP_EXISTING = 1094, // check box: skip files that were converted before
     IDC_KEEP_FOLDERS = 1095,  // check box
+    IDC_NAME_PATTERN = 1096,  // edit: the name pattern
+    IDC_NAME_EXAMPLE = 1097,  // what the pattern names the example file
+    IDC_FAT_SAFE = 1098,      // check box: names safe for FAT sticks and Windows
 };
 
 // What the options dialog's logic asks of the dialog that shows it.
@@ -28,6 +31,8 @@ class IOptionView
 public:
     virtual ~IOptionView() = default;
     virtual void SetControlText(int nControl, const QString &strText) = 0;
+    // The text of an edit control.
+    virtual QString ControlText(int nControl) const = 0;
     virtual void EnableControl(int nControl, bool bEnable) = 0;
     virtual void ShowControl(int nControl, bool bShow) = 0;
     // Empties a drop-down list and fills it with the texts, in order.

@@ -123,9 +123,11 @@ class FakeAppDialogs : public IAppDialogs
 {
 public:
     void RunOptions(EncoderSettings &settings, CSettingsFile &,
-                    const std::function<void()> &onSettingsReset) override
+                    const std::function<void()> &onSettingsReset,
+                    const std::function<QString(const EncoderSettings &)> &nameExample) override
     {
         ++m_nOptions;
+        m_nameExample = nameExample;
         if (m_duringOptions)
             m_duringOptions(settings, onSettingsReset);
     }
@@ -139,6 +141,8 @@ public:
     // What the user does in the options dialog.
     std::function<void(EncoderSettings &, const std::function<void()> &)> m_duringOptions;
     int m_nOptions = 0;
+    // What the last options dialog was given to show a name pattern's example.
+    std::function<QString(const EncoderSettings &)> m_nameExample;
     int m_nAbout = 0;
     QString m_strPropertiesTitle;
     std::vector<PropertyLine> m_properties;

@@ -566,6 +566,25 @@ TEST_F(MainDlgTest, ConversionIsRefusedWhileTheListIsBusy)
     EXPECT_EQ(Names(), QStringList{QStringLiteral("stereo44.m4a")}) << "the list is as before";
 }
 
+// The options dialog shows what the name pattern makes of the selected row, else of the first
+// row, by its tags; of a made-up track while the list is empty.
+TEST_F(MainDlgTest, TheNameExampleIsTheSelectedOrFirstRow)
+{
+    EncoderSettings settings;
+    settings.strNamePattern = QStringLiteral("%artist%/%track% %title%");
+    const auto example = [&] {
+        Dlg().OnOptions();
+        return m_fakes.dialogs.m_nameExample(settings);
+    };
+    EXPECT_EQ(example(), QStringLiteral("Artist/03 Title.mp3"));
+    Load(Fixtures({"tagged.m4a", "short.m4a"})); // listed by name: short.m4a first
+    EXPECT_EQ(example(), QStringLiteral("Unknown Artist/short.mp3"));
+    Select({1});
+    EXPECT_EQ(example(), QStringLiteral("Some Artist/03 Ä é 日本.mp3"));
+    settings.strNamePattern.clear();
+    EXPECT_EQ(example(), QStringLiteral("tagged.mp3"));
+}
+
 TEST_F(MainDlgTest, SettingsSummaryFollowsTheOptionsDialog)
 {
     Dlg();

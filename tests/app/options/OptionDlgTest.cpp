@@ -19,6 +19,12 @@
 namespace
 {
 
+// What the example shows of the settings it is given.
+QString Example(const EncoderSettings &s)
+{
+    return s.strNamePattern + (s.bFatSafe ? QStringLiteral(" fat") : QString());
+}
+
 class FakeFolderPicker : public IFolderPicker
 {
 public:
@@ -55,12 +61,12 @@ protected:
 
 TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
 {
-    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {}, Example);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 208)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 250)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -97,7 +103,8 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     const QWidget *pAbove = pKeepGoing;
     for (const auto &[nId, pszText] :
          {std::pair{1094, "Skip files that were converted before"},
-          std::pair{1095, "Keep the folder structure of added folders"}}) {
+          std::pair{1095, "Keep the folder structure of added folders"},
+          std::pair{1098, "Names safe for FAT sticks and Windows"}}) {
         auto *pBox = Item<QCheckBox>(dlg, nId);
         ASSERT_TRUE(pBox) << nId;
         EXPECT_EQ(pBox->text(), QLatin1String(pszText));
@@ -106,7 +113,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
         EXPECT_LT(pBox->geometry().bottom(), Item<QPushButton>(dlg, 1)->y()) << nId;
         pAbove = pBox;
     }
-    for (const int nId : {1093, 1094, 1095}) {
+    for (const int nId : {1093, 1094, 1095, 1098}) {
         const auto *pBox = Item<QCheckBox>(dlg, nId);
         EXPECT_GE(pBox->width(), pBox->sizeHint().width()) << nId;
         EXPECT_GE(pBox->height(), pBox->fontMetrics().height()) << nId;
@@ -134,9 +141,26 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     }
 }
 
+// The example follows the name pattern key by key, and the FAT check box.
+TEST_F(OptionDlg, TheNameExampleFollowsTyping)
+{
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {}, Example);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto *pPattern = Item<QLineEdit>(dlg, IDC_NAME_PATTERN);
+    const QLabel *pExample = Item<QLabel>(dlg, IDC_NAME_EXAMPLE);
+    EXPECT_EQ(pExample->text(), QStringLiteral("Example: "));
+    QTest::keyClicks(pPattern, QStringLiteral("%title%"));
+    EXPECT_EQ(pExample->text(), QStringLiteral("Example: %title%"));
+    QTest::keyClick(pPattern, Qt::Key_Backspace);
+    EXPECT_EQ(pExample->text(), QStringLiteral("Example: %title"));
+    Item<QCheckBox>(dlg, IDC_FAT_SAFE)->click();
+    EXPECT_EQ(pExample->text(), QStringLiteral("Example: %title fat"));
+}
+
 TEST_F(OptionDlg, ListsHoldTheirEntriesAndSelectTheDefaults)
 {
-    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {}, Example);
     const QStringList frequencies = {" Automatic (Fastest & Optimal Way, Recommended)",
                                      "   8000 Hertz",
                                      " 11025 Hertz",
@@ -167,7 +191,7 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
 {
     m_picker.m_answer = QStringLiteral("/srv/mp3");
     {
-        COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
+        COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {}, Example);
         dlg.show();
         QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
         Item<QComboBox>(dlg, 1090)->setCurrentIndex(16);
@@ -178,7 +202,7 @@ TEST_F(OptionDlg, ChoicesReachTheSettingsOnOkOnly)
     EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out/"));
     EXPECT_EQ(m_settings.nBitrateIndex, 11);
 
-    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {});
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {}, Example);
     dlg.show();
     QTest::mouseClick(Item<QPushButton>(dlg, 1047), Qt::LeftButton);
     EXPECT_EQ(Item<QLineEdit>(dlg, 1012)->text(), QStringLiteral("/srv/mp3"));
@@ -205,7 +229,8 @@ TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)
     RecordingMessageBox &messages = m_messages;
     messages.m_answer = MsgResult::Yes;
     int nResets = 0;
-    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, [&] { ++nResets; });
+    COptionDlg dlg(
+        m_picker, m_messages, m_settings, m_file, [&] { ++nResets; }, Example);
     dlg.show();
     QTest::mouseClick(Item<QPushButton>(dlg, 3), Qt::LeftButton);
     EXPECT_EQ(messages.m_texts, QStringList{QStringLiteral("Reset ALL Options, Are You Sure?")});
@@ -224,9 +249,9 @@ TEST_F(OptionDlg, RunningItReportsTheEndToTheMainWindow)
         if (auto *pDlg = dynamic_cast<COptionDlg *>(QApplication::activeModalWidget()))
             QTest::mouseClick(Item<QPushButton>(*pDlg, 2), Qt::LeftButton);
     });
-    EXPECT_EQ(
-        RunOptionsDialog(nullptr, m_picker, m_messages, m_settings, m_file, [&] { ++nChanges; }),
-        IDC_OPTION_CANCEL);
+    EXPECT_EQ(RunOptionsDialog(
+                  nullptr, m_picker, m_messages, m_settings, m_file, [&] { ++nChanges; }, Example),
+              IDC_OPTION_CANCEL);
     EXPECT_EQ(nChanges, 1);
 }
 

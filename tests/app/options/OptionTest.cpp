@@ -19,6 +19,7 @@ public:
     {
         m_texts[nControl] = strText;
     }
+    QString ControlText(int nControl) const override { return m_texts.at(nControl); }
     void EnableControl(int nControl, bool bEnable) override { m_enabled[nControl] = bEnable; }
     void ShowControl(int nControl, bool bShow) override { m_shown[nControl] = bShow; }
     void FillList(int nControl, const QStringList &texts) override
@@ -57,6 +58,13 @@ public:
     QString m_strTitle, m_strInitial;
 };
 
+// What the example shows of the settings it is given.
+QString ExampleOf(const EncoderSettings &s)
+{
+    return s.strNamePattern + (s.bFatSafe ? QStringLiteral(" fat") : QString()) +
+           (s.bKeepFolders ? QStringLiteral(" kept") : QString());
+}
+
 const EncoderSettings kStored{.strOutputFolder = QStringLiteral("/music/out/"),
                               .nFreqIndex = 5,
                               .nChannelMode = 1,
@@ -91,8 +99,37 @@ protected:
     QTemporaryDir m_dir;
     CSettingsFile m_file{m_messages, m_dir.path()};
     EncoderSettings m_settings = kStored;
-    COption m_option{m_view, m_picker, m_messages, m_settings, m_file, [this] { ++m_nResets; }};
+    COption m_option{m_view,
+                     m_picker,
+                     m_messages,
+                     m_settings,
+                     m_file,
+                     [this] { ++m_nResets; },
+                     [](const EncoderSettings &s) { return ExampleOf(s); }};
 };
+
+// The name pattern and its FAT check box start as stored; the example follows them and the folder
+// check box as they change, before anything is stored; OK stores the pattern without the spaces
+// at its ends.
+TEST_F(Option, TheNameExampleFollowsThePatternAndOkStoresIt)
+{
+    EXPECT_EQ(m_view.m_texts[IDC_NAME_PATTERN], QString());
+    EXPECT_FALSE(m_view.m_checked[IDC_FAT_SAFE]);
+    EXPECT_EQ(m_view.m_texts[IDC_NAME_EXAMPLE], QStringLiteral("Example:  kept"));
+    m_view.m_texts[IDC_NAME_PATTERN] = QStringLiteral(" %artist%/%title% ");
+    m_view.m_checked[IDC_FAT_SAFE] = true;
+    m_view.m_checked[IDC_KEEP_FOLDERS] = false;
+    m_option.OnNameChanged();
+    EXPECT_EQ(m_view.m_texts[IDC_NAME_EXAMPLE], QStringLiteral("Example:  %artist%/%title%  fat"));
+    EXPECT_EQ(m_settings.strNamePattern, QString());
+    m_option.OnOK();
+    EXPECT_EQ(m_settings.strNamePattern, QStringLiteral("%artist%/%title%"));
+    EXPECT_TRUE(m_settings.bFatSafe);
+    EncoderSettings stored;
+    ASSERT_TRUE(m_file.Load(stored));
+    EXPECT_EQ(stored.strNamePattern, QStringLiteral("%artist%/%title%"));
+    EXPECT_TRUE(stored.bFatSafe);
+}
 
 TEST_F(Option, StartShowsTheSettingsAndNamesEachList)
 {
@@ -269,10 +306,11 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     EXPECT_FALSE(m_view.m_checked[IDC_KEEP_FOLDERS]);
     EXPECT_EQ(m_nResets, 1);
     EXPECT_TRUE(m_view.m_ended.empty());
-    const QByteArray stored = "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
-                              "[OUTPUT]\nDesDir=" +
-                              defaults.strOutputFolder.toUtf8() +
-                              "\nKeepFolders=0\nNamePattern=\nFatSafe=0\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
+    const QByteArray stored =
+        "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
+        "[OUTPUT]\nDesDir=" +
+        defaults.strOutputFolder.toUtf8() +
+        "\nKeepFolders=0\nNamePattern=\nFatSafe=0\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.

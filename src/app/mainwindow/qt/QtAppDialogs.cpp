@@ -5,10 +5,11 @@
 #include "filelist/qt/PropertiesDlg.h"
 
 void CQtAppDialogs::RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
-                               const std::function<void()> &onSettingsReset)
+                               const std::function<void()> &onSettingsReset,
+                               const std::function<QString(const EncoderSettings &)> &nameExample)
 {
     RunOptionsDialog(m_pOwner, m_folderPicker, m_messageBox, settings, settingsFile,
-                     onSettingsReset);
+                     onSettingsReset, nameExample);
 }
 
 void CQtAppDialogs::RunAbout()

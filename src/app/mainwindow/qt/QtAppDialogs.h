@@ -22,7 +22,8 @@ public:
     }
     void SetOwner(QWidget *pOwner) { m_pOwner = pOwner; }
     void RunOptions(EncoderSettings &settings, CSettingsFile &settingsFile,
-                    const std::function<void()> &onSettingsReset) override;
+                    const std::function<void()> &onSettingsReset,
+                    const std::function<QString(const EncoderSettings &)> &nameExample) override;
     void RunAbout() override;
     void ShowProperties(const QString &strTitle, const std::vector<PropertyLine> &lines) override;
 

@@ -23,14 +23,15 @@ template <typename Control> Control *Item(const QWidget &dialog, int nControl)
 
 COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageBox,
                        EncoderSettings &settings, CSettingsFile &settingsFile,
-                       std::function<void()> onSettingsReset, QWidget *pParent)
-    : QDialog(pParent),
-      m_option(*this, folderPicker, messageBox, settings, settingsFile, std::move(onSettingsReset))
+                       std::function<void()> onSettingsReset, NameExample nameExample,
+                       QWidget *pParent)
+    : QDialog(pParent), m_option(*this, folderPicker, messageBox, settings, settingsFile,
+                                 std::move(onSettingsReset), std::move(nameExample))
 {
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 208)).size());
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 250)).size());
     const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
         if (nId >= 0)
             SetDlgItemId(*pControl, nId);
@@ -68,9 +69,22 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
           IDC_SKIP_EXISTING, {14, 159, 290, 10});
     place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
           IDC_KEEP_FOLDERS, {14, 172, 290, 10});
-    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 189, 50, 14});
-    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 189, 50, 14});
-    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 189, 50, 14});
+    // How the MP3 files are named, with what that makes of one of the files.
+    place(new QLabel(QStringLiteral("Name pattern:"), this), -1, {14, 188, 58, 8});
+    auto *pPattern = new QLineEdit(this);
+    pPattern->setPlaceholderText(QStringLiteral("%artist%/%album%/%track% %title%"));
+    pPattern->setToolTip(QStringLiteral(
+        "Empty: each MP3 is named after its source. Fields: %artist% %albumartist% %album% "
+        "%title% %track% %disc% %year% %genre% %name% %folder%; a \"/\" makes a folder."));
+    place(pPattern, IDC_NAME_PATTERN, {74, 186, 230, 13});
+    auto *pExample = new QLabel(this);
+    pExample->setTextFormat(Qt::PlainText);
+    place(pExample, IDC_NAME_EXAMPLE, {74, 201, 230, 10});
+    place(new QCheckBox(QStringLiteral("Names safe for FAT sticks and Windows"), this),
+          IDC_FAT_SAFE, {14, 214, 290, 10});
+    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 231, 50, 14});
+    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 231, 50, 14});
+    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 231, 50, 14});
     pOk->setDefault(true);
     // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
     GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();
@@ -79,6 +93,10 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     connect(pReset, &QPushButton::clicked, this, [this] { m_option.OnReset(); });
     connect(pOk, &QPushButton::clicked, this, [this] { m_option.OnOK(); });
     connect(pCancel, &QPushButton::clicked, this, [this] { m_option.OnCancel(); });
+    connect(pPattern, &QLineEdit::textEdited, this, [this] { m_option.OnNameChanged(); });
+    for (const int nId : {IDC_FAT_SAFE, IDC_KEEP_FOLDERS})
+        connect(Item<QCheckBox>(*this, nId), &QCheckBox::toggled, this,
+                [this] { m_option.OnNameChanged(); });
     m_option.OnInitDialog();
 }
 
@@ -96,6 +114,11 @@ void COptionDlg::SetControlText(int nControl, const QString &strText)
     } else if (auto *pLabel = qobject_cast<QLabel *>(pControl)) {
         pLabel->setText(strText);
     }
+}
+
+QString COptionDlg::ControlText(int nControl) const
+{
+    return Item<QLineEdit>(*this, nControl)->text();
 }
 
 void COptionDlg::EnableControl(int nControl, bool bEnable)
@@ -143,9 +166,10 @@ void COptionDlg::EndDialog(int nResult)
 
 int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
                      EncoderSettings &settings, CSettingsFile &settingsFile,
-                     const std::function<void()> &onSettingsChanged)
+                     const std::function<void()> &onSettingsChanged, const NameExample &nameExample)
 {
-    COptionDlg dlg(folderPicker, messageBox, settings, settingsFile, onSettingsChanged, pParent);
+    COptionDlg dlg(folderPicker, messageBox, settings, settingsFile, onSettingsChanged, nameExample,
+                   pParent);
     const int nResult = dlg.exec() == QDialog::Accepted ? IDC_OPTION_OK : IDC_OPTION_CANCEL;
     if (onSettingsChanged)
         onSettingsChanged();

@@ -19,13 +19,15 @@ class COptionDlg : public QDialog, private IOptionView
 public:
     COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageBox,
                EncoderSettings &settings, CSettingsFile &settingsFile,
-               std::function<void()> onSettingsReset, QWidget *pParent = nullptr);
+               std::function<void()> onSettingsReset, NameExample nameExample,
+               QWidget *pParent = nullptr);
 
     // Esc and the close box cancel, as the Cancel button does.
     void reject() override;
 
 private:
     void SetControlText(int nControl, const QString &strText) override;
+    QString ControlText(int nControl) const override;
     void EnableControl(int nControl, bool bEnable) override;
     void ShowControl(int nControl, bool bShow) override;
     void FillList(int nControl, const QStringList &texts) override;
@@ -44,4 +46,5 @@ private:
 // OK or by Cancel. Returns IDC_OPTION_OK or IDC_OPTION_CANCEL.
 int RunOptionsDialog(QWidget *pParent, IFolderPicker &folderPicker, IMessageBoxService &messageBox,
                      EncoderSettings &settings, CSettingsFile &settingsFile,
-                     const std::function<void()> &onSettingsChanged);
+                     const std::function<void()> &onSettingsChanged,
+                     const NameExample &nameExample);
