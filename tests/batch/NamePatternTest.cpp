@@ -1,4 +1,5 @@
 #include "batch/NamePattern.h"
+#include "batch/TaskPlanner.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,4 +85,32 @@ TEST(NamePattern, LongNamesAreCutAtACharacterBoundary)
     EXPECT_EQ(names[0].toUtf8().size(), 255);
     EXPECT_EQ(names[1].toUtf8().size(), 244); // 61 four-byte characters of the 247 bytes allowed
     EXPECT_TRUE(names[1].isValidUtf16());
+}
+
+// Keeping the folder structure puts the pattern's path below the kept subfolder, unless the
+// pattern places the subfolder itself; without a pattern the MP3 is named after its source.
+TEST(NamePattern, KeptFoldersGoInFrontUnlessThePatternPlacesThem)
+{
+    EncoderSettings settings;
+    FileListEntry entry;
+    entry.strSubfolder = QStringLiteral("sub/dir/");
+    const struct {
+        const char *pszPattern;
+        bool bKeepFolders;
+        const char *pszExpected;
+    } cases[] = {
+        {"", false, "Track 1.mp3"},
+        {"", true, "sub/dir/Track 1.mp3"},
+        {"%track% %title%", false, "03 Song.mp3"},
+        {"%track% %title%", true, "sub/dir/03 Song.mp3"},
+        {"%artist%/%folder%%title%", true, "Café ÄÖÜ 東京/sub/dir/Song.mp3"},
+        {"%folder%%title%", false, "sub/dir/Song.mp3"},
+    };
+    for (const auto &c : cases) {
+        settings.strNamePattern = QString::fromUtf8(c.pszPattern);
+        settings.bKeepFolders = c.bKeepFolders;
+        EXPECT_EQ(PlannedMp3Path(settings, QStringLiteral("Track 1.m4a"), entry, Tagged()),
+                  QString::fromUtf8(c.pszExpected))
+            << c.pszPattern << ' ' << c.bKeepFolders;
+    }
 }
