@@ -10,6 +10,7 @@
 #include "platform/ShellService.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
+#include "support/AccessibleText.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -104,6 +105,22 @@ protected:
     RecordingMessageBox &m_messages = m_services.messageBox;
     EncoderSettings m_settings;
 };
+
+// A screen reader finds the bars and the log by name, and each value labelled by its caption.
+TEST_F(ProgressDialog, ScreenReadersFindNamesAndCaptions)
+{
+    CConvProgDlg dlg(m_shell, m_messages);
+    ShowAndSettle(dlg);
+    EXPECT_EQ(AccessibleName(GetDlgItem(dlg, IDC_CURRENT_BAR)), QStringLiteral("Current progress"));
+    EXPECT_EQ(AccessibleName(GetDlgItem(dlg, IDC_OVERALL_BAR)), QStringLiteral("Overall progress"));
+    EXPECT_EQ(AccessibleName(GetDlgItem(dlg, IDC_LOG)), QStringLiteral("Log"));
+    const std::pair<int, const char *> captions[] = {
+        {IDC_CURRENT_DONE, "Done:"},   {IDC_CURRENT_ETA, "ETA:"},
+        {IDC_OVERALL_SPEED, "Speed:"}, {IDC_OVERALL_ELAPSED, "Elapsed:"},
+        {IDC_SOURCE, "Source:"},       {IDC_DESTINATION, "Destination:"}};
+    for (const auto &[nId, pszCaption] : captions)
+        EXPECT_EQ(AccessibleLabel(GetDlgItem(dlg, nId)), QLatin1String(pszCaption)) << nId;
+}
 
 TEST_F(ProgressDialog, HasTheTemplatesControls)
 {

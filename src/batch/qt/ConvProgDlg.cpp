@@ -133,6 +133,14 @@ void CConvProgDlg::CreateControls()
         pControl->setGeometry(MapDialogRect(*this, control.rcUnits));
     }
     m_pLog = static_cast<CConvLogList *>(GetDlgItem(*this, IDC_LOG));
+    // What a screen reader says of the controls: each caption names the value after it.
+    for (size_t i = 0; i + 1 < std::size(kControls); ++i)
+        if (kControls[i].kind == Kind::Label)
+            static_cast<QLabel *>(GetDlgItem(*this, kControls[i].nId))
+                ->setBuddy(GetDlgItem(*this, kControls[i + 1].nId));
+    GetDlgItem(*this, IDC_CURRENT_BAR)->setAccessibleName(QStringLiteral("Current progress"));
+    GetDlgItem(*this, IDC_OVERALL_BAR)->setAccessibleName(QStringLiteral("Overall progress"));
+    m_pLog->setAccessibleName(QStringLiteral("Log"));
     const auto onClick = [this](int nId, auto action) {
         connect(static_cast<QPushButton *>(GetDlgItem(*this, nId)), &QPushButton::clicked, this,
                 [this, action] {

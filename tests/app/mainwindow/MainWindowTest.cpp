@@ -16,6 +16,7 @@
 #include "platform/PathBytes.h"
 #include "platform/StateStore.h"
 #include "settings/SettingsFile.h"
+#include "support/AccessibleText.h"
 #include "support/ByteNames.h"
 #include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
@@ -186,6 +187,7 @@ TEST_F(MainWindowTest, FirstStartIsMaximisedWithDefaultsAndReadableHeadings)
               QStringLiteral("  MP3:  CBR 128 kbps; Automatic Frequency; Automatic Channel;"));
     EXPECT_EQ(m_window.StatusBar().Pane(PANE_SETTINGS).toolTip(), Pane(PANE_SETTINGS));
     EXPECT_TRUE(m_window.Logic().List().ShowsHint());
+    EXPECT_EQ(AccessibleName(&List()), QStringLiteral("Files"));
 
     // Once files are in, every heading shows whole beside its sort image.
     AddWithF6(Copies({"short.m4a"}));
@@ -202,7 +204,7 @@ TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
         {ID_FILE_ADD, "Add audio files to the current file list (F6)"},
         {ID_CONVERT_ALL, "Convert the files in the list (F3)"},
         {ID_OPTIONS, "Open the option dialog (Ctrl+O)"},
-        {ID_ABOUT, "About Sonwick"},
+        {ID_ABOUT, "About Sonwick (F1)"},
     };
     int nLeft = -1;
     for (const auto &[nId, pszTip] : buttons) {
@@ -215,6 +217,8 @@ TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
     }
     QTest::mouseClick(ToolButton(ID_ABOUT), Qt::LeftButton);
     EXPECT_EQ(m_fakes.dialogs.m_nAbout, 1);
+    Key(Qt::Key_F1);
+    EXPECT_EQ(m_fakes.dialogs.m_nAbout, 2);
     QTest::mouseClick(ToolButton(ID_OPTIONS), Qt::LeftButton);
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
     Key(Qt::Key_O, Qt::ControlModifier);

@@ -2,6 +2,7 @@
 #include "dialogkit/qt/DialogTemplate.h"
 #include "platform/FolderPicker.h"
 #include "settings/SettingsFile.h"
+#include "support/AccessibleText.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>
@@ -71,7 +72,8 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
     EXPECT_EQ(pFolder->text(), QStringLiteral("/music/out/"));
-    EXPECT_FALSE(pFolder->isEnabled());
+    EXPECT_TRUE(pFolder->isReadOnly());
+    EXPECT_TRUE(pFolder->isEnabled());
     const struct {
         int nId;
         const char *pszText;
@@ -139,6 +141,27 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
         EXPECT_GT(pLabel->y(), nPreviousTop);
         nPreviousTop = pLabel->y();
     }
+}
+
+// A screen reader finds each list and field labelled by the caption beside it, and the browse
+// button named by what it does.
+TEST_F(OptionDlg, ScreenReadersFindEachControlsLabel)
+{
+    COptionDlg dlg(m_picker, m_messages, m_settings, m_file, {}, Example);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const struct {
+        int nId;
+        const char *pszLabel;
+    } cases[] = {{IDC_OUTPUT_FOLDER, "Output Folder:"},
+                 {IDC_FREQUENCY_LIST, "Sampling Frequency:"},
+                 {IDC_CHANNEL_LIST, "Channel Mode:"},
+                 {IDC_BITRATE_LIST, "Bits per Second:"},
+                 {IDC_NAME_PATTERN, "Name pattern:"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(AccessibleLabel(GetDlgItem(dlg, c.nId)), QLatin1String(c.pszLabel)) << c.nId;
+    EXPECT_EQ(AccessibleName(GetDlgItem(dlg, IDC_BROWSE_FOLDER)),
+              QStringLiteral("Browse for the output folder"));
 }
 
 // The example follows the name pattern key by key, and the FAT check box.

@@ -60,6 +60,7 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
 
     CreateToolBar();
     SetDlgItemId(*m_pList, IDC_FILE_LIST);
+    m_pList->setAccessibleName(QStringLiteral("Files"));
     QRect rcList = MapDialogRect(*this, QRect(2, 35, 597, 336));
     // The template leaves room for a tool bar of its own font; this one may be taller.
     rcList.setTop(std::max(rcList.top(), m_pToolBar->height()));
@@ -138,7 +139,7 @@ void CMainWindow::CreateToolBar()
         {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", Qt::Key_F3, nullptr},
         {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
          Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions},
-        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick", QKeySequence(),
+        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick", Qt::Key_F1,
          &CZARODlg::OnAbout},
     };
     for (const Button &button : buttons) {
@@ -199,6 +200,7 @@ void CMainWindow::CreateCommands()
     AddCommand(ID_REMOVE_SELECTED, Qt::Key_Delete, &CZARODlg::OnRemoveSelected);
     AddCommand(ID_SELECT_ALL, Qt::CTRL | Qt::Key_A, &CZARODlg::OnSelectAll);
     AddCommand(ID_RENAME, Qt::Key_F2, &CZARODlg::OnRename);
+    AddCommand(ID_ABOUT, Qt::Key_F1, &CZARODlg::OnAbout);
     // The keys that open a row's popup without the mouse.
     auto *pPopupKeys = new QAction(this);
     pPopupKeys->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});

@@ -44,11 +44,15 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     };
 
     // In the template's order, which is also the order of the Tab key.
-    place(new QLabel(QStringLiteral("Output Folder:"), this), -1, {7, 3, 50, 8});
+    auto *pFolderLabel = new QLabel(QStringLiteral("Output Folder:"), this);
+    place(pFolderLabel, -1, {7, 3, 50, 8});
+    // Read-only rather than disabled, so that the keyboard and a screen reader reach it.
     auto *pFolder = new QLineEdit(this);
-    pFolder->setEnabled(false);
+    pFolder->setReadOnly(true);
     place(pFolder, IDC_OUTPUT_FOLDER, {19, 15, 262, 13});
+    pFolderLabel->setBuddy(pFolder);
     QPushButton *pBrowse = button("...", IDC_BROWSE_FOLDER, {283, 15, 21, 13});
+    pBrowse->setAccessibleName(QStringLiteral("Browse for the output folder"));
     place(new QGroupBox(QStringLiteral("Encoder Settings"), this), -1, {7, 33, 302, 107});
     place(new QLabel(QStringLiteral("Sampling Frequency:"), this), IDC_FREQUENCY_LABEL,
           {21, 51, 75, 12});
@@ -57,6 +61,11 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     place(new QComboBox(this), IDC_FREQUENCY_LIST, {109, 51, 190, 12});
     place(new QComboBox(this), IDC_CHANNEL_LIST, {109, 74, 190, 12});
     place(new QComboBox(this), IDC_BITRATE_LIST, {109, 97, 190, 12});
+    // Each label names the list beside it (the logic sets their texts to match).
+    for (const auto &[nLabel, nList] : {std::pair{IDC_FREQUENCY_LABEL, IDC_FREQUENCY_LIST},
+                                        std::pair{IDC_FIRST_LABEL, IDC_CHANNEL_LIST},
+                                        std::pair{IDC_SECOND_LABEL, IDC_BITRATE_LIST}})
+        Item<QLabel>(*this, nLabel)->setBuddy(GetDlgItem(*this, nList));
     auto *pNote =
         new QLabel(QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."), this);
     pNote->hide();
@@ -70,8 +79,10 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
           IDC_KEEP_FOLDERS, {14, 172, 290, 10});
     // How the MP3 files are named, with what that makes of one of the files.
-    place(new QLabel(QStringLiteral("Name pattern:"), this), -1, {14, 188, 58, 8});
+    auto *pPatternLabel = new QLabel(QStringLiteral("Name pattern:"), this);
+    place(pPatternLabel, -1, {14, 188, 58, 8});
     auto *pPattern = new QLineEdit(this);
+    pPatternLabel->setBuddy(pPattern);
     pPattern->setPlaceholderText(QStringLiteral("%artist%/%album%/%track% %title%"));
     pPattern->setToolTip(QStringLiteral(
         "Empty: each MP3 is named after its source. Fields: %artist% %albumartist% %album% "
