@@ -18,7 +18,13 @@ struct TrackLayout {
     bool bCo64 = false;
     bool bConstantSize = false;        // all frames must then have the same size
     uint32_t nSampleCountOverride = 0; // stsz count to claim instead of the real one
-    std::string handler = "soun";
+    std::string handler = "soun";      // "text" gives a text sample entry
+    uint32_t nTrackId = 0;             // nonzero writes a track header with it
+    std::vector<uint32_t> chapterRefs; // ids of a tref/chap, written when not empty
+    // An edit list: the empty time before the media (movie time scale), then the media time shown
+    // first; written when nEditMediaTime is not negative.
+    uint32_t nEditEmptyTime = 0;
+    int32_t nEditMediaTime = -1;
 };
 
 struct Mp4Layout {
@@ -26,6 +32,8 @@ struct Mp4Layout {
     bool bMoovFirst = false;
     bool bLargeSizes = false;      // 64-bit sizes on the top-level boxes
     bool bLastBoxSizeZero = false; // the last top-level box says "to the end of the file"
+    uint32_t nMovieTimeScale = 0;  // nonzero writes a movie header with it
+    Bytes udta;                    // the payload of a moov/udta box, written when not empty
 };
 
 Bytes Box(const char *type, const Bytes &payload);
