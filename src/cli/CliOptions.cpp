@@ -29,6 +29,7 @@ overwritten.
       --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
       --info            print each file's audio information and exit
+  -v, --verbose         with --info, also print each chapter's start and title
       --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
                         with no FILE it only saves
   -q, --quiet           print errors only, and the files they leave unconverted
@@ -75,12 +76,13 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption noSpaceCheck(QStringLiteral("no-space-check"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption info(QStringLiteral("info"));
+    const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")});
     const QCommandLineOption save(QStringLiteral("save"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, skipExisting,
-                       noSpaceCheck, noTags, info, save, quiet, help, version});
+                       noSpaceCheck, noTags, info, verbose, save, quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -150,6 +152,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     o.bNoSpaceCheck = parser.isSet(noSpaceCheck);
     o.bNoTags = parser.isSet(noTags);
     o.bInfo = parser.isSet(info);
+    o.bVerbose = parser.isSet(verbose);
     o.bSave = parser.isSet(save);
     o.bQuiet = parser.isSet(quiet);
     o.inputs = parser.positionalArguments();

@@ -17,6 +17,7 @@ struct CliOptions {
     bool bNoSpaceCheck = false; // convert even when the output's file system looks too full
     bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
     bool bInfo = false;
+    bool bVerbose = false; // --info lists each file's chapters too
     bool bSave = false;
     bool bQuiet = false;
     QStringList inputs;

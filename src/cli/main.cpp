@@ -13,6 +13,7 @@
 #include "platform/PathStatus.h"
 #include "platform/StopSignals.h"
 #include "platform/SystemError.h"
+#include "platform/TimeText.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -75,15 +76,22 @@ bool SaveGivenSettings(const CliOptions &o, CSettingsFile &settingsFile,
     return false;
 }
 
-int PrintInfo(const CliInputs &inputs)
+// The window's columns and the number of chapters, one line per file; with bChapters, a line
+// under the file's for each of its chapters: its start on the MP3's timeline and its title.
+int PrintInfo(const CliInputs &inputs, bool bChapters)
 {
     Print(stdout, QStringLiteral("Name\tPath\tType\tSize(MB)\tLast Modified\tDuration\tFrequency\t"
-                                 "Channel\n"));
+                                 "Channel\tChapters\n"));
     for (const FileListRow &row : inputs.rows) {
         QStringList cells;
         for (const QString &strCell : row.cells)
             cells << DisplayPath(strCell);
+        const std::vector<Chapter> &chapters = row.entry.chapters.chapters;
+        cells << (row.entry.bUnreadable ? QString() : QString::number(chapters.size()));
         Print(stdout, cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+        for (size_t i = 0; bChapters && i < chapters.size(); ++i)
+            Print(stdout, QLatin1Char('\t') + FormatHMSMillis((chapters[i].nStartUs + 500) / 1000) +
+                              QLatin1Char('\t') + chapters[i].strTitle + QLatin1Char('\n'));
     }
     return inputs.bAllFound && inputs.nUnreadable == 0 ? ExitOk : ExitFailed;
 }
@@ -127,7 +135,7 @@ int main(int argc, char *argv[])
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
-        return PrintInfo(inputs);
+        return PrintInfo(inputs, options.bVerbose);
     if (settings.bSkipExisting)
         for (const QString &strSkipped : SkipExisting(settings, inputs.rows, false))
             if (!options.bQuiet)

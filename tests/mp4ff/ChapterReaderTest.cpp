@@ -7,7 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -28,51 +30,31 @@ TrackLayout AudioTrack()
     return t;
 }
 
-void Put(Bytes &b, uint64_t v, int nBytes)
-{
-    for (int s = (nBytes - 1) * 8; s >= 0; s -= 8)
-        b.push_back(uint8_t(v >> s));
-}
-
-struct StoredChapter {
-    uint64_t nStart; // chpl: 100 ns units; chapter track: its duration before the next, in ms
+// A sample of a chapter track: how long its chapter lasts, in milliseconds, and its title's bytes.
+struct TrackChapter {
+    uint32_t nDuration;
     std::string strTitle;
 };
 
-// A chpl box: version 1 has four reserved bytes before its 8-bit count. nCount 0 is the real one.
-Bytes ChapterListBox(const std::vector<StoredChapter> &chapters, uint8_t nVersion = 1,
-                     uint32_t nCount = 0)
-{
-    Bytes chpl = {nVersion, 0, 0, 0};
-    if (nVersion == 1)
-        Put(chpl, 0, 4);
-    chpl.push_back(uint8_t(nCount ? nCount : chapters.size()));
-    for (const StoredChapter &c : chapters) {
-        Put(chpl, c.nStart, 8);
-        chpl.push_back(uint8_t(c.strTitle.size()));
-        chpl.insert(chpl.end(), c.strTitle.begin(), c.strTitle.end());
-    }
-    return Box("chpl", chpl);
-}
-
 // A text track of id 2 in milliseconds: one sample per chapter, a 16-bit length and the title.
-TrackLayout ChapterTrack(const std::vector<StoredChapter> &chapters)
+TrackLayout ChapterTrack(const std::vector<TrackChapter> &chapters)
 {
     TrackLayout t;
     t.handler = "text";
     t.nTrackId = 2;
     t.nTimeScale = 1000;
-    for (const StoredChapter &c : chapters) {
+    for (const TrackChapter &c : chapters) {
         Bytes sample;
-        Put(sample, c.strTitle.size(), 2);
-        sample.insert(sample.end(), c.strTitle.begin(), c.strTitle.end());
+        sample.push_back(uint8_t(c.strTitle.size() >> 8));
+        sample.push_back(uint8_t(c.strTitle.size()));
+        std::copy(c.strTitle.begin(), c.strTitle.end(), std::back_inserter(sample));
         t.frames.push_back(sample);
-        t.durations.push_back(uint32_t(c.nStart));
+        t.durations.push_back(c.nDuration);
     }
     return t;
 }
 
-Mp4Layout Book(const std::vector<StoredChapter> &track, const Bytes &chpl)
+Mp4Layout Book(const std::vector<TrackChapter> &track, const Bytes &chpl)
 {
     Mp4Layout layout;
     layout.nMovieTimeScale = 1000;
@@ -228,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A chapter track of more samples than any book has chapters is read up to 4096 of them.
 TEST(ChapterReader, ReadsAtMost4096Chapters)
 {
-    const std::vector<StoredChapter> many(5000, {1, "x"});
+    const std::vector<TrackChapter> many(5000, {1, "x"});
     const ChapterList list = ReadBytes(BuildMp4(Book(many, {})));
     ASSERT_EQ(list.chapters.size(), 4096u);
     // Within one sample of the audio, whose time scale the starts are rounded to.

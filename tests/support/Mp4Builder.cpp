@@ -234,6 +234,20 @@ Bytes Box(const char *type, const Bytes &payload)
     return b;
 }
 
+Bytes ChapterListBox(const std::vector<ListedChapter> &chapters, uint8_t nVersion, uint32_t nCount)
+{
+    Bytes chpl = {nVersion, 0, 0, 0};
+    if (nVersion == 1)
+        Put32(chpl, 0);
+    chpl.push_back(uint8_t(nCount ? nCount : chapters.size()));
+    for (const ListedChapter &c : chapters) {
+        Put64(chpl, c.nStart);
+        chpl.push_back(uint8_t(c.strTitle.size()));
+        std::copy(c.strTitle.begin(), c.strTitle.end(), std::back_inserter(chpl));
+    }
+    return Box("chpl", chpl);
+}
+
 Bytes BuildMp4(const Mp4Layout &layout)
 {
     const auto top = [&](const char *type, const Bytes &payload) {

@@ -37,6 +37,16 @@ struct Mp4Layout {
 };
 
 Bytes Box(const char *type, const Bytes &payload);
+
+// A chapter of a chpl box: its start in 100 ns units and its title's bytes.
+struct ListedChapter {
+    uint64_t nStart;
+    std::string strTitle;
+};
+// A chpl box, for the payload of a udta box. Version 1 has four reserved bytes before its 8-bit
+// count; nCount 0 writes the real count.
+Bytes ChapterListBox(const std::vector<ListedChapter> &chapters, uint8_t nVersion = 1,
+                     uint32_t nCount = 0);
 Bytes BuildMp4(const Mp4Layout &layout);
 
 // Frames, durations, time scale and configuration of the AAC track of a real file, read with the
