@@ -35,7 +35,9 @@ QString TitleText(const std::string &strBytes)
 
 uint64_t Microseconds(uint64_t nTime, int32_t nTimeScale)
 {
-    return uint64_t(double(nTime) * 1e6 / nTimeScale + 0.5);
+    // Far beyond any MP3 (the tag's times stop at 49 days); the bound keeps the conversion defined.
+    constexpr double kLongest = 9e18;
+    return uint64_t(std::min(double(nTime) * 1e6 / nTimeScale + 0.5, kLongest));
 }
 
 } // namespace

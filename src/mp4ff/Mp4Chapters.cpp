@@ -4,7 +4,6 @@
 #include "mp4ff/Mp4File.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace
 {
@@ -38,46 +37,46 @@ uint64_t MediaTime(const mp4ff_t &file, const Mp4Track &track, double dSeconds)
     return dMedia >= kLatest ? uint64_t(kLatest) : uint64_t(dMedia + 0.5);
 }
 
-// The title of a text sample: a 16-bit length, then that many bytes. A length past the sample's
-// end makes it no title.
-std::string SampleTitle(std::span<const uint8_t> sample)
+// The title of a sample of a text track: a 16-bit length, then that many bytes. A length past the
+// sample's end makes it no title. Only the title is read, however large the sample claims to be.
+std::string SampleTitle(const mp4ff_t &file, const Mp4Track &text, uint32_t nSample)
 {
-    ByteCursor cursor(sample);
-    const uint16_t nLength = cursor.U16();
-    const std::span<const uint8_t> text = cursor.Bytes(nLength);
-    return cursor.Ok() ? std::string(text.begin(), text.end()) : std::string();
+    const auto location = text.Locate(nSample);
+    uint8_t length[2];
+    if (!location || location->nSize < sizeof length || location->nOffset > file.nFileSize ||
+        location->nSize > file.nFileSize - location->nOffset ||
+        !ReadAt(file.callbacks, location->nOffset, length, sizeof length))
+        return {};
+    const uint32_t nLength = uint32_t(length[0]) << 8 | length[1];
+    if (nLength > location->nSize - sizeof length)
+        return {};
+    std::string strTitle(nLength, '\0');
+    if (!ReadAt(file.callbacks, location->nOffset + sizeof length, strTitle.data(), nLength))
+        return {};
+    return strTitle;
 }
 
-// The index of the first track that the chap reference of audio names and that has samples, or -1.
-int32_t ChapterTrack(const mp4ff_t &file, const Mp4Track &audio)
+// The first track that the chap reference of audio names and that has samples, or none.
+const Mp4Track *ChapterTrack(const mp4ff_t &file, const Mp4Track &audio)
 {
-    for (const uint32_t nId : audio.chapterTrackIds) {
-        for (size_t i = 0; nId != 0 && i < file.tracks.size(); ++i) {
-            const Mp4Track &track = file.tracks[i];
-            if (track.nTrackId == nId && &track != &audio && track.bSamplesValid &&
+    for (const uint32_t nId : audio.chapterTrackIds)
+        for (const Mp4Track &track : file.tracks)
+            if (nId != 0 && track.nTrackId == nId && &track != &audio && track.bSamplesValid &&
                 track.nTimeScale != 0 && track.SampleCount() > 0)
-                return int32_t(i);
-        }
-    }
-    return -1;
+                return &track;
+    return nullptr;
 }
 
 // One chapter per sample of the chapter track, starting at the sample's time.
-std::vector<Mp4Chapter> ReadChapterTrack(mp4ff_t *pFile, int32_t nText, const Mp4Track &audio)
+std::vector<Mp4Chapter> ReadChapterTrack(const mp4ff_t &file, const Mp4Track &text,
+                                         const Mp4Track &audio)
 {
-    const Mp4Track &text = pFile->tracks[size_t(nText)];
     const auto nSamples = uint32_t(std::min<uint64_t>(text.SampleCount(), kMaxChapters));
     std::vector<Mp4Chapter> chapters;
     uint64_t nTime = 0;
     for (uint32_t i = 0; i < nSamples; ++i) {
-        unsigned char *pSample = nullptr;
-        uint32_t nSize = 0;
-        std::string strTitle;
-        if (mp4ff_read_sample(pFile, nText, int32_t(i), &pSample, &nSize) > 0)
-            strTitle = SampleTitle({pSample, nSize});
-        std::free(pSample);
-        chapters.push_back(
-            {MediaTime(*pFile, audio, PresentationTime(*pFile, text, nTime)), std::move(strTitle)});
+        chapters.push_back({MediaTime(file, audio, PresentationTime(file, text, nTime)),
+                            SampleTitle(file, text, i)});
         const auto nDuration = text.Duration(i);
         if (!nDuration)
             break;
@@ -107,15 +106,14 @@ std::vector<Mp4Chapter> ParseChapterList(std::span<const uint8_t> chpl)
     return chapters;
 }
 
-std::vector<Mp4Chapter> ReadMp4Chapters(mp4ff_t *pFile, int32_t nTrack)
+std::vector<Mp4Chapter> ReadMp4Chapters(const mp4ff_t *pFile, int32_t nTrack)
 {
     if (!pFile || nTrack < 0 || size_t(nTrack) >= pFile->tracks.size() ||
         pFile->tracks[size_t(nTrack)].nTimeScale == 0)
         return {};
     const Mp4Track &audio = pFile->tracks[size_t(nTrack)];
-    const int32_t nText = ChapterTrack(*pFile, audio);
-    if (nText >= 0) {
-        std::vector<Mp4Chapter> chapters = ReadChapterTrack(pFile, nText, audio);
+    if (const Mp4Track *pText = ChapterTrack(*pFile, audio)) {
+        std::vector<Mp4Chapter> chapters = ReadChapterTrack(*pFile, *pText, audio);
         if (!chapters.empty())
             return chapters;
     }

@@ -27,4 +27,4 @@ std::vector<Mp4Chapter> ParseChapterList(std::span<const uint8_t> chpl);
 // The chapters of the track nTrack, their starts on that track's media timeline (in units of its
 // time scale; a chapter that starts before the track's media is at 0): the titles of the chapter
 // track its chap reference names when that track has any, else those of the movie's chpl box.
-std::vector<Mp4Chapter> ReadMp4Chapters(mp4ff_t *pFile, int32_t nTrack);
+std::vector<Mp4Chapter> ReadMp4Chapters(const mp4ff_t *pFile, int32_t nTrack);

@@ -17,3 +17,6 @@ struct mp4ff_t {
     // The chapter list of moov/udta/chpl, its starts on the movie's timeline in 100 ns units.
     std::vector<Mp4Chapter> listChapters;
 };
+
+// Reads nLength bytes at nPosition of the stream; false when they are not all there.
+bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint32_t nLength);

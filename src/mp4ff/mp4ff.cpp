@@ -10,9 +10,6 @@
 #include <new>
 #include <vector>
 
-namespace
-{
-
 bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint32_t nLength)
 {
     if (cb.seek(cb.user_data, nPosition) != 0)
@@ -27,6 +24,9 @@ bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint3
     }
     return true;
 }
+
+namespace
+{
 
 // Calls fn(header, position) for each top-level box in order until fn returns false; stops at
 // the first header that cannot be read.
