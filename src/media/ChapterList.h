@@ -19,7 +19,9 @@ struct Chapter {
 // next one starts, the last until the end of the MP3. Empty for a source without chapters.
 struct ChapterList {
     std::vector<Chapter> chapters;
-    uint64_t nLengthUs = 0; // the MP3's length
+    // The MP3's length by the durations of the index. Where the decoder's rate is not the track's
+    // time scale, the engine gives the last frame whole, and the MP3 is up to a frame longer.
+    uint64_t nLengthUs = 0;
 
     bool IsEmpty() const { return chapters.empty(); }
     uint64_t EndUs(size_t nChapter) const

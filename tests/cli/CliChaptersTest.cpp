@@ -99,7 +99,7 @@ TEST_P(CliChapters, ChaptersReachTheMp3)
     const QString strMp3 =
         out.filePath(QFileInfo(strSource).completeBaseName() + QStringLiteral(".mp3"));
     ASSERT_TRUE(QFile::exists(strMp3));
-    std::vector<ProbedChapter> source = ProbeChapters(strSource);
+    const std::vector<ProbedChapter> source = ProbeChapters(strSource);
     const std::vector<ProbedChapter> mp3 = ProbeChapters(strMp3);
     ASSERT_EQ(source.size(), 3u);
     if (!c.bChapters) {
@@ -107,19 +107,22 @@ TEST_P(CliChapters, ChaptersReachTheMp3)
         return;
     }
     ASSERT_EQ(mp3.size(), source.size());
-    // A source's last chapter may end nowhere (a chpl box gives starts alone): the MP3's ends
-    // with its audio.
-    const Mp3Facts facts = ProbeMp3(strMp3);
-    ASSERT_GT(facts.nRate, 0u);
-    source.back().dEnd = double(facts.nSamplesPerChannel) / facts.nRate;
     for (size_t i = 0; i < source.size(); ++i) {
         EXPECT_EQ(mp3[i].strTitle, source[i].strTitle.isEmpty()
                                        ? QStringLiteral("Chapter %1").arg(i + 1)
                                        : source[i].strTitle)
             << i;
         EXPECT_NEAR(mp3[i].dStart, source[i].dStart, 0.03) << i;
-        EXPECT_NEAR(mp3[i].dEnd, source[i].dEnd, 0.03) << i;
+        if (i + 1 < source.size()) {
+            EXPECT_NEAR(mp3[i].dEnd, source[i].dEnd, 0.03) << i;
+        }
     }
+    // A source's last chapter may end nowhere (a chpl box gives starts alone): the MP3's ends
+    // with its audio, within the last AAC frame (46 ms at 22.05 kHz), which the decoder gives
+    // whole at these files' doubled rate.
+    const Mp3Facts facts = ProbeMp3(strMp3);
+    ASSERT_GT(facts.nRate, 0u);
+    EXPECT_NEAR(mp3.back().dEnd, double(facts.nSamplesPerChannel) / facts.nRate, 1024.0 / 22050);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliChapters,
