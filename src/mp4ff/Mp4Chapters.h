@@ -13,8 +13,6 @@
 struct Mp4Chapter {
     uint64_t nStart = 0;
     std::string strTitle;
-
-    bool operator==(const Mp4Chapter &) const = default;
 };
 
 // No book has more chapters; a file that claims more is read up to here.
