@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the MP4 reader, through every call the decoder makes, and to the
-// audio-details reader, which also parses the AAC configuration and decodes a few frames.
+// Feeds arbitrary bytes to the MP4 reader, through every call the decoder makes and the chapters
+// of every track, and to the audio-details reader, which also parses the AAC configuration and
+// decodes a few frames.
 #include "media/AacConfig.h"
 #include "media/AudioDetails.h"
+#include "media/ChapterList.h"
 #include "mp4ff/Mp4Stream.h"
 
 #include <cstdlib>
@@ -15,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
             uint32_t nConfig = 0;
             const ConfigBuffer config = GetDecoderConfig(mp4.get(), nTrack, nConfig);
             mp4ff_time_scale(mp4.get(), nTrack);
+            ReadChapterList(mp4.get(), nTrack);
             const int32_t nSamples = mp4ff_num_samples(mp4.get(), nTrack);
             // Enough to walk every table, few enough to stay fast on absurd counts.
             for (int32_t i = 0; i < nSamples && i < 4096; ++i) {

@@ -35,6 +35,7 @@ overwritten.
                         artist, album, track, cover and the other tags)
       --info            print each file's audio information and exit
   -n, --show-names      with --info, also print the path each file's MP3 would get
+  -v, --verbose         with --info, also print each chapter's start and title
       --save            store the given -o/-b/-c/-r as the saved settings (Config.ini);
                         with no FILE it only saves
   -q, --quiet           print errors only, and the files they leave unconverted
@@ -86,13 +87,14 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption showNames(
         QStringList{QStringLiteral("n"), QStringLiteral("show-names")});
+    const QCommandLineOption verbose(QStringList{QStringLiteral("v"), QStringLiteral("verbose")});
     const QCommandLineOption save(QStringLiteral("save"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, namePattern,
-                       fatSafe, skipExisting, noSpaceCheck, noTags, info, showNames, save, quiet,
-                       help, version});
+                       fatSafe, skipExisting, noSpaceCheck, noTags, info, showNames, verbose, save,
+                       quiet, help, version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -168,6 +170,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     o.bShowNames = parser.isSet(showNames);
     if (o.bShowNames && !o.bInfo)
         return usageError(QStringLiteral("--show-names goes with --info"));
+    o.bVerbose = parser.isSet(verbose);
     o.bSave = parser.isSet(save);
     o.bQuiet = parser.isSet(quiet);
     o.inputs = parser.positionalArguments();

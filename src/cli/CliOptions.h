@@ -20,6 +20,7 @@ struct CliOptions {
     bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
     bool bInfo = false;
     bool bShowNames = false; // --info also prints the planned MP3 paths
+    bool bVerbose = false;   // --info lists each file's chapters too
     bool bSave = false;
     bool bQuiet = false;
     QStringList inputs;

@@ -16,6 +16,7 @@
 #include "platform/PathStatus.h"
 #include "platform/StopSignals.h"
 #include "platform/SystemError.h"
+#include "platform/TimeText.h"
 #include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
@@ -78,21 +79,29 @@ bool SaveGivenSettings(const CliOptions &o, CSettingsFile &settingsFile,
     return false;
 }
 
-// With bShowNames each line ends with the path the file's MP3 would get under the settings.
-int PrintInfo(const CliInputs &inputs, const EncoderSettings &settings, bool bShowNames)
+// The window's columns and the number of chapters, one line per file, with bShowNames the path
+// the file's MP3 would get under the settings at its end; with bChapters, a line under the file's
+// for each of its chapters: its start on the MP3's timeline and its title.
+int PrintInfo(const CliInputs &inputs, const EncoderSettings &settings, bool bShowNames,
+              bool bChapters)
 {
     Print(stdout, QStringLiteral("Name\tPath\tType\tSize(MB)\tLast Modified\tDuration\tFrequency\t"
-                                 "Channel") +
+                                 "Channel\tChapters") +
                       (bShowNames ? QStringLiteral("\tOutput\n") : QStringLiteral("\n")));
     for (const FileListRow &row : inputs.rows) {
         QStringList cells;
         for (const QString &strCell : row.cells)
             cells << DisplayPath(strCell);
+        const std::vector<Chapter> &chapters = row.entry.chapters.chapters;
+        cells << (row.entry.bUnreadable ? QString() : QString::number(chapters.size()));
         if (bShowNames)
             cells << DisplayPath(settings.strOutputFolder +
                                  PlannedMp3Path(settings, row.strName, row.entry,
                                                 ReadSourceTags(row.strFolder + row.strName)));
         Print(stdout, cells.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+        for (size_t i = 0; bChapters && i < chapters.size(); ++i)
+            Print(stdout, QLatin1Char('\t') + FormatHMSMillis((chapters[i].nStartUs + 500) / 1000) +
+                              QLatin1Char('\t') + chapters[i].strTitle + QLatin1Char('\n'));
     }
     return inputs.bAllFound && inputs.nUnreadable == 0 ? ExitOk : ExitFailed;
 }
@@ -139,7 +148,7 @@ int main(int argc, char *argv[])
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)
-        return PrintInfo(inputs, settings, options.bShowNames);
+        return PrintInfo(inputs, settings, options.bShowNames, options.bVerbose);
     if (settings.bSkipExisting)
         for (const QString &strSkipped : SkipExisting(settings, inputs.rows, false))
             if (!options.bQuiet)

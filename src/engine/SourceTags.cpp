@@ -3,6 +3,7 @@
 #include "engine/ConversionContext.h"
 #include "engine/LogSeverity.h"
 #include "engine/PartialFile.h"
+#include "media/ChapterList.h"
 #include "tags/Id3v2Writer.h"
 #include "tags/Mp4TagReader.h"
 
@@ -15,10 +16,10 @@ std::optional<QByteArray> SourceTag(const CConversionContext &job)
 {
     const QString &strSource = job.m_task.m_strSource;
     try {
-        const std::optional<TrackTags> tags =
-            CMp4TagReader().ReadDescriptor(job.SourceDescriptor());
+        std::optional<TrackTags> tags = CMp4TagReader().ReadDescriptor(job.SourceDescriptor());
         if (!tags)
             return std::nullopt;
+        tags->chapters = ReadChapterList(job.SourceDescriptor());
         if (tags->nSkippedPictures)
             job.Log(
                 QStringLiteral("Pictures of %1 that are neither JPEG nor PNG are left out (%2).")

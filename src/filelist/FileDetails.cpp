@@ -51,6 +51,9 @@ std::vector<PropertyLine> FileDetails(const QString &strFolder, const QString &s
          FormatHMS(int32_t(entry.dDuration)) + QString::asprintf(" (%.2f s)", entry.dDuration)});
     lines.push_back({QStringLiteral("Frequency:"), QString::asprintf("%u Hz", entry.nSampleRate)});
     lines.push_back({QStringLiteral("Channels:"), ChannelText(entry.nChannels)});
+    if (!entry.chapters.IsEmpty())
+        lines.push_back(
+            {QStringLiteral("Chapters:"), QString::number(entry.chapters.chapters.size())});
     return lines;
 }
 

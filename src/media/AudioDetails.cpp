@@ -74,6 +74,7 @@ QString ReadAudioDetails(mp4ff_callback_t &callbacks, AudioDetails &details)
     }
 
     details.nMetadataBytes = mp4ff_meta_size(mp4.get());
+    details.chapters = ReadChapterList(mp4.get(), nTrack);
     details.nSampleRate = uint32_t(asc.samplingFrequency);
     details.nChannels = layout.nChannels;
     if (details.nChannels == 1 && CarriesParametricStereo(mp4.get(), nTrack, hDecoder.get()))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/ChapterList.h"
 #include "mp4ff/mp4ff.h"
 
 #include <QString>
@@ -14,12 +15,13 @@ struct AudioDetails {
     uint64_t nTotalSamples = 0;  // all channels counted
     double dDuration = 0;        // seconds
     uint32_t nMetadataBytes = 0; // the source's tags and cover pictures, as stored in it
+    ChapterList chapters;
 };
 
-// Reads rate, channels, expected samples and duration of a file's first AAC track from its index
-// and configuration (decoding at most a few frames, to tell parametric stereo from mono). Sets
-// bUnreadable when there is no readable AAC track. Only a regular file is read: anything else
-// is unreadable at once. Returns why the file is unreadable, or an empty text.
+// Reads rate, channels, expected samples, duration and chapters of a file's first AAC track from
+// its index and configuration (decoding at most a few frames, to tell parametric stereo from
+// mono). Sets bUnreadable when there is no readable AAC track. Only a regular file is read:
+// anything else is unreadable at once. Returns why the file is unreadable, or an empty text.
 QString ReadAudioDetails(const QString &strPath, AudioDetails &details);
 // The same over a stream; returns what the file holds instead of AAC audio ("Apple Lossless
 // audio, not AAC", "Encrypted (DRM) audio") when that is why it is unreadable, else empty.

@@ -104,6 +104,46 @@ bool ParseStsd(std::span<const uint8_t> box, uint32_t &nEntryType, std::vector<u
     return bFound && ParseEsds(esds, config);
 }
 
+// The first edits of an elst: the empty ones before the first that shows media, and that one's
+// media time. An edit list that shows no media leaves the presentation as the media is.
+void ParseElst(std::span<const uint8_t> box, uint64_t &nEmptyTime, int64_t &nMediaTime)
+{
+    ByteCursor cursor(box);
+    const uint8_t nVersion = cursor.U8();
+    cursor.Skip(3);
+    uint32_t nEntries = cursor.U32();
+    uint64_t nEmpty = 0;
+    // Each entry is read from the box, so a count larger than the box ends at its end.
+    while (cursor.Ok() && nEntries-- > 0) {
+        const uint64_t nDuration = nVersion == 1 ? cursor.U64() : cursor.U32();
+        const int64_t nTime = nVersion == 1 ? int64_t(cursor.U64()) : int32_t(cursor.U32());
+        cursor.Skip(4); // media rate
+        if (!cursor.Ok())
+            return;
+        if (nTime == -1) {
+            nEmpty = nDuration > UINT64_MAX - nEmpty ? UINT64_MAX : nEmpty + nDuration;
+            continue;
+        }
+        if (nTime < 0)
+            return;
+        nEmptyTime = nEmpty;
+        nMediaTime = nTime;
+        return;
+    }
+}
+
+// The track ids of a tref's chap reference.
+std::vector<uint32_t> ParseChapterReference(std::span<const uint8_t> tref)
+{
+    bool bFound = false;
+    const auto chap = FindChildBox(tref, FourCC("chap"), &bFound);
+    std::vector<uint32_t> ids;
+    ByteCursor cursor(chap);
+    while (bFound && cursor.Remaining() >= 4)
+        ids.push_back(cursor.U32());
+    return ids;
+}
+
 } // namespace
 
 bool ParseEsds(std::span<const uint8_t> esds, std::vector<uint8_t> &config)
@@ -145,6 +185,15 @@ Mp4Track ParseTrack(std::span<const uint8_t> trak, uint64_t nFileSize)
     const auto tkhd = FindChildBox(trak, FourCC("tkhd"), &bFound);
     if (bFound && !ParseTkhd(tkhd, track.nTrackId))
         track.nTrackId = 0;
+    const auto edts = FindChildBox(trak, FourCC("edts"), &bFound);
+    if (bFound) {
+        const auto elst = FindChildBox(edts, FourCC("elst"), &bFound);
+        if (bFound)
+            ParseElst(elst, track.nEditEmptyTime, track.nEditMediaTime);
+    }
+    const auto tref = FindChildBox(trak, FourCC("tref"), &bFound);
+    if (bFound)
+        track.chapterTrackIds = ParseChapterReference(tref);
     const auto mdia = FindChildBox(trak, FourCC("mdia"), &bFound);
     if (!bFound)
         return track;

@@ -19,6 +19,12 @@ struct Mp4Track {
     bool bSamplesValid = false;
     // Samples of movie fragments, which follow those of the sample table.
     FragmentTable fragments;
+    // Where the track's presentation starts, from its edit list: the empty time before it, in the
+    // movie's time scale, and the media time it shows first. Without an edit list, 0 and 0.
+    uint64_t nEditEmptyTime = 0;
+    int64_t nEditMediaTime = 0;
+    // The ids of the tracks that its chapter reference (tref/chap) names.
+    std::vector<uint32_t> chapterTrackIds;
 
     uint64_t SampleCount() const { return samples.SampleCount() + fragments.SampleCount(); }
     std::optional<uint32_t> Duration(uint32_t nSample) const;

@@ -2,23 +2,13 @@
 
 #include "mp4ff/BoxWalker.h"
 #include "mp4ff/MovieFragments.h"
-#include "mp4ff/Mp4Track.h"
+#include "mp4ff/Mp4File.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
-
-struct mp4ff_t {
-    mp4ff_callback_t callbacks{};
-    uint64_t nFileSize = 0;
-    std::vector<Mp4Track> tracks;
-    uint32_t nMetadataSize = 0;
-};
-
-namespace
-{
 
 bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint32_t nLength)
 {
@@ -34,6 +24,9 @@ bool ReadAt(const mp4ff_callback_t &cb, uint64_t nPosition, void *pBuffer, uint3
     }
     return true;
 }
+
+namespace
+{
 
 // Calls fn(header, position) for each top-level box in order until fn returns false; stops at
 // the first header that cannot be read.
@@ -112,6 +105,16 @@ uint32_t MetadataSize(std::span<const uint8_t> udta)
     return bFound ? uint32_t(ilst.size()) + kBoxHeader : 0;
 }
 
+uint32_t MovieTimeScale(std::span<const uint8_t> mvhd)
+{
+    ByteCursor cursor(mvhd);
+    const uint8_t nVersion = cursor.U8();
+    cursor.Skip(3);
+    cursor.Skip(nVersion == 1 ? 16 : 8); // creation and modification times
+    const uint32_t nTimeScale = cursor.U32();
+    return cursor.Ok() ? nTimeScale : 0;
+}
+
 const Mp4Track *TrackAt(const mp4ff_t *pFile, int32_t nTrack)
 {
     if (!pFile || nTrack < 0 || size_t(nTrack) >= pFile->tracks.size())
@@ -139,13 +142,19 @@ mp4ff_t *mp4ff_open_read(mp4ff_callback_t *pCallbacks)
     bool bFragmented = false;
     std::vector<TrackExtends> extends;
     const bool bWalked = ForEachChildBox(movie, [&](uint32_t nType, std::span<const uint8_t> body) {
-        if (nType == FourCC("trak")) {
+        if (nType == FourCC("mvhd")) {
+            pFile->nMovieTimeScale = MovieTimeScale(body);
+        } else if (nType == FourCC("trak")) {
             pFile->tracks.push_back(ParseTrack(body, nFileSize));
         } else if (nType == FourCC("mvex")) {
             bFragmented = true;
             extends = ParseMvex(body);
         } else if (nType == FourCC("udta")) {
             pFile->nMetadataSize = MetadataSize(body);
+            bool bFound = false;
+            const auto chpl = FindChildBox(body, FourCC("chpl"), &bFound);
+            if (bFound)
+                pFile->listChapters = ParseChapterList(chpl);
         }
         return true;
     });

@@ -1,8 +1,13 @@
 #include "tags/Id3v2Writer.h"
 
+#include <algorithm>
+#include <string>
+
 #include <taglib/attachedpictureframe.h>
+#include <taglib/chapterframe.h>
 #include <taglib/commentsframe.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/tableofcontentsframe.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 
@@ -15,13 +20,17 @@ TagLib::String ToTagString(const QString &strText)
 }
 
 // Frames are made Latin-1; rendering as version 3 turns a text Latin-1 cannot hold into UTF-16.
-void AddText(TagLib::ID3v2::Tag &tag, const char *pszId, const QString &strText)
+TagLib::ID3v2::TextIdentificationFrame *TextFrame(const char *pszId, const QString &strText)
 {
-    if (strText.isEmpty())
-        return;
     auto *pFrame = new TagLib::ID3v2::TextIdentificationFrame(pszId, TagLib::String::Latin1);
     pFrame->setText(ToTagString(strText));
-    tag.addFrame(pFrame);
+    return pFrame;
+}
+
+void AddText(TagLib::ID3v2::Tag &tag, const char *pszId, const QString &strText)
+{
+    if (!strText.isEmpty())
+        tag.addFrame(TextFrame(pszId, strText));
 }
 
 // "n" or "n/N"; nothing without n.
@@ -30,6 +39,36 @@ QString Position(uint32_t n, uint32_t nCount)
     if (n == 0)
         return {};
     return nCount ? QStringLiteral("%1/%2").arg(n).arg(nCount) : QString::number(n);
+}
+
+// A frame holds times of up to 49 days; a later one stops there.
+uint32_t Milliseconds(uint64_t nMicroseconds)
+{
+    return uint32_t(std::min<uint64_t>((nMicroseconds + 500) / 1000, UINT32_MAX));
+}
+
+// One CHAP frame per chapter (ids ch0, ch1, ...) and a top-level, ordered table of contents that
+// lists them, which is what players look for before they show chapters.
+void AddChapters(TagLib::ID3v2::Tag &tag, const ChapterList &list)
+{
+    if (list.IsEmpty())
+        return;
+    // Byte offsets are left to the times: a player finds a time in a constant-bitrate file itself.
+    constexpr unsigned int kNoOffset = 0xFFFFFFFF;
+    auto *pToc = new TagLib::ID3v2::TableOfContentsFrame(TagLib::ByteVector("toc"));
+    pToc->setIsTopLevel(true);
+    pToc->setIsOrdered(true);
+    for (size_t i = 0; i < list.chapters.size(); ++i) {
+        const TagLib::ByteVector id(("ch" + std::to_string(i)).c_str());
+        auto *pChapter =
+            new TagLib::ID3v2::ChapterFrame(id, Milliseconds(list.chapters[i].nStartUs),
+                                            Milliseconds(list.EndUs(i)), kNoOffset, kNoOffset);
+        // The chapter renders its title in the tag's version.
+        pChapter->addEmbeddedFrame(TextFrame("TIT2", list.chapters[i].strTitle));
+        tag.addFrame(pChapter);
+        pToc->addChildElement(id);
+    }
+    tag.addFrame(pToc);
 }
 
 // MP4 metadata names no language; English is what players look for.
@@ -82,6 +121,7 @@ QByteArray RenderId3v2(const TrackTags &tags)
         pFrame->setPicture(TagLib::ByteVector(picture.data.constData(), uint(picture.data.size())));
         tag.addFrame(pFrame);
     }
+    AddChapters(tag, tags.chapters);
     const TagLib::ByteVector data = tag.render(TagLib::ID3v2::v3);
     return QByteArray(data.data(), qsizetype(data.size()));
 }

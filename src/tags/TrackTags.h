@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/ChapterList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -41,6 +43,7 @@ struct TrackTags {
     std::vector<TagPicture> pictures; // the first is the front cover
     uint32_t nSkippedPictures = 0;    // pictures left out: neither JPEG nor PNG
     uint32_t nOversizedPictures = 0;  // pictures left out: too large for the tag
+    ChapterList chapters;             // on the MP3's timeline
 
     bool IsEmpty() const;
     bool operator==(const TrackTags &) const = default;

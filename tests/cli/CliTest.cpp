@@ -414,9 +414,10 @@ TEST_F(Cli, InfoPrintsTheListColumns)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(
         lines[0],
-        QStringLiteral("Name\tPath\tType\tSize(MB)\tLast Modified\tDuration\tFrequency\tChannel"));
+        QStringLiteral("Name\tPath\tType\tSize(MB)\tLast Modified\tDuration\tFrequency\tChannel\t"
+                       "Chapters"));
     const QStringList good = lines[1].split(QLatin1Char('\t'));
-    ASSERT_EQ(good.size(), 8);
+    ASSERT_EQ(good.size(), 9);
     EXPECT_EQ(good[0], QStringLiteral("stereo44.m4a"));
     EXPECT_EQ(good[1], QFileInfo(Fixture("stereo44.m4a")).absolutePath() + QLatin1Char('/'));
     EXPECT_EQ(good[2], QStringLiteral("M4A"));
@@ -426,11 +427,11 @@ TEST_F(Cli, InfoPrintsTheListColumns)
                     .match(good[4])
                     .hasMatch());
     EXPECT_EQ(good.mid(5), (QStringList{QStringLiteral("00:00:02"), QStringLiteral("44100 Hz"),
-                                        QStringLiteral("2 (Stereo)")}));
+                                        QStringLiteral("2 (Stereo)"), QStringLiteral("0")}));
     const QStringList bad = lines[2].split(QLatin1Char('\t'));
-    ASSERT_EQ(bad.size(), 8);
+    ASSERT_EQ(bad.size(), 9);
     EXPECT_EQ(bad[2], QStringLiteral("Unknown"));
-    EXPECT_EQ(bad.mid(5), (QStringList{QString(), QString(), QString()}));
+    EXPECT_EQ(bad.mid(5), (QStringList{QString(), QString(), QString(), QString()}));
     EXPECT_FALSE(QFileInfo::exists(m_strOut));
 }
 
@@ -889,7 +890,7 @@ TEST_F(Cli, ControlCharactersInNamesAreEscaped)
     const QStringList lines = info.strOut.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     const QStringList cells = lines[1].split(QLatin1Char('\t'));
-    ASSERT_EQ(cells.size(), 8) << lines[1].toStdString();
+    ASSERT_EQ(cells.size(), 9) << lines[1].toStdString();
     EXPECT_EQ(cells[0], QStringLiteral("tab\\there\\x1b[2J %1 z.m4a"));
 }
 

@@ -1,10 +1,12 @@
 #include "filelist/AudioInfo.h"
+#include "filelist/FileDetails.h"
 #include "support/Mp4Builder.h"
 #include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -199,6 +201,36 @@ TEST(AudioInfo, HoursAreNotLimitedToTwoDigits)
     ASSERT_EQ(entry.bUnreadable, 0) << cells.strReason.toStdString();
     EXPECT_EQ(entry.nTotalSamples, uint64_t(nFrames) * 1023);
     EXPECT_EQ(cells.strDuration, QStringLiteral("100:00:00"));
+}
+
+// The properties of a book say how many chapters it has, as many as ffprobe lists, in either
+// layout; a file without chapters has no such line.
+TEST(AudioInfo, PropertiesCountTheChapters)
+{
+    for (const char *pszFile : {"chapters.m4b", "chapters_track.m4b", "stereo44.m4a"}) {
+        const QString strPath = Fixture(pszFile);
+        FileListEntry entry;
+        FillAudioColumns(strPath, entry);
+        const QFileInfo info(strPath);
+        const std::vector<PropertyLine> lines =
+            FileDetails(info.absolutePath() + QLatin1Char('/'), info.fileName(), entry);
+        const auto chapters =
+            std::find_if(lines.begin(), lines.end(), [](const PropertyLine &line) {
+                return line.strLabel == QLatin1String("Chapters:");
+            });
+        const qsizetype nProbed = RunTool(QStringLiteral("ffprobe"),
+                                          {QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-show_chapters"), QStringLiteral("-of"),
+                                           QStringLiteral("csv=p=0"), strPath})
+                                      .count('\n');
+        if (nProbed == 0) {
+            EXPECT_EQ(chapters, lines.end()) << pszFile;
+            continue;
+        }
+        ASSERT_NE(chapters, lines.end()) << pszFile;
+        EXPECT_EQ(chapters->strValue, QString::number(nProbed)) << pszFile;
+        EXPECT_EQ(chapters, lines.end() - 1) << pszFile << ": after the channels";
+    }
 }
 
 } // namespace

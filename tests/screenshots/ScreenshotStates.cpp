@@ -256,6 +256,8 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              return pWindow;
          }},
         {QStringLiteral("properties-dialog"), [] { return PropertiesOf("stereo44.m4a"); }},
+        // A book: its chapter count under the channels.
+        {QStringLiteral("properties-dialog-chapters"), [] { return PropertiesOf("chapters.m4b"); }},
         // The progress window in the middle of its second file, after a file whose rate lowered
         // its bitrate (a warning, dark red).
         {QStringLiteral("progress-converting"),

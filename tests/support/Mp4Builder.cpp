@@ -98,7 +98,7 @@ Bytes Stsd(const TrackLayout &t)
         Append(entry, Esds(t));
     Bytes stsd;
     Put32(stsd, 1);
-    Append(stsd, Box(t.handler == "soun" ? "mp4a" : "mp4v", entry));
+    Append(stsd, Box(t.handler == "soun" ? "mp4a" : t.handler == "text" ? "text" : "mp4v", entry));
     return FullBox("stsd", stsd);
 }
 
@@ -185,7 +185,34 @@ Bytes Trak(const TrackLayout &t, uint64_t nDataOffset)
     Append(mdia, FullBox("mdhd", mdhd));
     Append(mdia, FullBox("hdlr", hdlr));
     Append(mdia, Box("minf", Stbl(t, nDataOffset)));
-    return Box("trak", Box("mdia", mdia));
+    Bytes trak;
+    if (t.nTrackId) {
+        Bytes tkhd(8, 0);
+        Put32(tkhd, t.nTrackId);
+        Append(tkhd, Bytes(68, 0));
+        Append(trak, FullBox("tkhd", tkhd));
+    }
+    if (t.nEditMediaTime >= 0) {
+        Bytes elst;
+        Put32(elst, t.nEditEmptyTime ? 2 : 1);
+        if (t.nEditEmptyTime) {
+            Put32(elst, t.nEditEmptyTime);
+            Put32(elst, 0xFFFFFFFF);
+            Put32(elst, 0x00010000);
+        }
+        Put32(elst, 0);
+        Put32(elst, uint32_t(t.nEditMediaTime));
+        Put32(elst, 0x00010000);
+        Append(trak, Box("edts", FullBox("elst", elst)));
+    }
+    if (!t.chapterRefs.empty()) {
+        Bytes chap;
+        for (uint32_t nId : t.chapterRefs)
+            Put32(chap, nId);
+        Append(trak, Box("tref", Box("chap", chap)));
+    }
+    Append(trak, Box("mdia", mdia));
+    return Box("trak", trak);
 }
 
 uint64_t FramesSize(const TrackLayout &t)
@@ -207,6 +234,20 @@ Bytes Box(const char *type, const Bytes &payload)
     return b;
 }
 
+Bytes ChapterListBox(const std::vector<ListedChapter> &chapters, uint8_t nVersion, uint32_t nCount)
+{
+    Bytes chpl = {nVersion, 0, 0, 0};
+    if (nVersion == 1)
+        Put32(chpl, 0);
+    chpl.push_back(uint8_t(nCount ? nCount : chapters.size()));
+    for (const ListedChapter &c : chapters) {
+        Put64(chpl, c.nStart);
+        chpl.push_back(uint8_t(c.strTitle.size()));
+        std::copy(c.strTitle.begin(), c.strTitle.end(), std::back_inserter(chpl));
+    }
+    return Box("chpl", chpl);
+}
+
 Bytes BuildMp4(const Mp4Layout &layout)
 {
     const auto top = [&](const char *type, const Bytes &payload) {
@@ -222,11 +263,19 @@ Bytes BuildMp4(const Mp4Layout &layout)
     // The movie box has the same size whatever offsets it holds, so build it twice.
     auto buildMoov = [&](uint64_t nDataStart) {
         Bytes moov;
+        if (layout.nMovieTimeScale) {
+            Bytes mvhd(8, 0);
+            Put32(mvhd, layout.nMovieTimeScale);
+            Append(mvhd, Bytes(84, 0));
+            Append(moov, FullBox("mvhd", mvhd));
+        }
         uint64_t nPos = nDataStart;
         for (const auto &t : layout.tracks) {
             Append(moov, Trak(t, nPos));
             nPos += FramesSize(t);
         }
+        if (!layout.udta.empty())
+            Append(moov, Box("udta", layout.udta));
         return top("moov", moov);
     };
     const size_t nMoovSize = buildMoov(0).size();
