@@ -135,7 +135,7 @@ TEST_F(ProgressDialog, HasTheTemplatesControls)
                              "1075 2"));
     EXPECT_EQ(dlg.size(), MapDialogRect(dlg, {0, 0, 367, 273}).size());
     EXPECT_EQ(GetDlgItem(dlg, IDCANCEL)->geometry(), MapDialogRect(dlg, {243, 255, 48, 13}));
-    EXPECT_TRUE(dlg.windowTitle().isEmpty());
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Converting"));
     const std::pair<int, const char *> texts[] = {{1071, "Current Progress"},
                                                   {1072, "Overall Progress"},
                                                   {1076, "Done:"},

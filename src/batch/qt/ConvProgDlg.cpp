@@ -109,6 +109,9 @@ QWidget *CreateControl(const ControlTemplate &control, QWidget *pParent)
 CConvProgDlg::CConvProgDlg(IShellService &shell, IMessageBoxService &messageBox, QWidget *pParent)
     : CResizeDlg(messageBox, pParent), m_shell(shell)
 {
+    // Titled before it shows, so that a screen reader has something to say when it opens; the
+    // logic titles it by the file in hand from the first file on.
+    setWindowTitle(QStringLiteral("Converting"));
     m_bIgnoreEndKeys = true;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |

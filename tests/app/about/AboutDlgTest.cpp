@@ -5,6 +5,7 @@
 #include "dialogkit/qt/DialogTemplate.h"
 #include "support/TempDesktop.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -108,6 +109,18 @@ TEST_F(AboutDlg, AnOpenedLinkShowsTheVisitedColour)
     EXPECT_TRUE(Eventually([&] { return !Underlined(); }));
     EXPECT_EQ(LinkColour(), kVisited);
     EXPECT_TRUE(m_messages.m_texts.isEmpty());
+}
+
+// The dialog opens with OK focused, so that Enter closes it; Tab reaches the link, and Enter then
+// opens it.
+TEST_F(AboutDlg, TheKeyboardReachesAndOpensTheLink)
+{
+    EXPECT_TRUE(Eventually([&] { return QApplication::focusWidget() == GetDlgItem(m_dlg, 1); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), m_pLink);
+    QTest::keyClick(m_pLink, Qt::Key_Return);
+    EXPECT_EQ(m_opener.m_opened, QStringList{ProductHomepage()});
+    EXPECT_TRUE(m_dlg.isVisible());
 }
 
 TEST_F(AboutDlg, ALinkThatCannotOpenSaysWhy)

@@ -309,6 +309,7 @@ TEST_F(ReportCtrlTest, SlowSecondClickEditsTheNameWithoutItsExtension)
     EXPECT_TRUE(EditBox().isVisible());
     EXPECT_TRUE(EditBox().hasFocus());
     EXPECT_EQ(EditBox().text(), QStringLiteral("song.m4a"));
+    EXPECT_EQ(EditBox().accessibleName(), QStringLiteral("New name"));
     EXPECT_EQ(EditBox().selectedText(), QStringLiteral("song"));
     const QRect rcCell = m_pCtrl->visualRect(Model().index(1, COL_NAME));
     EXPECT_TRUE(rcCell.contains(EditBox().geometry().center()));

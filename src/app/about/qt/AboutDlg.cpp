@@ -40,6 +40,8 @@ CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher,
     place(pOk, {61, 112, 48, 14});
     pOk->setDefault(true);
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
+    // OK has the focus first, so that Enter closes the dialog; Tab goes on to the link.
+    pOk->setFocus();
 
     pLink->SetURL(ProductHomepage());
 }

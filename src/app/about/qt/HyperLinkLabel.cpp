@@ -1,7 +1,10 @@
 #include "app/about/qt/HyperLinkLabel.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 CHyperLinkLabel::CHyperLinkLabel(const QString &strText, IUrlOpener &urlOpener,
                                  IProcessLauncher &launcher, IMessageBoxService &messageBox,
@@ -10,6 +13,7 @@ CHyperLinkLabel::CHyperLinkLabel(const QString &strText, IUrlOpener &urlOpener,
 {
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setText(m_link.Attach(strText));
     Redraw();
 }
@@ -52,6 +56,31 @@ void CHyperLinkLabel::mouseReleaseEvent(QMouseEvent *pEvent)
         m_link.OnClicked();
     else
         QLabel::mouseReleaseEvent(pEvent);
+}
+
+void CHyperLinkLabel::keyPressEvent(QKeyEvent *pEvent)
+{
+    switch (pEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        m_link.OnClicked();
+        pEvent->accept();
+        break;
+    default:
+        QLabel::keyPressEvent(pEvent);
+    }
+}
+
+void CHyperLinkLabel::paintEvent(QPaintEvent *pEvent)
+{
+    QLabel::paintEvent(pEvent);
+    if (!hasFocus())
+        return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
 }
 
 void CHyperLinkLabel::Redraw()

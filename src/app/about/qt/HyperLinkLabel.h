@@ -6,7 +6,8 @@
 #include <QLabel>
 
 // A label that renders a CHyperLink: its colour and underline, the hand cursor and the address as
-// tooltip; pointer moves, the pointer leaving and clicks go to the link.
+// tooltip; pointer moves, the pointer leaving and clicks go to the link. The keyboard reaches it
+// too: Tab focuses it (a focus frame shows), Enter or Space opens it.
 class CHyperLinkLabel : public QLabel, private IHyperLinkView
 {
 public:
@@ -22,6 +23,8 @@ protected:
     void leaveEvent(QEvent *pEvent) override;
     void mousePressEvent(QMouseEvent *pEvent) override;
     void mouseReleaseEvent(QMouseEvent *pEvent) override;
+    void keyPressEvent(QKeyEvent *pEvent) override;
+    void paintEvent(QPaintEvent *pEvent) override;
 
 private:
     void Redraw() override;

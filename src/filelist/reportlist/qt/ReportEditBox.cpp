@@ -7,6 +7,7 @@
 CReportEditBox::CReportEditBox(CReportList &list, QWidget *pParent)
     : QLineEdit(pParent), m_list(list)
 {
+    setAccessibleName(QStringLiteral("New name"));
 }
 
 bool CReportEditBox::event(QEvent *pEvent)
