@@ -155,5 +155,14 @@ KeyRoute CReportList::OnKey(int nKey, Qt::KeyboardModifiers modifiers)
         return m_editor.OnKey(nKey, modifiers);
     if (IsFitAllKey(nKey, modifiers))
         AutoSizeColumn(-1, false);
+    // Ctrl+Space selects or leaves the current row, so that rows apart from each other can be
+    // chosen without a mouse (Ctrl+arrows move the current row alone).
+    if (nKey == Qt::Key_Space && (modifiers & Qt::ControlModifier)) {
+        const int nRow = m_states.FindNextItem(STATE_FOCUSED, -1);
+        if (nRow >= 0)
+            m_states.SetItemStates(nRow, m_states.GetItemStates(nRow) & STATE_SELECTED
+                                             ? STATE_UNSELECTED
+                                             : STATE_SELECTED);
+    }
     return RouteKey(nKey, modifiers);
 }

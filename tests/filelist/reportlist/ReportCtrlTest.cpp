@@ -297,6 +297,22 @@ TEST_F(ReportCtrlTest, QtsOwnKeysAndEditingAreOff)
     EXPECT_TRUE(EditBox().isHidden());
 }
 
+// From the keyboard alone, rows apart from each other are chosen: Ctrl+Down moves the current row
+// without selecting it, Ctrl+Space selects it, and again leaves it.
+TEST_F(ReportCtrlTest, CtrlSpaceSelectsRowsApart)
+{
+    AddRows({QStringLiteral("a.m4a"), QStringLiteral("b.m4a"), QStringLiteral("c.m4a")});
+    Click(0, COL_NAME);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Down, Qt::ControlModifier);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(m_list.States().FindNextItem(STATE_SELECTED, -1), 0);
+    EXPECT_EQ(m_list.States().FindNextItem(STATE_SELECTED, 0), 2);
+    EXPECT_EQ(m_list.States().CountItems(STATE_SELECTED), 2);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(m_list.States().CountItems(STATE_SELECTED), 1);
+}
+
 TEST_F(ReportCtrlTest, SlowSecondClickEditsTheNameWithoutItsExtension)
 {
     AddRows({QStringLiteral("a.m4a"), QStringLiteral("song.m4a")});
