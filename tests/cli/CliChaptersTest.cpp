@@ -82,10 +82,7 @@ TEST_P(CliChapters, ChaptersReachTheMp3)
     const ChapterCase &c = GetParam();
     TempConfigHome config;
     if (c.pszConfig) {
-        QDir(config.Path()).mkpath(QStringLiteral("Sonwick"));
-        QFile file(config.Path() + QStringLiteral("/Sonwick/Config.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.pszConfig);
+        ASSERT_TRUE(config.WriteSettings(c.pszConfig));
     }
     QTemporaryDir in;
     QTemporaryDir out;

@@ -25,10 +25,7 @@ TEST_P(CliTags, TagsFollowTheOptionAndTheSettings)
     const TagsCase &c = GetParam();
     TempConfigHome config;
     if (c.pszConfig) {
-        QDir(config.Path()).mkpath(QStringLiteral("Sonwick"));
-        QFile file(config.Path() + QStringLiteral("/Sonwick/Config.ini"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.pszConfig);
+        ASSERT_TRUE(config.WriteSettings(c.pszConfig));
     }
     QTemporaryDir out;
     QStringList args = {QStringLiteral("-q"), QStringLiteral("-o"), out.path()};

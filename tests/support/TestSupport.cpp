@@ -335,6 +335,13 @@ TempConfigHome::~TempConfigHome()
         qunsetenv("XDG_CONFIG_HOME");
 }
 
+bool TempConfigHome::WriteSettings(const QByteArray &text) const
+{
+    QDir(Path()).mkpath(QStringLiteral("Sonwick"));
+    QFile file(Path() + QStringLiteral("/Sonwick/Config.ini"));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 void TempConfigHome::Redirect(const QString &strPath)
 {
     qputenv("XDG_CONFIG_HOME", strPath.toUtf8());

@@ -192,6 +192,8 @@ public:
     TempConfigHome();
     ~TempConfigHome();
     QString Path() const { return m_dir.path(); }
+    // Writes the program's Config.ini there; whether it could.
+    bool WriteSettings(const QByteArray &text) const;
     // Points it somewhere else until the end, a place that cannot be written to, say.
     static void Redirect(const QString &strPath);
 
