@@ -31,6 +31,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <thread>
 
 namespace
@@ -120,6 +123,63 @@ TEST_F(ProgressDialog, ScreenReadersFindNamesAndCaptions)
         {IDC_SOURCE, "Source:"},       {IDC_DESTINATION, "Destination:"}};
     for (const auto &[nId, pszCaption] : captions)
         EXPECT_EQ(AccessibleLabel(GetDlgItem(dlg, nId)), QLatin1String(pszCaption)) << nId;
+}
+
+std::vector<std::pair<QAccessible::Event, QString>> g_accessibleEvents;
+
+// A screen reader hears each line's severity as a word, lands on its description wherever the
+// line is clicked, and is told of a new error at once.
+TEST_F(ProgressDialog, ScreenReadersHearTheLogsSeverityAndItsErrors)
+{
+    CConvProgDlg dlg(m_shell, m_messages);
+    ShowAndSettle(dlg);
+    CConvProg prog(m_services.job, m_services.counters, &dlg);
+    // As when a screen reader is listening; the offscreen platform has no bridge of its own.
+    QPlatformAccessibility *pPlatform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    ASSERT_TRUE(pPlatform);
+    pPlatform->setActive(true);
+    g_accessibleEvents.clear();
+    const QAccessible::UpdateHandler oldHandler =
+        QAccessible::installUpdateHandler([](QAccessibleEvent *pEvent) {
+            if (QAccessibleInterface *pTarget = pEvent->accessibleInterface())
+                g_accessibleEvents.emplace_back(pEvent->type(), pTarget->text(QAccessible::Name));
+        });
+    const auto restore = qScopeGuard([&] {
+        QAccessible::installUpdateHandler(oldHandler);
+        pPlatform->setActive(false);
+    });
+    const char *texts[] = {"Converting a.m4a.", "The output folder is nearly full.",
+                           "Failed to open b.m4a."};
+    for (int nSeverity = 0; nSeverity < 3; ++nSeverity)
+        static_cast<IBatchReport &>(prog).BatchLog(QLatin1String(texts[nSeverity]), nSeverity, -1);
+
+    QAccessibleInterface *pLog = QAccessible::queryAccessibleInterface(Log(dlg));
+    QAccessibleTableInterface *pTable = pLog->tableInterface();
+    ASSERT_TRUE(pTable);
+    const std::pair<const char *, const char *> spoken[] = {
+        {"Information", "Converting a.m4a."},
+        {"Warning", "Warning: The output folder is nearly full."},
+        {"Error", "Error: Failed to open b.m4a."}};
+    for (int nRow = 0; nRow < 3; ++nRow) {
+        EXPECT_EQ(pTable->cellAt(nRow, 0)->text(QAccessible::Name),
+                  QLatin1String(spoken[nRow].first));
+        EXPECT_EQ(pTable->cellAt(nRow, 3)->text(QAccessible::Name),
+                  QLatin1String(spoken[nRow].second));
+    }
+    std::vector<QString> alerts;
+    for (const auto &[type, strName] : g_accessibleEvents)
+        if (type == QAccessible::Alert)
+            alerts.push_back(strName);
+    EXPECT_EQ(alerts, std::vector<QString>{QStringLiteral("Error: Failed to open b.m4a.")});
+
+    CConvLogList &log = *Log(dlg);
+    log.setFocus();
+    const QRect rcFirst = log.visualRect(log.model()->index(1, 1));
+    QTest::mouseClick(log.viewport(), Qt::LeftButton, {}, rcFirst.center());
+    EXPECT_EQ(log.currentIndex(), log.model()->index(1, 3));
+    QTest::keyClick(&log, Qt::Key_Down);
+    EXPECT_EQ(log.currentIndex(), log.model()->index(2, 3));
 }
 
 TEST_F(ProgressDialog, HasTheTemplatesControls)

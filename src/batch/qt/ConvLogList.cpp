@@ -1,8 +1,10 @@
 #include "batch/qt/ConvLogList.h"
 
 #include "batch/LogRows.h"
+#include "engine/LogSeverity.h"
 #include "platform/PathBytes.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -27,6 +29,19 @@ const ColumnTemplate kColumns[COL_COUNT] = {
 QColor ColourOf(uint32_t nRgb)
 {
     return QColor::fromRgb(QRgb(nRgb));
+}
+
+// The colour of a line in words, for those who cannot see it.
+QString SeverityWord(int nSeverity)
+{
+    switch (nSeverity) {
+    case LogWarning:
+        return QStringLiteral("Warning");
+    case LogError:
+        return QStringLiteral("Error");
+    default:
+        return QStringLiteral("Information");
+    }
 }
 
 } // namespace
@@ -74,9 +89,41 @@ void CConvLogList::AppendRow(const LogRow &row)
         pItem->setBackground(nColumn, background);
     }
     pItem->setToolTip(COL_TEXT, strText);
+    pItem->setData(COL_EMPTY, Qt::AccessibleTextRole, SeverityWord(row.nSeverity));
+    if (row.nSeverity == LogWarning || row.nSeverity == LogError)
+        pItem->setData(COL_TEXT, Qt::AccessibleTextRole,
+                       SeverityWord(row.nSeverity) + QStringLiteral(": ") + strText);
     addTopLevelItem(pItem);
     m_nLongest = qMax(m_nLongest, sizeHintForIndex(indexFromItem(pItem, COL_TEXT)).width());
     scrollToBottom();
+    // Only now, the scroll having laid the row out: screen readers find rows laid out alone.
+    if (row.nSeverity == LogError)
+        Announce(indexFromItem(pItem, COL_TEXT));
+}
+
+void CConvLogList::Announce(const QModelIndex &cell)
+{
+    // Nothing listens: no interfaces to build.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface *pList = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *pTable = pList ? pList->tableInterface() : nullptr;
+    QAccessibleInterface *pCell = pTable ? pTable->cellAt(cell.row(), cell.column()) : nullptr;
+    if (!pCell)
+        return;
+    QAccessibleEvent alert(pCell, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void CConvLogList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The description is what a screen reader is to read of a line, wherever it was clicked.
+    if (current.isValid() && current.column() != COL_TEXT) {
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(COL_TEXT),
+                                          QItemSelectionModel::NoUpdate);
+        return;
+    }
+    QTreeWidget::currentChanged(current, previous);
 }
 
 void CConvLogList::ClearRows()

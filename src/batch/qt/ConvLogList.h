@@ -6,7 +6,8 @@
 
 // The progress window's log: a report list of numbered, time-stamped lines, each drawn in the
 // colour of its severity on alternating light rows, the newest always in view. Each row keeps
-// its severity as data of its first cell.
+// its severity as data of its first cell. Screen readers hear the severity as a word, land on
+// the description, and are told of each new error.
 class CConvLogList : public QTreeWidget
 {
 public:
@@ -21,11 +22,14 @@ public:
 protected:
     // The description column follows the width of the list, and so of the window.
     void resizeEvent(QResizeEvent *pEvent) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     // Makes the description column fill the width the other columns leave, and no narrower than
     // its heading or the text it was last fitted to.
     void FillWidth();
+    // Asks assistive technology to read this cell out now, wherever the focus is.
+    void Announce(const QModelIndex &cell);
 
     // The widest description so far, so that fitting never measures every row again.
     int m_nLongest = 0;

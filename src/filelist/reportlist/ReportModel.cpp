@@ -51,6 +51,23 @@ QVariant CReportModel::data(const QModelIndex &index, int nRole) const
     }
 }
 
+namespace
+{
+
+QString SortStateText(int32_t nImage)
+{
+    switch (nImage) {
+    case HEADER_IMAGE_ASCENDING:
+        return QStringLiteral("sorted ascending");
+    case HEADER_IMAGE_DESCENDING:
+        return QStringLiteral("sorted descending");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 QVariant CReportModel::headerData(int nSection, Qt::Orientation orientation, int nRole) const
 {
     if (orientation != Qt::Horizontal || !IsValidColumn(nSection))
@@ -61,6 +78,17 @@ QVariant CReportModel::headerData(int nSection, Qt::Orientation orientation, int
         return column.strHeading;
     case Qt::TextAlignmentRole:
         return int(column.alignment | Qt::AlignVCenter);
+    case Qt::AccessibleTextRole: {
+        // The arrows said in words, for those who cannot see them: screen readers read a
+        // heading's name alone.
+        const QString strState = column.nSortPlace >= 2
+                                     ? QStringLiteral("%1, key %2")
+                                           .arg(SortStateText(column.nSortPlaceImage))
+                                           .arg(column.nSortPlace)
+                                     : SortStateText(column.nHeaderImage);
+        return strState.isEmpty() ? column.strHeading
+                                  : column.strHeading + QStringLiteral(", ") + strState;
+    }
     case HeaderImageRole:
         if (column.nHeaderImage >= 0)
             return column.nHeaderImage;

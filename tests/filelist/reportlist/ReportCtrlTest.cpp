@@ -4,6 +4,7 @@
 #include "filelist/reportlist/ReportList.h"
 #include "filelist/reportlist/ReportTexts.h"
 #include "platform/NumberText.h"
+#include "support/AccessibleText.h"
 #include "support/TestSupport.h"
 
 #include <QAction>
@@ -262,6 +263,33 @@ TEST_F(ReportCtrlTest, HeaderClicksSortByTwoKeysKeepingSelectionAndFocus)
     selected.sort();
     EXPECT_EQ(selected, (QStringList{"c", "d"}));
     EXPECT_EQ(Model().GetItemText(m_pCtrl->currentIndex().row(), COL_NAME), QStringLiteral("a"));
+}
+
+// A screen reader hears the arrows of the headings as words, and the hint of an empty list as
+// the list's description.
+TEST_F(ReportCtrlTest, ScreenReadersHearTheSortStateAndTheEmptyListHint)
+{
+    QStringList hints;
+    for (uint32_t nUptime = 0; nUptime < 4 * HINT_PERIOD_MS; nUptime += HINT_PERIOD_MS)
+        hints << EmptyListHint(nUptime);
+    m_list.SetShowTips(true);
+    m_pCtrl->viewport()->repaint();
+    EXPECT_TRUE(hints.contains(AccessibleDescription(m_pCtrl)))
+        << AccessibleDescription(m_pCtrl).toStdString();
+    AddRows({QStringLiteral("a"), QStringLiteral("b")});
+    m_pCtrl->viewport()->repaint();
+    EXPECT_EQ(AccessibleDescription(m_pCtrl), QString());
+
+    // The arrows as the main window shows them.
+    QObject::connect(&Model(), &CReportModel::sorted, &Model(), &CReportModel::ShowSortImages);
+    QTest::mouseClick(Header().viewport(), Qt::LeftButton, {}, Heading(COL_SIZE));
+    EXPECT_EQ(AccessibleHeadings(m_pCtrl).mid(0, 4),
+              (QStringList{"Name, sorted ascending, key 2", "Path", "Type",
+                           "Size(MB), sorted ascending"}));
+    QTest::mouseClick(Header().viewport(), Qt::LeftButton, {}, Heading(COL_SIZE));
+    EXPECT_EQ(AccessibleHeadings(m_pCtrl).mid(0, 4),
+              (QStringList{"Name, sorted descending, key 2", "Path", "Type",
+                           "Size(MB), sorted descending"}));
 }
 
 // A cell whose text is cut short with "..." shows it whole as a tip; one that fits shows none.

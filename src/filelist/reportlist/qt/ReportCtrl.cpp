@@ -224,13 +224,17 @@ void CReportCtrl::updateGeometries()
 void CReportCtrl::paintEvent(QPaintEvent *pEvent)
 {
     QTreeView::paintEvent(pEvent);
-    if (m_list.ShowsHint())
-        PaintHint();
+    const uint32_t nNow = CSteadyClock().GetTickCount();
+    const QString strHint = m_list.ShowsHint() ? EmptyListHint(nNow) : QString();
+    if (!strHint.isEmpty())
+        PaintHint(strHint, nNow);
+    // What the empty list shows is what a screen reader says of it.
+    if (accessibleDescription() != strHint)
+        setAccessibleDescription(strHint);
 }
 
-void CReportCtrl::PaintHint()
+void CReportCtrl::PaintHint(const QString &strHint, uint32_t nNow)
 {
-    const uint32_t nNow = CSteadyClock().GetTickCount();
     const QFont font = DesignFont(QString::fromLatin1(HINT_FONT_FAMILY), HINT_POINT_SIZE);
     const QRect rcArea = viewport()->rect();
     const int nTop = HintTop(rcArea.top(), rcArea.bottom() + 1, QFontMetrics(font).height());
@@ -241,7 +245,6 @@ void CReportCtrl::PaintHint()
     painter.setPen(QColor(QRgb(HINT_TEXT_COLOUR)));
     painter.setBackground(QColor(QRgb(HINT_BACK_COLOUR)));
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.drawText(rcText, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-                     EmptyListHint(nNow));
+    painter.drawText(rcText, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, strHint);
     m_hintTimer.start(int(HINT_PERIOD_MS - nNow % HINT_PERIOD_MS));
 }

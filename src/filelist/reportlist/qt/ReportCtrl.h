@@ -53,7 +53,8 @@ private:
     void ForwardPress(QMouseEvent *pEvent, const std::function<void()> &defaultProcessing);
     // Lays the editor over the text of the cell being edited.
     void PlaceEditor();
-    void PaintHint();
+    // nNow: the uptime the hint was chosen at, from which its next change is timed.
+    void PaintHint(const QString &strHint, uint32_t nNow);
 
     CReportList &m_list;
     CReportHeader *m_pHeader;
