@@ -63,7 +63,7 @@ QString Text(const QWidget &dlg, int nId)
 {
     if (const auto *pLabel = qobject_cast<QLabel *>(GetDlgItem(dlg, nId)))
         return pLabel->text();
-    return Button(dlg, nId)->text();
+    return ShownText(Button(dlg, nId)->text());
 }
 QProgressBar *Bar(const QWidget &dlg, int nId)
 {

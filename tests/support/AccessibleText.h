@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QAccessible>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -39,4 +43,32 @@ inline QString AccessibleDescription(QWidget *pWidget)
 {
     QAccessibleInterface *pInterface = QAccessible::queryAccessibleInterface(pWidget);
     return pInterface ? pInterface->text(QAccessible::Description) : QString();
+}
+
+// A button's or label's text as people see it: without the marks of its Alt+letter key.
+inline QString ShownText(const QString &strText)
+{
+    QString strShown;
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        if (strText[i] == QLatin1Char('&') && i + 1 < strText.size())
+            ++i;
+        strShown += strText[i];
+    }
+    return strShown;
+}
+
+// The Alt+letter keys of a window's buttons and labels, by their shown texts.
+inline QMap<QString, QString> MnemonicKeys(const QWidget &window)
+{
+    QMap<QString, QString> keys;
+    for (const QWidget *pControl : window.findChildren<QWidget *>()) {
+        QString strText;
+        if (const auto *pButton = qobject_cast<const QAbstractButton *>(pControl))
+            strText = pButton->text();
+        else if (const auto *pLabel = qobject_cast<const QLabel *>(pControl))
+            strText = pLabel->buddy() ? pLabel->text() : QString();
+        if (!strText.isEmpty())
+            keys.insert(ShownText(strText), QKeySequence::mnemonic(strText).toString());
+    }
+    return keys;
 }

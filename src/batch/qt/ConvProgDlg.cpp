@@ -3,6 +3,7 @@
 #include "batch/ConvProg.h"
 #include "batch/qt/ConvLogList.h"
 #include "dialogkit/qt/DialogTemplate.h"
+#include "dialogkit/qt/Mnemonics.h"
 #include "platform/MessageBox.h"
 #include "platform/PathBytes.h"
 #include "platform/ShellService.h"
@@ -144,6 +145,7 @@ void CConvProgDlg::CreateControls()
     GetDlgItem(*this, IDC_CURRENT_BAR)->setAccessibleName(QStringLiteral("Current progress"));
     GetDlgItem(*this, IDC_OVERALL_BAR)->setAccessibleName(QStringLiteral("Overall progress"));
     m_pLog->setAccessibleName(QStringLiteral("Log"));
+    AddMnemonics(*this);
     const auto onClick = [this](int nId, auto action) {
         connect(static_cast<QPushButton *>(GetDlgItem(*this, nId)), &QPushButton::clicked, this,
                 [this, action] {
@@ -212,8 +214,8 @@ void CConvProgDlg::SetControlText(int nControl, const QString &strText)
     QWidget *pControl = GetDlgItem(*this, nControl);
     if (auto *pLabel = qobject_cast<QLabel *>(pControl))
         pLabel->setText(DisplayPath(strText)); // the destination may name bytes that are not UTF-8
-    else if (auto *pButton = qobject_cast<QPushButton *>(pControl))
-        pButton->setText(strText);
+    else if (qobject_cast<QPushButton *>(pControl))
+        SetTextWithMnemonic(*pControl, strText);
 }
 
 void CConvProgDlg::SetBarPosition(int nControl, int nPosition)

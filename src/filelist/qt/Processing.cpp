@@ -1,6 +1,7 @@
 #include "filelist/qt/Processing.h"
 
 #include "dialogkit/qt/DialogTemplate.h"
+#include "dialogkit/qt/Mnemonics.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@ CProcessing::CProcessing(std::function<void()> onCancel, QWidget *pOwner)
     pCancel->setGeometry(MapDialogRect(*this, QRect(259, 23, 50, 14)));
     pCancel->setAutoDefault(false);
     connect(pCancel, &QPushButton::clicked, this, [this] { m_onCancel(); });
+    AddMnemonics(*this);
 }
 
 void CProcessing::ShowCentred()

@@ -3,6 +3,7 @@
 #include "app/about/ProductInfo.h"
 #include "app/about/qt/HyperLinkLabel.h"
 #include "dialogkit/qt/DialogTemplate.h"
+#include "support/AccessibleText.h"
 #include "support/TempDesktop.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ protected:
     {
         QStringList texts;
         for (const QLabel *pLabel : m_dlg.findChildren<QLabel *>())
-            texts << pLabel->text();
+            texts << ShownText(pLabel->text());
         return texts;
     }
 
@@ -73,7 +74,7 @@ TEST_F(AboutDlg, ShowsTheNameTheIconAndTheLink)
 
     auto *pOk = qobject_cast<QPushButton *>(GetDlgItem(m_dlg, 1));
     ASSERT_TRUE(pOk);
-    EXPECT_EQ(pOk->text(), QStringLiteral("OK"));
+    EXPECT_EQ(ShownText(pOk->text()), QStringLiteral("OK"));
     EXPECT_TRUE(pOk->isDefault());
 }
 

@@ -21,6 +21,7 @@
 #include "support/ByteTempDir.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -45,6 +46,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -68,9 +70,19 @@ public:
     IConversionRunner *m_pTarget;
 };
 
+// A menu entry as people see it: its text and its key, "-" for a separator.
+QString EntryText(const QAction *pAction)
+{
+    if (pAction->isSeparator())
+        return QStringLiteral("-");
+    if (pAction->shortcut().isEmpty())
+        return pAction->text();
+    return pAction->text() + QLatin1Char('\t') + pAction->shortcut().toString();
+}
+
 QString ButtonText(const QWidget &dlg, int nId)
 {
-    return qobject_cast<QPushButton *>(GetDlgItem(dlg, nId))->text();
+    return ShownText(qobject_cast<QPushButton *>(GetDlgItem(dlg, nId))->text());
 }
 
 // The real main window over fake services, shown and active, in a configuration folder of its
@@ -111,9 +123,15 @@ protected:
         m_fakes.chooser.m_answers.push_back(paths);
         Key(Qt::Key_F6);
     }
+    // A command that opens a dialog runs once the key's or the click's handling has returned.
+    static void RunQueuedCommands()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
     void Key(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(nKey), modifiers);
+        RunQueuedCommands();
     }
 
     // Drags these addresses over the list and drops them there, as a file manager does.
@@ -216,10 +234,12 @@ TEST_F(MainWindowTest, ToolButtonsHaveTheirImagesAndTips)
         nLeft = pButton->x();
     }
     QTest::mouseClick(ToolButton(ID_ABOUT), Qt::LeftButton);
+    RunQueuedCommands();
     EXPECT_EQ(m_fakes.dialogs.m_nAbout, 1);
     Key(Qt::Key_F1);
     EXPECT_EQ(m_fakes.dialogs.m_nAbout, 2);
     QTest::mouseClick(ToolButton(ID_OPTIONS), Qt::LeftButton);
+    RunQueuedCommands();
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
     Key(Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(m_fakes.dialogs.m_nOptions, 2);
@@ -235,7 +255,7 @@ TEST_F(MainWindowTest, AddFolderIsOnTheAddButtonsMenuAndShiftF6)
     EXPECT_EQ(pAdd->popupMode(), QToolButton::MenuButtonPopup);
     QStringList entries;
     for (const QAction *pAction : pAdd->menu()->actions())
-        entries << pAction->text();
+        entries << EntryText(pAction);
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Add Files...\tF6"),
                                     QStringLiteral("Add Folder...\tShift+F6")}));
 
@@ -366,9 +386,10 @@ TEST_F(MainWindowTest, RowPopupOnRowsOnlyWithConvertSelectedInBold)
         QMenu *pMenu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_EQ(pMenu, &m_window.RowPopup());
         for (QAction *pAction : pMenu->actions())
-            if (pAction->text() == strEntry)
+            if (EntryText(pAction) == strEntry)
                 QTest::mouseClick(pMenu, Qt::LeftButton, {},
                                   pMenu->actionGeometry(pAction).center());
+        RunQueuedCommands();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << strEntry.toStdString();
     };
 
@@ -377,12 +398,10 @@ TEST_F(MainWindowTest, RowPopupOnRowsOnlyWithConvertSelectedInBold)
     ASSERT_EQ(pMenu, &m_window.RowPopup());
     QStringList texts;
     for (const QAction *pAction : pMenu->actions())
-        texts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        texts << EntryText(pAction);
     EXPECT_EQ(texts,
-              (QStringList{QStringLiteral("Convert Selected\tShift+F3"), QStringLiteral("Open"),
-                           QStringLiteral("Properties"), QStringLiteral("-"),
-                           QStringLiteral("Rename\tF2"), QStringLiteral("Remove\tDel"),
-                           QStringLiteral("Select All\tCtrl+A")}));
+              (QStringList{"Convert Selected\tShift+F3", "Open", "Properties", "-", "Rename\tF2",
+                           "Remove\tDel", "Select All\tCtrl+A", "-", "Sort by", "Columns"}));
     EXPECT_EQ(pMenu->defaultAction(), pMenu->actions().first()) << "the default entry is bold";
     pMenu->close();
     choose(1, QStringLiteral("Convert Selected\tShift+F3"));
@@ -431,9 +450,73 @@ TEST_F(MainWindowTest, PopupKeysOpenTheRowPopupAtTheCurrentRow)
     QMenu &menu = m_window.RowPopup();
     QTest::mouseClick(&menu, Qt::LeftButton, {},
                       menu.actionGeometry(menu.actions().first()).center());
+    RunQueuedCommands();
     ASSERT_EQ(m_fakes.conversion.m_runs.size(), 1u);
     EXPECT_TRUE(m_fakes.conversion.m_runs[0].bSelectedOnly);
     EXPECT_TRUE(m_fakes.conversion.m_runs[0].rows[1].bSelected);
+}
+
+// Without a mouse: the row popup's submenus sort by a column (again: the other way) and show or
+// hide columns, as the header does.
+TEST_F(MainWindowTest, TheRowPopupSortsAndShowsColumnsAsTheHeaderDoes)
+{
+    AddWithF6(Copies({"stereo44.m4a", "mono22.m4a", "short.m4a"}));
+    Click(0, COL_SIZE);
+    Key(Qt::Key_F10, Qt::ShiftModifier);
+    QMenu &popup = m_window.RowPopup();
+    const auto submenu = [&](const char *pszText) -> QMenu * {
+        for (QAction *pAction : popup.actions())
+            if (pAction->text() == QLatin1String(pszText) && pAction->menu()) {
+                pAction->menu()->popup(popup.pos());
+                return pAction->menu();
+            }
+        return nullptr;
+    };
+    const auto entry = [](QMenu &menu, const QString &strText) -> QAction * {
+        for (QAction *pAction : menu.actions())
+            if (pAction->text() == strText)
+                return pAction;
+        return nullptr;
+    };
+    QStringList bySize = Names();
+    std::sort(bySize.begin(), bySize.end(), [&](const QString &a, const QString &b) {
+        return QFileInfo(m_files.filePath(a)).size() < QFileInfo(m_files.filePath(b)).size();
+    });
+    for (int nTime = 0; nTime < 2; ++nTime) {
+        QMenu *pSort = submenu("Sort by");
+        ASSERT_TRUE(pSort);
+        QAction *pSize = entry(*pSort, ColumnHeading(COL_SIZE));
+        ASSERT_TRUE(pSize);
+        EXPECT_EQ(pSize->isChecked(), nTime == 1);
+        pSize->trigger();
+        pSort->close();
+        QStringList expected = bySize;
+        if (nTime == 1)
+            std::reverse(expected.begin(), expected.end());
+        EXPECT_EQ(Names(), expected) << nTime;
+    }
+    QMenu *pColumns = submenu("Columns");
+    ASSERT_TRUE(pColumns);
+    ASSERT_TRUE(entry(*pColumns, ColumnHeading(COL_TYPE)));
+    entry(*pColumns, ColumnHeading(COL_TYPE))->trigger();
+    EXPECT_TRUE(List().isColumnHidden(COL_TYPE));
+    popup.close();
+}
+
+// A screen reader's "press" on a button whose command opens a dialog returns at once; the dialog
+// opens after it.
+TEST_F(MainWindowTest, APressReturnsBeforeTheDialogOpens)
+{
+    for (const int nId : {ID_ABOUT, ID_OPTIONS}) {
+        QAccessibleInterface *pButton = QAccessible::queryAccessibleInterface(ToolButton(nId));
+        ASSERT_TRUE(pButton && pButton->actionInterface()) << nId;
+        pButton->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    EXPECT_EQ(m_fakes.dialogs.m_nAbout, 0);
+    EXPECT_EQ(m_fakes.dialogs.m_nOptions, 0);
+    RunQueuedCommands();
+    EXPECT_EQ(m_fakes.dialogs.m_nAbout, 1);
+    EXPECT_EQ(m_fakes.dialogs.m_nOptions, 1);
 }
 
 TEST_F(MainWindowTest, ConvertKeysAndDoubleClickHandTheRowsOver)

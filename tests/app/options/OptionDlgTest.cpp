@@ -81,7 +81,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     for (const auto &b : buttons) {
         auto *pButton = Item<QPushButton>(dlg, b.nId);
         ASSERT_TRUE(pButton) << b.nId;
-        EXPECT_EQ(pButton->text(), QLatin1String(b.pszText));
+        EXPECT_EQ(ShownText(pButton->text()), QLatin1String(b.pszText));
         EXPECT_TRUE(pButton->isEnabled());
     }
     EXPECT_TRUE(Item<QPushButton>(dlg, 1)->isDefault());
@@ -93,7 +93,8 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     // Below the encoder settings group and above the buttons.
     auto *pKeepGoing = Item<QCheckBox>(dlg, 1093);
     ASSERT_TRUE(pKeepGoing);
-    EXPECT_EQ(pKeepGoing->text(), QStringLiteral("Go on with the next file when one fails"));
+    EXPECT_EQ(ShownText(pKeepGoing->text()),
+              QStringLiteral("Go on with the next file when one fails"));
     EXPECT_FALSE(pKeepGoing->isChecked());
     const QWidget *pGroup = dlg.findChild<QGroupBox *>();
     ASSERT_TRUE(pGroup);
@@ -109,7 +110,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
           std::pair{1098, "Names safe for FAT sticks and Windows"}}) {
         auto *pBox = Item<QCheckBox>(dlg, nId);
         ASSERT_TRUE(pBox) << nId;
-        EXPECT_EQ(pBox->text(), QLatin1String(pszText));
+        EXPECT_EQ(ShownText(pBox->text()), QLatin1String(pszText));
         EXPECT_FALSE(pBox->isChecked()) << nId;
         EXPECT_GT(pBox->y(), pAbove->geometry().bottom()) << nId;
         EXPECT_LT(pBox->geometry().bottom(), Item<QPushButton>(dlg, 1)->y()) << nId;
@@ -135,7 +136,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
         auto *pLabel = Item<QLabel>(dlg, row.nLabel);
         auto *pList = Item<QComboBox>(dlg, row.nList);
         ASSERT_TRUE(pLabel && pList) << row.nLabel;
-        EXPECT_EQ(pLabel->text(), QLatin1String(row.pszLabel));
+        EXPECT_EQ(ShownText(pLabel->text()), QLatin1String(row.pszLabel));
         EXPECT_EQ(pLabel->y(), pList->y());
         EXPECT_LT(pLabel->geometry().right(), pList->x());
         EXPECT_GT(pLabel->y(), nPreviousTop);
@@ -162,6 +163,23 @@ TEST_F(OptionDlg, ScreenReadersFindEachControlsLabel)
         EXPECT_EQ(AccessibleLabel(GetDlgItem(dlg, c.nId)), QLatin1String(c.pszLabel)) << c.nId;
     EXPECT_EQ(AccessibleName(GetDlgItem(dlg, IDC_BROWSE_FOLDER)),
               QStringLiteral("Browse for the output folder"));
+
+    // Every labelled field and check box has an Alt+letter key of its own.
+    const QMap<QString, QString> keys = MnemonicKeys(dlg);
+    QStringList letters;
+    for (const char *pszText :
+         {"Output Folder:", "Sampling Frequency:", "Channel Mode:", "Bits per Second:",
+          "Go on with the next file when one fails", "Skip files that were converted before",
+          "Keep the folder structure of added folders",
+          "Name pattern:", "Names safe for FAT sticks and Windows", "Reset"}) {
+        const QString strKey = keys.value(QLatin1String(pszText));
+        EXPECT_FALSE(strKey.isEmpty()) << pszText;
+        EXPECT_FALSE(letters.contains(strKey)) << pszText;
+        letters << strKey;
+    }
+    QTest::keyClick(&dlg, Qt::Key(QKeySequence(keys.value("Name pattern:"))[0].key()),
+                    Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), GetDlgItem(dlg, IDC_NAME_PATTERN));
 }
 
 // The example follows the name pattern key by key, and the FAT check box.
@@ -261,7 +279,7 @@ TEST_F(OptionDlg, ResetRefillsTheDialogWithTheDefaults)
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(Item<QComboBox>(dlg, 1090)->currentIndex(), 11);
     EXPECT_EQ(Item<QLineEdit>(dlg, 1012)->text(), DefaultOutputFolder());
-    EXPECT_EQ(Item<QLabel>(dlg, 1085)->text(), QStringLiteral("Channel Mode:"));
+    EXPECT_EQ(ShownText(Item<QLabel>(dlg, 1085)->text()), QStringLiteral("Channel Mode:"));
 }
 
 // The main window refreshes its settings summary however the dialog ends.

@@ -4,6 +4,7 @@
 #include "app/about/qt/HyperLinkLabel.h"
 #include "dialogkit/qt/AppIcon.h"
 #include "dialogkit/qt/DialogTemplate.h"
+#include "dialogkit/qt/Mnemonics.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -29,10 +30,12 @@ CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher,
     const int nIconSide = std::min(rcIcon.width(), rcIcon.height());
     pIcon->setPixmap(AppIcon().pixmap(nIconSide, nIconSide));
     place(new QLabel(QStringLiteral("Sonwick"), this), {65, 7, 39, 13});
-    place(new QLabel(QStringLiteral("Homepage:"), this), {25, 63, 37, 12});
+    auto *pLinkLabel = new QLabel(QStringLiteral("Homepage:"), this);
+    place(pLinkLabel, {25, 63, 37, 12});
     auto *pLink = new CHyperLinkLabel(ProductHomepageHost(), urlOpener, launcher, messageBox, this);
     SetDlgItemId(*pLink, IDC_HOMEPAGE_LINK);
     place(pLink, {82, 63, 61, 12});
+    pLinkLabel->setBuddy(pLink);
     place(new QLabel(QStringLiteral("Version ") + ProductVersion(), this), {25, 80, 140, 10});
     place(new QLabel(QStringLiteral("Uses FAAD2, SoX and LAME."), this), {25, 92, 140, 10});
     auto *pOk = new QPushButton(QStringLiteral("OK"), this);
@@ -42,6 +45,7 @@ CAboutDlg::CAboutDlg(IUrlOpener &urlOpener, IProcessLauncher &launcher,
     connect(pOk, &QPushButton::clicked, this, &QDialog::accept);
     // OK has the focus first, so that Enter closes the dialog; Tab goes on to the link.
     pOk->setFocus();
+    AddMnemonics(*this);
 
     pLink->SetURL(ProductHomepage());
 }

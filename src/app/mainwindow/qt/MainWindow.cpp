@@ -25,6 +25,7 @@
 #include <QMimeDatabase>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitToolBarImages()
@@ -58,6 +59,7 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
     resize(MapDialogRect(*this, QRect(0, 0, 601, 388)).size());
 
+    CreateCommands();
     CreateToolBar();
     SetDlgItemId(*m_pList, IDC_FILE_LIST);
     m_pList->setAccessibleName(QStringLiteral("Files"));
@@ -74,7 +76,6 @@ CMainWindow::CMainWindow(const MainDlgServices &services, QWidget *pParent)
     m_pList->installEventFilter(this);
     SetDlgItemId(*m_pStatusBar, IDC_STATUS_BAR);
     m_pProcessing->hide();
-    CreateCommands();
     CreateRowPopup();
     RelayoutBars();
 }
@@ -130,77 +131,72 @@ void CMainWindow::CreateToolBar()
         int nId;
         QIcon icon;
         const char *pszTip;
-        QKeySequence key;
-        void (CZARODlg::*pCommand)();
     };
     const Button buttons[] = {
         {ID_FILE_ADD, SvgIcon(QStringLiteral(":/toolbar/add-files.svg")),
-         "Add audio files to the current file list", Qt::Key_F6, &CZARODlg::OnAddFiles},
-        {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list", Qt::Key_F3, nullptr},
-        {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog",
-         Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions},
-        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick", Qt::Key_F1,
-         &CZARODlg::OnAbout},
+         "Add audio files to the current file list"},
+        {ID_CONVERT_ALL, AppIcon(), "Convert the files in the list"},
+        {ID_OPTIONS, SvgIcon(QStringLiteral(":/toolbar/options.svg")), "Open the option dialog"},
+        {ID_ABOUT, SvgIcon(QStringLiteral(":/toolbar/about.svg")), "About Sonwick"},
     };
     for (const Button &button : buttons) {
+        QAction *pCommand = Command(button.nId);
         QAction *pAction = m_pToolBar->addAction(button.icon, QString::fromLatin1(button.pszTip));
         pAction->setObjectName(QString::number(button.nId));
-        // The tip names the button's key, where it has one, so that the keys can be found.
-        QString strTip = QString::fromLatin1(button.pszTip);
-        if (!button.key.isEmpty())
-            strTip += QStringLiteral(" (%1)").arg(button.key.toString(QKeySequence::NativeText));
-        pAction->setToolTip(strTip);
-        if (button.pCommand)
-            connect(pAction, &QAction::triggered, this,
-                    [this, button] { (m_logic.*button.pCommand)(); });
-        else
-            connect(pAction, &QAction::triggered, this, [this] { m_logic.StartConversion(false); });
-        if (button.nId == ID_FILE_ADD)
-            CreateAddMenu(pAction);
+        // The tip names the button's key, so that the keys can be found.
+        pAction->setToolTip(
+            QStringLiteral("%1 (%2)").arg(QString::fromLatin1(button.pszTip),
+                                          pCommand->shortcut().toString(QKeySequence::NativeText)));
+        connect(pAction, &QAction::triggered, pCommand, &QAction::trigger);
     }
+    // A click on the Add Files button adds files; its arrow opens a menu with Add Folder.
+    auto *pAddMenu = new QMenu(this);
+    pAddMenu->addAction(Command(ID_FILE_ADD));
+    pAddMenu->addAction(Command(ID_FILE_ADD_FOLDER));
+    auto *pAddButton =
+        qobject_cast<QToolButton *>(m_pToolBar->widgetForAction(m_pToolBar->actions().first()));
+    Q_ASSERT(pAddButton);
+    pAddButton->setMenu(pAddMenu);
+    pAddButton->setPopupMode(QToolButton::MenuButtonPopup);
     m_pToolBar->adjustSize();
-}
-
-void CMainWindow::CreateAddMenu(QAction *pAddFiles)
-{
-    auto *pMenu = new QMenu(this);
-    pMenu->addAction(QStringLiteral("Add Files...\tF6"), this, [this] { m_logic.OnAddFiles(); })
-        ->setObjectName(QString::number(ID_FILE_ADD));
-    pMenu
-        ->addAction(QStringLiteral("Add Folder...\tShift+F6"), this,
-                    [this] { m_logic.OnAddFolder(); })
-        ->setObjectName(QString::number(ID_FILE_ADD_FOLDER));
-    // A click on the button adds files; its arrow opens the menu.
-    auto *pButton = qobject_cast<QToolButton *>(m_pToolBar->widgetForAction(pAddFiles));
-    Q_ASSERT(pButton);
-    pButton->setMenu(pMenu);
-    pButton->setPopupMode(QToolButton::MenuButtonPopup);
-}
-
-QAction *CMainWindow::AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)())
-{
-    auto *pAction = new QAction(this);
-    pAction->setObjectName(QString::number(nId));
-    pAction->setShortcut(key);
-    addAction(pAction);
-    if (pCommand)
-        connect(pAction, &QAction::triggered, this, [this, pCommand] { (m_logic.*pCommand)(); });
-    return pAction;
 }
 
 void CMainWindow::CreateCommands()
 {
-    AddCommand(ID_FILE_ADD, Qt::Key_F6, &CZARODlg::OnAddFiles);
-    AddCommand(ID_FILE_ADD_FOLDER, Qt::SHIFT | Qt::Key_F6, &CZARODlg::OnAddFolder);
-    connect(AddCommand(ID_CONVERT_ALL, Qt::Key_F3, nullptr), &QAction::triggered, this,
-            [this] { m_logic.StartConversion(false); });
-    connect(AddCommand(ID_CONVERT_SELECTED, Qt::SHIFT | Qt::Key_F3, nullptr), &QAction::triggered,
-            this, [this] { m_logic.StartConversion(true); });
-    AddCommand(ID_OPTIONS, Qt::CTRL | Qt::Key_O, &CZARODlg::OnOptions);
-    AddCommand(ID_REMOVE_SELECTED, Qt::Key_Delete, &CZARODlg::OnRemoveSelected);
-    AddCommand(ID_SELECT_ALL, Qt::CTRL | Qt::Key_A, &CZARODlg::OnSelectAll);
-    AddCommand(ID_RENAME, Qt::Key_F2, &CZARODlg::OnRename);
-    AddCommand(ID_ABOUT, Qt::Key_F1, &CZARODlg::OnAbout);
+    struct Entry {
+        int nId;
+        const char *pszText;
+        QKeySequence key;
+        // Run once the key's or the click's handling has returned: it opens a dialog of its own,
+        // and a screen reader's "press" must not wait for the dialog to close.
+        bool bOpensDialog;
+        std::function<void(CZARODlg &)> run;
+    };
+    const Entry entries[] = {
+        {ID_FILE_ADD, "Add Files...", Qt::Key_F6, true, &CZARODlg::OnAddFiles},
+        {ID_FILE_ADD_FOLDER, "Add Folder...", Qt::SHIFT | Qt::Key_F6, true, &CZARODlg::OnAddFolder},
+        {ID_CONVERT_ALL, "Convert All", Qt::Key_F3, true,
+         [](CZARODlg &logic) { logic.StartConversion(false); }},
+        {ID_CONVERT_SELECTED, "Convert Selected", Qt::SHIFT | Qt::Key_F3, true,
+         [](CZARODlg &logic) { logic.StartConversion(true); }},
+        {ID_OPTIONS, "Options...", Qt::CTRL | Qt::Key_O, true, &CZARODlg::OnOptions},
+        {ID_OPEN, "Open", {}, true, &CZARODlg::OnOpen},
+        {ID_PROPERTIES, "Properties", {}, true, &CZARODlg::OnProperties},
+        {ID_RENAME, "Rename", Qt::Key_F2, false, &CZARODlg::OnRename},
+        {ID_REMOVE_SELECTED, "Remove", Qt::Key_Delete, false, &CZARODlg::OnRemoveSelected},
+        {ID_SELECT_ALL, "Select All", Qt::CTRL | Qt::Key_A, false, &CZARODlg::OnSelectAll},
+        {ID_ABOUT, "About Sonwick", Qt::Key_F1, true, &CZARODlg::OnAbout},
+    };
+    for (const Entry &entry : entries) {
+        auto *pAction = new QAction(QString::fromLatin1(entry.pszText), this);
+        pAction->setObjectName(QString::number(entry.nId));
+        pAction->setShortcut(entry.key);
+        addAction(pAction);
+        connect(
+            pAction, &QAction::triggered, this, [this, run = entry.run] { run(m_logic); },
+            entry.bOpensDialog ? Qt::QueuedConnection : Qt::AutoConnection);
+        m_commands.insert(entry.nId, pAction);
+    }
     // The keys that open a row's popup without the mouse.
     auto *pPopupKeys = new QAction(this);
     pPopupKeys->setShortcuts({QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
@@ -208,32 +204,41 @@ void CMainWindow::CreateCommands()
     connect(pPopupKeys, &QAction::triggered, this, [this] { m_logic.OnPopupKey(); });
 }
 
+QAction *CMainWindow::Command(int nId) const
+{
+    Q_ASSERT(m_commands.contains(nId));
+    return m_commands.value(nId);
+}
+
 void CMainWindow::CreateRowPopup()
 {
-    QAction *pConvert = m_pRowPopup->addAction(QStringLiteral("Convert Selected\tShift+F3"), this,
-                                               [this] { m_logic.StartConversion(true); });
-    pConvert->setObjectName(QString::number(ID_CONVERT_SELECTED));
+    QAction *pConvert = Command(ID_CONVERT_SELECTED);
+    m_pRowPopup->addAction(pConvert);
     m_pRowPopup->setDefaultAction(pConvert);
     // The menu measures an entry in the entry's own font: a default entry drawn bold in the
     // menu's font would be cut short.
     QFont bold = pConvert->font();
     bold.setBold(true);
     pConvert->setFont(bold);
-    m_pRowPopup->addAction(QStringLiteral("Open"), this, [this] { m_logic.OnOpen(); })
-        ->setObjectName(QString::number(ID_OPEN));
-    m_pRowPopup->addAction(QStringLiteral("Properties"), this, [this] { m_logic.OnProperties(); })
-        ->setObjectName(QString::number(ID_PROPERTIES));
-    // The commands that only keys reach otherwise, named with their keys so that they can be
-    // found.
+    m_pRowPopup->addAction(Command(ID_OPEN));
+    m_pRowPopup->addAction(Command(ID_PROPERTIES));
+    // The commands that keys reach, shown with their keys so that the keys can be found.
     m_pRowPopup->addSeparator();
-    m_pRowPopup->addAction(QStringLiteral("Rename\tF2"), this, [this] { m_logic.OnRename(); })
-        ->setObjectName(QString::number(ID_RENAME));
-    m_pRowPopup
-        ->addAction(QStringLiteral("Remove\tDel"), this, [this] { m_logic.OnRemoveSelected(); })
-        ->setObjectName(QString::number(ID_REMOVE_SELECTED));
-    m_pRowPopup
-        ->addAction(QStringLiteral("Select All\tCtrl+A"), this, [this] { m_logic.OnSelectAll(); })
-        ->setObjectName(QString::number(ID_SELECT_ALL));
+    m_pRowPopup->addAction(Command(ID_RENAME));
+    m_pRowPopup->addAction(Command(ID_REMOVE_SELECTED));
+    m_pRowPopup->addAction(Command(ID_SELECT_ALL));
+    // The header's commands, for those who do not use a mouse.
+    m_pRowPopup->addSeparator();
+    QMenu *pSortMenu = m_pRowPopup->addMenu(QStringLiteral("Sort by"));
+    connect(pSortMenu, &QMenu::aboutToShow, this, [this, pSortMenu] {
+        pSortMenu->clear();
+        m_pList->FillSortMenu(*pSortMenu);
+    });
+    QMenu *pColumnsMenu = m_pRowPopup->addMenu(QStringLiteral("Columns"));
+    connect(pColumnsMenu, &QMenu::aboutToShow, this, [this, pColumnsMenu] {
+        pColumnsMenu->clear();
+        m_pList->FillColumnsMenu(*pColumnsMenu);
+    });
 }
 
 void CMainWindow::OnInitDialog()

@@ -72,12 +72,11 @@ private:
     void ShowRowPopupAtRow(int nRow) override;
     bool SaveWindowPlacement() override;
 
+    // The tool bar's buttons run the commands; the commands come first.
     void CreateToolBar();
-    // The Add Files button's drop-down: Add Files and Add Folder.
-    void CreateAddMenu(QAction *pAddFiles);
     void CreateCommands();
     void CreateRowPopup();
-    QAction *AddCommand(int nId, const QKeySequence &key, void (CZARODlg::*pCommand)());
+    QAction *Command(int nId) const;
     // Places the tool bar along the top and the status bar along the bottom.
     void RelayoutBars();
     // The smallest size at which the tool bar, the list's header and the status panes, with the
@@ -90,6 +89,8 @@ private:
     CMainStatusBar *m_pStatusBar;
     CProcessing *m_pProcessing;
     QMenu *m_pRowPopup;
+    // By command id: each with its text and key, in the window and in the menus.
+    QHash<int, QAction *> m_commands;
     // The row icons, one per file type.
     QList<QIcon> m_rowIcons;
     QHash<QString, int32_t> m_mapIconByType;

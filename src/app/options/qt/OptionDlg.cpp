@@ -1,6 +1,7 @@
 #include "app/options/qt/OptionDlg.h"
 
 #include "dialogkit/qt/DialogTemplate.h"
+#include "dialogkit/qt/Mnemonics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +110,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
         connect(Item<QCheckBox>(*this, nId), &QCheckBox::toggled, this,
                 [this] { m_option.OnNameChanged(); });
     m_option.OnInitDialog();
+    AddMnemonics(*this);
 }
 
 void COptionDlg::reject()
@@ -123,7 +125,10 @@ void COptionDlg::SetControlText(int nControl, const QString &strText)
         pEdit->setText(strText);
         pEdit->setCursorPosition(0);
     } else if (auto *pLabel = qobject_cast<QLabel *>(pControl)) {
-        pLabel->setText(strText);
+        if (pLabel->buddy())
+            SetTextWithMnemonic(*pLabel, strText);
+        else
+            pLabel->setText(strText);
     }
 }
 

@@ -168,17 +168,38 @@ void CReportCtrl::ShowHeaderMenu(const QPoint &ptGlobal)
 {
     auto *pMenu = new QMenu(this);
     pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    FillColumnsMenu(*pMenu);
+    pMenu->popup(ptGlobal);
+}
+
+void CReportCtrl::FillColumnsMenu(QMenu &menu)
+{
     for (const HeaderMenuEntry &entry : m_list.HeaderMenu()) {
         if (entry.bSeparatorBefore)
-            pMenu->addSeparator();
-        QAction *pAction = pMenu->addAction(entry.strText);
+            menu.addSeparator();
+        QAction *pAction = menu.addAction(entry.strText);
         pAction->setCheckable(true);
         pAction->setChecked(entry.bChecked);
         pAction->setEnabled(entry.bEnabled);
         connect(pAction, &QAction::triggered, this,
                 [this, nCommand = entry.nCommand] { m_list.OnHeaderMenuCommand(nCommand); });
     }
-    pMenu->popup(ptGlobal);
+}
+
+void CReportCtrl::FillSortMenu(QMenu &menu)
+{
+    const std::vector<ColumnSortInfo> &keys = m_list.Model().SortKeys();
+    const QStringList headings = m_list.Model().Headings();
+    for (const int nColumn : m_list.Columns().Order()) {
+        if (!m_list.Columns().IsVisible(nColumn) || nColumn >= headings.size())
+            continue;
+        QAction *pAction = menu.addAction(headings[nColumn]);
+        pAction->setCheckable(true);
+        pAction->setChecked(!keys.empty() && keys.front().nColumn == nColumn);
+        // As a click on the heading: the sorted column's entry reverses the order.
+        connect(pAction, &QAction::triggered, this,
+                [this, nColumn] { m_list.OnHeaderClicked(nColumn); });
+    }
 }
 
 void CReportCtrl::ForwardPress(QMouseEvent *pEvent, const std::function<void()> &defaultProcessing)

@@ -12,6 +12,7 @@ class CReportDelegate;
 class CReportEditBox;
 class CReportHeader;
 class CReportList;
+class QMenu;
 
 // The widget of the report list: a tree view in report form over a CReportList, which decides
 // everything it shows and hears of everything the user does to it. Qt's own editing, keyboard
@@ -27,6 +28,10 @@ public:
 
     // The icons that the rows' image indexes name.
     void SetSmallImageList(const QList<QIcon> &images);
+    // The header's commands as entries of a menu, for the keyboard as much as for the mouse: the
+    // columns to show or hide, and the columns to sort by (the sorted one checked).
+    void FillColumnsMenu(QMenu &menu);
+    void FillSortMenu(QMenu &menu);
 
     void keyboardSearch(const QString &) override {}
 
