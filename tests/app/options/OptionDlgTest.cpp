@@ -159,8 +159,18 @@ TEST_F(OptionDlg, ScreenReadersFindEachControlsLabel)
                  {IDC_CHANNEL_LIST, "Channel Mode:"},
                  {IDC_BITRATE_LIST, "Bits per Second:"},
                  {IDC_NAME_PATTERN, "Name pattern:"}};
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(AccessibleLabel(GetDlgItem(dlg, c.nId)), QLatin1String(c.pszLabel)) << c.nId;
+        // Named by the label, not by the value chosen.
+        EXPECT_EQ(AccessibleName(GetDlgItem(dlg, c.nId)), QLatin1String(c.pszLabel)) << c.nId;
+        if (auto *pList = qobject_cast<QComboBox *>(GetDlgItem(dlg, c.nId))) {
+            QAccessibleInterface *pRead = QAccessible::queryAccessibleInterface(pList);
+            EXPECT_EQ(pRead->text(QAccessible::Value), pList->currentText()) << c.nId;
+            EXPECT_EQ(pRead->role(), QAccessible::ComboBox) << c.nId;
+            ASSERT_EQ(pRead->childCount(), 1) << c.nId;
+            EXPECT_EQ(pRead->child(0)->childCount(), pList->count()) << c.nId;
+        }
+    }
     EXPECT_EQ(AccessibleName(GetDlgItem(dlg, IDC_BROWSE_FOLDER)),
               QStringLiteral("Browse for the output folder"));
 

@@ -1,6 +1,7 @@
 #include "app/options/qt/OptionDlg.h"
 
 #include "dialogkit/qt/DialogTemplate.h"
+#include "dialogkit/qt/LabelledListAccessible.h"
 #include "dialogkit/qt/Mnemonics.h"
 
 #include <QCheckBox>
@@ -63,10 +64,13 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     place(new QComboBox(this), IDC_CHANNEL_LIST, {109, 74, 190, 12});
     place(new QComboBox(this), IDC_BITRATE_LIST, {109, 97, 190, 12});
     // Each label names the list beside it (the logic sets their texts to match).
+    NameListsByTheirLabels();
     for (const auto &[nLabel, nList] : {std::pair{IDC_FREQUENCY_LABEL, IDC_FREQUENCY_LIST},
                                         std::pair{IDC_FIRST_LABEL, IDC_CHANNEL_LIST},
-                                        std::pair{IDC_SECOND_LABEL, IDC_BITRATE_LIST}})
+                                        std::pair{IDC_SECOND_LABEL, IDC_BITRATE_LIST}}) {
         Item<QLabel>(*this, nLabel)->setBuddy(GetDlgItem(*this, nList));
+        Item<QComboBox>(*this, nList)->setAccessibleName(Item<QLabel>(*this, nLabel)->text());
+    }
     auto *pNote =
         new QLabel(QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."), this);
     pNote->hide();
@@ -129,6 +133,9 @@ void COptionDlg::SetControlText(int nControl, const QString &strText)
             SetTextWithMnemonic(*pLabel, strText);
         else
             pLabel->setText(strText);
+        // A list is named by its value unless named otherwise: its label names it instead.
+        if (auto *pList = qobject_cast<QComboBox *>(pLabel->buddy()))
+            pList->setAccessibleName(strText);
     }
 }
 
