@@ -218,6 +218,22 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              rowStates.SetItemStates(7, STATE_SELECTED | STATE_FOCUSED);
              return pWindow;
          }},
+        // From the keyboard: rows apart chosen with Ctrl+Space, the current row framed apart from
+        // the selection while the list has the keyboard.
+        {QStringLiteral("main-window-keyboard"),
+         [] {
+             auto pWindow = MainWindowWithFiles();
+             CItemStates &rowStates = pWindow->Logic().List().States();
+             rowStates.SetItemStates(3, STATE_SELECTED);
+             rowStates.SetItemStates(7, STATE_SELECTED);
+             rowStates.SetItemStates(5, STATE_FOCUSED);
+             pWindow->activateWindow();
+             // Framed only while the list has the keyboard, which an active window gives it.
+             if (!QTest::qWaitForWindowActive(pWindow.get()))
+                 std::fprintf(stderr, "the window did not become active\n");
+             pWindow->ListCtrl().setFocus();
+             return pWindow;
+         }},
         {QStringLiteral("main-window-row-popup"),
          [] {
              auto pWindow = MainWindowWithFiles();
