@@ -10,6 +10,7 @@
 #include "platform/ShellService.h"
 #include "platform/StateStore.h"
 #include "settings/EncoderSettings.h"
+#include "support/AccessibleEvents.h"
 #include "support/AccessibleText.h"
 #include "support/TestSupport.h"
 
@@ -31,9 +32,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 #include <thread>
 
 namespace
@@ -125,8 +123,6 @@ TEST_F(ProgressDialog, ScreenReadersFindNamesAndCaptions)
         EXPECT_EQ(AccessibleLabel(GetDlgItem(dlg, nId)), QLatin1String(pszCaption)) << nId;
 }
 
-std::vector<std::pair<QAccessible::Event, QString>> g_accessibleEvents;
-
 // A screen reader hears each line's severity as a word, lands on its description wherever the
 // line is clicked, and is told of a new error at once.
 TEST_F(ProgressDialog, ScreenReadersHearTheLogsSeverityAndItsErrors)
@@ -134,21 +130,7 @@ TEST_F(ProgressDialog, ScreenReadersHearTheLogsSeverityAndItsErrors)
     CConvProgDlg dlg(m_shell, m_messages);
     ShowAndSettle(dlg);
     CConvProg prog(m_services.job, m_services.counters, &dlg);
-    // As when a screen reader is listening; the offscreen platform has no bridge of its own.
-    QPlatformAccessibility *pPlatform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    ASSERT_TRUE(pPlatform);
-    pPlatform->setActive(true);
-    g_accessibleEvents.clear();
-    const QAccessible::UpdateHandler oldHandler =
-        QAccessible::installUpdateHandler([](QAccessibleEvent *pEvent) {
-            if (QAccessibleInterface *pTarget = pEvent->accessibleInterface())
-                g_accessibleEvents.emplace_back(pEvent->type(), pTarget->text(QAccessible::Name));
-        });
-    const auto restore = qScopeGuard([&] {
-        QAccessible::installUpdateHandler(oldHandler);
-        pPlatform->setActive(false);
-    });
+    CAccessibleEventRecorder events;
     const char *texts[] = {"Converting a.m4a.", "The output folder is nearly full.",
                            "Failed to open b.m4a."};
     for (int nSeverity = 0; nSeverity < 3; ++nSeverity)
@@ -167,11 +149,8 @@ TEST_F(ProgressDialog, ScreenReadersHearTheLogsSeverityAndItsErrors)
         EXPECT_EQ(pTable->cellAt(nRow, 3)->text(QAccessible::Name),
                   QLatin1String(spoken[nRow].second));
     }
-    std::vector<QString> alerts;
-    for (const auto &[type, strName] : g_accessibleEvents)
-        if (type == QAccessible::Alert)
-            alerts.push_back(strName);
-    EXPECT_EQ(alerts, std::vector<QString>{QStringLiteral("Error: Failed to open b.m4a.")});
+    EXPECT_EQ(events.Names(QAccessible::Alert),
+              std::vector<QString>{QStringLiteral("Error: Failed to open b.m4a.")});
 
     CConvLogList &log = *Log(dlg);
     log.setFocus();

@@ -1,10 +1,10 @@
 #include "batch/qt/ConvLogList.h"
 
 #include "batch/LogRows.h"
+#include "dialogkit/qt/AccessibleCell.h"
 #include "engine/LogSeverity.h"
 #include "platform/PathBytes.h"
 
-#include <QAccessible>
 #include <QHeaderView>
 #include <algorithm>
 
@@ -98,21 +98,7 @@ void CConvLogList::AppendRow(const LogRow &row)
     scrollToBottom();
     // Only now, the scroll having laid the row out: screen readers find rows laid out alone.
     if (row.nSeverity == LogError)
-        Announce(indexFromItem(pItem, COL_TEXT));
-}
-
-void CConvLogList::Announce(const QModelIndex &cell)
-{
-    // Nothing listens: no interfaces to build.
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleInterface *pList = QAccessible::queryAccessibleInterface(this);
-    QAccessibleTableInterface *pTable = pList ? pList->tableInterface() : nullptr;
-    QAccessibleInterface *pCell = pTable ? pTable->cellAt(cell.row(), cell.column()) : nullptr;
-    if (!pCell)
-        return;
-    QAccessibleEvent alert(pCell, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+        NotifyAccessibleCell(*this, indexFromItem(pItem, COL_TEXT), QAccessible::Alert);
 }
 
 void CConvLogList::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -28,8 +28,6 @@ private:
     // Makes the description column fill the width the other columns leave, and no narrower than
     // its heading or the text it was last fitted to.
     void FillWidth();
-    // Asks assistive technology to read this cell out now, wherever the focus is.
-    void Announce(const QModelIndex &cell);
 
     // The widest description so far, so that fitting never measures every row again.
     int m_nLongest = 0;

@@ -4,6 +4,7 @@
 #include "filelist/reportlist/ReportList.h"
 #include "filelist/reportlist/ReportTexts.h"
 #include "platform/NumberText.h"
+#include "support/AccessibleEvents.h"
 #include "support/AccessibleText.h"
 #include "support/TestSupport.h"
 
@@ -290,6 +291,25 @@ TEST_F(ReportCtrlTest, ScreenReadersHearTheSortStateAndTheEmptyListHint)
     EXPECT_EQ(AccessibleHeadings(m_pCtrl).mid(0, 4),
               (QStringList{"Name, sorted descending, key 2", "Path", "Type",
                            "Size(MB), sorted descending"}));
+}
+
+// When the list gets the keyboard back (a menu or a dialog closed), a screen reader is taken to
+// its current cell, not left on the list as a whole.
+TEST_F(ReportCtrlTest, FocusComingBackLandsOnTheCurrentCell)
+{
+    AddRows({QStringLiteral("a.m4a"), QStringLiteral("b.m4a")});
+    auto *pElsewhere = new QPushButton(QStringLiteral("elsewhere"), &m_window);
+    pElsewhere->show();
+    Click(1, COL_PATH);
+    pElsewhere->setFocus();
+    CAccessibleEventRecorder events;
+    m_pCtrl->setFocus();
+    QCoreApplication::processEvents();
+    const std::vector<QString> focused = events.Names(QAccessible::Focus);
+    ASSERT_FALSE(focused.empty());
+    EXPECT_EQ(focused.back(),
+              m_pCtrl->model()->index(1, m_pCtrl->currentIndex().column()).data().toString())
+        << focused.back().toStdString();
 }
 
 // A cell whose text is cut short with "..." shows it whole as a tip; one that fits shows none.

@@ -1,5 +1,6 @@
 #include "filelist/reportlist/qt/ReportCtrl.h"
 
+#include "dialogkit/qt/AccessibleCell.h"
 #include "dialogkit/qt/DialogTemplate.h"
 #include "filelist/reportlist/ReportList.h"
 #include "filelist/reportlist/ReportTexts.h"
@@ -234,6 +235,16 @@ void CReportCtrl::keyPressEvent(QKeyEvent *pEvent)
         return;
     }
     QTreeView::keyPressEvent(pEvent);
+}
+
+void CReportCtrl::focusInEvent(QFocusEvent *pEvent)
+{
+    QTreeView::focusInEvent(pEvent);
+    // A screen reader follows the focus to the list as a whole, of which it hears after this
+    // event; the cell is where the user is, and it is told so last.
+    QMetaObject::invokeMethod(
+        this, [this] { NotifyAccessibleCell(*this, currentIndex(), QAccessible::Focus); },
+        Qt::QueuedConnection);
 }
 
 void CReportCtrl::updateGeometries()

@@ -49,6 +49,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *pEvent) override;
     void wheelEvent(QWheelEvent *pEvent) override;
     void paintEvent(QPaintEvent *pEvent) override;
+    void focusInEvent(QFocusEvent *pEvent) override;
     void updateGeometries() override;
 
 private:
