@@ -29,7 +29,8 @@ public:
     // takes its place.
     DestReservation m_destReservation;
     // The MP3 files the source is split into, in order; then m_strDest is the folder that holds
-    // them. Empty for a source that becomes one MP3, m_strDest.
+    // them, until a cancel cuts a part short: it then names that part, as it names a whole file
+    // cut short. Empty for a source that becomes one MP3, m_strDest.
     std::vector<OutputPart> m_parts;
     uint32_t m_nOutRate = 0xFFFFFFFF;
     uint32_t m_nOutChannels = 0xFFFFFFFF;
