@@ -149,6 +149,13 @@ void CParallelBatch::FinalProgress(const CConversionContext &job)
         [&job] { return job.IsRunning(); });
 }
 
+void CParallelBatch::PartStarted(const CConversionContext &job, const QString &strDest)
+{
+    Post([this, nTask = SlotOf(job).nTask, strSource = job.m_task.m_strSource, strDest] {
+        m_report.TaskNamed(nTask, strSource, strDest);
+    });
+}
+
 void CParallelBatch::Failed(const CConversionContext &job)
 {
     if (!m_settings.bKeepGoing || job.m_bFailsEveryFile.load())

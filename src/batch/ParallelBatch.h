@@ -85,6 +85,7 @@ private:
     void Log(const CConversionContext &job, const QString &strText, int nSeverity) override;
     void Progress(const CConversionContext &job) override;
     void FinalProgress(const CConversionContext &job) override;
+    void PartStarted(const CConversionContext &job, const QString &strDest) override;
     void Failed(const CConversionContext &job) override;
 
     const Slot &SlotOf(const CConversionContext &job) const;

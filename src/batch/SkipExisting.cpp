@@ -12,13 +12,21 @@ QStringList SkipExisting(const EncoderSettings &settings, std::vector<FileListRo
     std::erase_if(rows, [&](const FileListRow &row) {
         if (!IsConverted(row, bSelectedOnly))
             return false;
-        // The name the MP3 was given, shortened as a run shortens a name too long for its folder.
-        const QString strDest =
-            FitNameLimit(PlanTask(settings, row.strFolder, row.strName, row.entry).m_strDest);
+        const CConversionTask task = PlanTask(settings, row.strFolder, row.strName, row.entry);
+        // The name the MP3 was given, shortened as a run shortens a name too long for its folder;
+        // a split source counts as converted when every part of it is there.
+        QStringList names;
+        for (const OutputPart &part : task.m_parts)
+            names << FitNameLimit(part.strDest);
+        if (task.m_parts.empty())
+            names << FitNameLimit(task.m_strDest);
+        const QString strDest = task.m_parts.empty() ? names.front() : task.m_strDest;
         // An empty file is no converted file, whoever left it.
-        const PathStatus dest = StatPath(strDest);
-        if (!dest.bRegular || dest.nSize == 0)
-            return false;
+        for (const QString &strName : names) {
+            const PathStatus dest = StatPath(strName);
+            if (!dest.bRegular || dest.nSize == 0)
+                return false;
+        }
         skipped
             << QStringLiteral("skipped %1: %2 exists").arg(row.strFolder + row.strName, strDest);
         return true;

@@ -1,6 +1,7 @@
 #include "batch/TaskPlanner.h"
 
 #include "batch/NamePattern.h"
+#include "batch/SplitPlan.h"
 #include "platform/FileIo.h"
 #include "tags/Mp4TagReader.h"
 
@@ -75,5 +76,7 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
     task.m_nBitrate = uint32_t(g_bitrateTable[size_t(settings.nBitrateIndex)]);
     task.m_nEncoderQuality = uint32_t(settings.nEncoderQuality);
     task.m_bCopyTags = settings.bCopyTags;
+    if (settings.bSplitChapters || settings.nSplitMinutes)
+        PlanParts(settings, ReadSourceChapters(task.m_strSource), FileStem(strFileName), task);
     return task;
 }

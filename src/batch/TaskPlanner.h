@@ -24,6 +24,7 @@ QString PlannedMp3Path(const EncoderSettings &settings, const QString &strFileNa
 
 // Plans the conversion of one readable file under the settings: destination in the output folder
 // (PlannedMp3Path), output rate and
-// channels, bitrate and quality, and the expected number of samples.
+// channels, bitrate and quality, the expected number of samples, and the parts where the settings
+// split the source (SplitPlan.h).
 CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFolder,
                          const QString &strFileName, const FileListEntry &entry);

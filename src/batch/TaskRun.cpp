@@ -34,7 +34,10 @@ bool PrepareDestination(CConversionContext &job)
 {
     CConversionTask &t = job.m_task;
     const qsizetype nSlash = t.m_strDest.lastIndexOf(QLatin1Char('/'));
-    const QString strFolder = nSlash < 0 ? QString() : t.m_strDest.left(nSlash);
+    // A split source's destination is the folder of its parts.
+    const QString strFolder = !t.m_parts.empty() ? t.m_strDest
+                              : nSlash < 0       ? QString()
+                                                 : t.m_strDest.left(nSlash);
     int nError = 0;
     if (!QFileInfo(strFolder).isDir() && !CreateFolderTree(strFolder, &nError)) {
         job.Fail(QStringLiteral("Fail to create folder %1 ! (%2)")
@@ -42,7 +45,11 @@ bool PrepareDestination(CConversionContext &job)
                  ReachOfFolderError(t, nError));
         return false;
     }
-    job.Services().reservedNames.Reserve(t.m_strDest, t.m_destReservation);
+    CReservedNames &names = job.Services().reservedNames;
+    if (t.m_parts.empty())
+        names.Reserve(t.m_strDest, t.m_destReservation);
+    for (OutputPart &part : t.m_parts)
+        names.Reserve(part.strDest, part.reservation);
     return true;
 }
 
@@ -58,7 +65,10 @@ TaskOutcome RunPreparedTask(CConversionContext &job, uint32_t nStallLimitMs,
     job.Log(QStringLiteral("Destination: %1.").arg(t.m_strDest), LogInfo);
 
     job.Run(nStallLimitMs);
-    job.Services().reservedNames.Release(t.m_destReservation);
+    CReservedNames &names = job.Services().reservedNames;
+    names.Release(t.m_destReservation);
+    for (OutputPart &part : t.m_parts)
+        names.Release(part.reservation);
     // The encoder moves on to the next free name only when another program took the reserved one;
     // a name too long for the file system was shortened when it was reserved; a file cut short has
     // said its name already.

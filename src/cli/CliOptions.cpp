@@ -28,6 +28,11 @@ overwritten.
                         %title%' (fields: %artist% %albumartist% %album% %title% %track%
                         %disc% %year% %genre% %name% %folder%; "/" makes folders)
       --fat-safe        names that FAT sticks and Windows accept too
+      --split-chapters  one MP3 per chapter of a book, "NN Title.mp3" in a folder named
+                        after the book; a file without chapters stays one MP3
+      --split-minutes N parts of at most N minutes (1 to 1440), "NN Name.mp3" in a folder
+                        named after the file, cut at a chapter start in the last minute
+                        before the limit where there is one; --split-chapters wins
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
       --no-space-check  convert even when the MP3 files will not fit into the free space of
                         the output folder's file system
@@ -84,6 +89,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption namePattern(QStringLiteral("name-pattern"), {},
                                          QStringLiteral("PATTERN"));
     const QCommandLineOption fatSafe(QStringLiteral("fat-safe"));
+    const QCommandLineOption splitChapters(QStringLiteral("split-chapters"));
+    const QCommandLineOption splitMinutes(QStringLiteral("split-minutes"), {}, QStringLiteral("N"));
     const QCommandLineOption info(QStringLiteral("info"));
     const QCommandLineOption showNames(
         QStringList{QStringLiteral("n"), QStringLiteral("show-names")});
@@ -92,9 +99,11 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({output, bitrate, channels, rate, jobs, keepGoing, keepFolders, namePattern,
-                       fatSafe, skipExisting, noSpaceCheck, noTags, info, showNames, verbose, save,
-                       quiet, help, version});
+    parser.addOptions({output,       bitrate,      channels,     rate,    jobs,
+                       keepGoing,    keepFolders,  namePattern,  fatSafe, splitChapters,
+                       splitMinutes, skipExisting, noSpaceCheck, noTags,  info,
+                       showNames,    verbose,      save,         quiet,   help,
+                       version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -166,6 +175,16 @@ CliParse ParseCommandLine(const QStringList &arguments)
     if (parser.isSet(namePattern))
         o.strNamePattern = parser.value(namePattern);
     o.bFatSafe = parser.isSet(fatSafe);
+    o.bSplitChapters = parser.isSet(splitChapters);
+    if (parser.isSet(splitMinutes)) {
+        bool bOk = false;
+        const int nMinutes = parser.value(splitMinutes).toInt(&bOk);
+        if (!bOk || nMinutes < 1 || nMinutes > int(kMaxSplitMinutes))
+            return usageError(
+                QStringLiteral("invalid number of minutes '%1' for --split-minutes (1 to %2)")
+                    .arg(parser.value(splitMinutes), QString::number(kMaxSplitMinutes)));
+        o.nSplitMinutes = uint32_t(nMinutes);
+    }
     o.bInfo = parser.isSet(info);
     o.bShowNames = parser.isSet(showNames);
     if (o.bShowNames && !o.bInfo)

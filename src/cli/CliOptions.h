@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 
 // What the command line asks for. Settings left unset keep their saved values.
@@ -16,6 +17,8 @@ struct CliOptions {
     bool bKeepFolders = false;  // mirror the subfolders of a folder named in the output folder
     std::optional<QString> strNamePattern; // name each MP3 from its source's tags
     bool bFatSafe = false;                 // names that FAT and Windows accept
+    bool bSplitChapters = false;           // one MP3 per chapter
+    std::optional<uint32_t> nSplitMinutes; // parts of at most this many minutes
     bool bNoSpaceCheck = false; // convert even when the output's file system looks too full
     bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
     bool bInfo = false;

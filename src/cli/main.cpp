@@ -145,6 +145,10 @@ int main(int argc, char *argv[])
         settings.strNamePattern = *options.strNamePattern;
     if (options.bFatSafe)
         settings.bFatSafe = true;
+    if (options.bSplitChapters)
+        settings.bSplitChapters = true;
+    if (options.nSplitMinutes)
+        settings.nSplitMinutes = *options.nSplitMinutes;
 
     CliInputs inputs = ReadInputs(options.inputs, stderr);
     if (options.bInfo)

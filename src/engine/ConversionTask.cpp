@@ -13,6 +13,7 @@ CConversionTask &CConversionTask::operator=(const CConversionTask &other)
     m_strDest = other.m_strDest;
     m_strOutputFolder = other.m_strOutputFolder;
     m_destReservation = other.m_destReservation;
+    m_parts = other.m_parts;
     m_nOutRate = other.m_nOutRate;
     m_nOutChannels = other.m_nOutChannels;
     m_nTotalSamples = other.m_nTotalSamples;

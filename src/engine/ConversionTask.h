@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/DestinationPath.h"
+#include "engine/OutputPart.h"
 #include "engine/RingBuffer.h"
 
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // One file of a batch, as planned. A plain record: copying it copies every field. Its job runs in
 // a conversion context (ConversionContext.h) on the context's own copy.
@@ -26,6 +28,10 @@ public:
     // Set when the runner has reserved m_strDest by an empty file; the encoder's finished file
     // takes its place.
     DestReservation m_destReservation;
+    // The MP3 files the source is split into, in order; then m_strDest is the folder that holds
+    // them, until a cancel cuts a part short: it then names that part, as it names a whole file
+    // cut short. Empty for a source that becomes one MP3, m_strDest.
+    std::vector<OutputPart> m_parts;
     uint32_t m_nOutRate = 0xFFFFFFFF;
     uint32_t m_nOutChannels = 0xFFFFFFFF;
     uint64_t m_nTotalSamples = 0;

@@ -3,6 +3,7 @@
 #include "engine/ConversionContext.h"
 #include "engine/LogSeverity.h"
 #include "engine/SourceTags.h"
+#include "engine/TestPoint.h"
 #include "platform/SystemError.h"
 #include "platform/TimeText.h"
 
@@ -37,12 +38,15 @@ BE_CONFIG MakeConfig(const CConversionTask &job)
     return config;
 }
 
+// The time of a sample frame at the output rate, on the timeline chapters are given on.
+uint64_t FrameUs(uint64_t nFrame, uint32_t nRate)
+{
+    return uint64_t(double(nFrame) * 1e6 / double(nRate) + 0.5);
+}
+
 } // namespace
 
-CEncodeStage::CEncodeStage(CConversionContext &job)
-    : m_job(job), m_out(job.Services()), m_stream(m_be)
-{
-}
+CEncodeStage::CEncodeStage(CConversionContext &job) : m_job(job) {}
 
 int32_t CEncodeStage::Encode()
 {
@@ -56,27 +60,17 @@ int32_t CEncodeStage::Encode()
                 .arg(QString::number(task.m_nOutChannels), task.m_strSource));
         return 0;
     }
-    BE_CONFIG config = MakeConfig(task);
-    if (!CreateFile())
-        return 0;
-    // The tag goes before the first frame; the encoder's Info tag is later written right after it.
+    m_config = MakeConfig(task);
+    // Read once, for every file made of the source.
     if (task.m_bCopyTags) {
         m_job.m_encoderActivity.bWritingTags = 1;
-        if (!WriteSourceTags(m_job, m_out))
-            ReportWriteError();
+        m_bookTags = ReadBookTags(m_job);
         m_job.m_encoderActivity.bWritingTags = 0;
     }
-    m_nAudioStart = m_out.Size();
-    uint32_t nChunk = 0, nBufferSize = 0;
-    const BE_ERR nInit = m_stream.Open(config, nChunk, nBufferSize);
-    if (nInit != BE_ERR_SUCCESSFUL) {
-        m_job.Fail(QStringLiteral("Error opening encoding stream (%1)").arg(nInit));
+    if (!StartFile(0))
         return 0;
-    }
-    ReportChangedBitrate(config.dwBitrate);
-
-    m_mp3.resize(nBufferSize);
-    Finish(EncodeChunks(nChunk));
+    ReportChangedBitrate(m_config.dwBitrate);
+    Finish(EncodeChunks());
     m_job.Host().FinalProgress(m_job);
     return 1;
 }
@@ -99,30 +93,82 @@ bool CEncodeStage::LoadModule()
     return true;
 }
 
-bool CEncodeStage::CreateFile()
+bool CEncodeStage::StartFile(size_t nPart)
+{
+    const CConversionTask &task = m_job.m_task;
+    const std::vector<OutputPart> &parts = task.m_parts;
+    m_pStream.reset();
+    m_nPart = nPart;
+    m_nFileEncoded = 0;
+    const QString &strDest = parts.empty() ? task.m_strDest : parts[nPart].strDest;
+    if (!parts.empty()) {
+        m_job.Log(QStringLiteral("Part %1 of %2: %3.")
+                      .arg(QString::number(nPart + 1), QString::number(parts.size()),
+                           strDest.mid(strDest.lastIndexOf(QLatin1Char('/')) + 1)),
+                  LogInfo);
+        m_job.Host().PartStarted(m_job, strDest);
+    }
+    if (!CreateFile(strDest))
+        return false;
+    // The tag goes before the first frame; the encoder's Info tag is later written right after it.
+    if (m_bookTags) {
+        m_job.m_encoderActivity.bWritingTags = 1;
+        TrackTags tags;
+        if (!parts.empty()) {
+            const uint64_t nLastUs =
+                m_bookTags->chapters.nLengthUs
+                    ? m_bookTags->chapters.nLengthUs
+                    : FrameUs(task.m_nTotalSamples / task.m_nOutChannels, task.m_nOutRate);
+            const uint64_t nEndUs = nPart + 1 < parts.size()
+                                        ? FrameUs(parts[nPart + 1].nStartFrame, task.m_nOutRate)
+                                        : nLastUs;
+            tags = PartTags(*m_bookTags, parts[nPart], nPart + 1, parts.size(),
+                            FrameUs(parts[nPart].nStartFrame, task.m_nOutRate), nEndUs);
+        }
+        if (!WriteTags(m_job, parts.empty() ? *m_bookTags : tags, *m_pOut))
+            ReportWriteError();
+        m_job.m_encoderActivity.bWritingTags = 0;
+    }
+    m_nAudioStart = m_pOut->Size();
+    m_pStream = std::make_unique<CEncoderStream>(m_be);
+    BE_CONFIG config = m_config;
+    uint32_t nBufferSize = 0;
+    const BE_ERR nInit = m_pStream->Open(config, m_nChunk, nBufferSize);
+    if (nInit != BE_ERR_SUCCESSFUL) {
+        m_pStream.reset();
+        m_job.Fail(QStringLiteral("Error opening encoding stream (%1)").arg(nInit));
+        return false;
+    }
+    m_mp3.resize(nBufferSize);
+    return true;
+}
+
+bool CEncodeStage::CreateFile(const QString &strDest)
 {
     // The audio goes to a file without a name; the final name only ever holds a finished file.
-    if (!m_out.Create(m_job.m_task.m_strDest)) {
+    m_pOut = std::make_unique<CPartialFile>(m_job.Services());
+    if (!m_pOut->Create(strDest)) {
         const int nError = errno;
         m_job.Fail(QStringLiteral("Error creating file %1 (%2)")
-                       .arg(m_out.Path(), SystemErrorText(nError)),
+                       .arg(m_pOut->Path(), SystemErrorText(nError)),
                    ReachOfError(nError));
         return false;
     }
-    for (const QString &strLeftover : m_out.RemovedLeftovers())
+    for (const QString &strLeftover : m_pOut->RemovedLeftovers())
         m_job.Log(
             QStringLiteral("Removed %1, a partial file left by an earlier run.").arg(strLeftover),
             LogWarning);
     return true;
 }
 
-bool CEncodeStage::EncodeChunks(uint32_t nChunk)
+bool CEncodeStage::EncodeChunks()
 {
     const CConversionTask &task = m_job.m_task;
     SampleRing &input = *task.m_pEncoderInput;
-    const bool bMono = task.m_nOutChannels == 1;
+    const uint32_t nChunk = m_nChunk;
     std::vector<int32_t> samples(nChunk);
-    std::vector<float> left(bMono ? nChunk : nChunk / 2), right(bMono ? 0 : nChunk / 2);
+    m_left.resize(task.m_nOutChannels == 1 ? nChunk : nChunk / 2);
+    m_right.resize(task.m_nOutChannels == 1 ? 0 : nChunk / 2);
     const IClock &clock = m_job.Services().clock;
     uint32_t nLastTick = clock.GetTickCount();
 
@@ -157,31 +203,19 @@ bool CEncodeStage::EncodeChunks(uint32_t nChunk)
         input.Read(samples.data(), n);
         m_job.Services().AtTestPoint(TestPoint::EncodingChunk);
 
-        uint32_t nBytes = 0;
-        BE_ERR nStatus;
-        if (bMono) {
-            for (uint32_t k = 0; k < n; ++k)
-                left[k] = float(samples[k]) * kSampleToFloat;
-            nStatus = m_be.beEncodeChunkFloatS16NI(m_stream.Handle(), n, left.data(), nullptr,
-                                                   m_mp3.data(), &nBytes);
-        } else {
-            const uint32_t m = n / 2;
-            for (uint32_t k = 0; k < m; ++k) {
-                left[k] = float(samples[2 * k]) * kSampleToFloat;
-                right[k] = float(samples[2 * k + 1]) * kSampleToFloat;
+        // A part ends on its last sample exactly; the next one begins only with a sample of its
+        // own, so that no part is ever empty.
+        for (uint32_t nDone = 0; nDone < n;) {
+            if (SamplesLeftInPart() == 0) {
+                FinishFile(true);
+                if (m_job.m_bFailed.load() || !StartFile(m_nPart + 1))
+                    return false;
             }
-            nStatus = m_be.beEncodeChunkFloatS16NI(m_stream.Handle(), m, left.data(), right.data(),
-                                                   m_mp3.data(), &nBytes);
+            const uint32_t nTake = uint32_t(std::min<uint64_t>(n - nDone, SamplesLeftInPart()));
+            if (!EncodeSamples(samples.data() + nDone, nTake))
+                return false;
+            nDone += nTake;
         }
-        if (nStatus != BE_ERR_SUCCESSFUL) {
-            m_job.Fail(QStringLiteral("beEncodeChunk() failed (%1)").arg(nStatus));
-            nBytes = 0;
-        }
-        if (!m_out.Write(m_mp3.data(), nBytes))
-            ReportWriteError();
-
-        m_nEncoded += n;
-        m_job.AddEncoded(n);
         ++m_job.m_encoderActivity.nSteps;
         if (bLast)
             return true;
@@ -189,53 +223,116 @@ bool CEncodeStage::EncodeChunks(uint32_t nChunk)
     return false;
 }
 
-void CEncodeStage::Finish(bool bComplete)
+bool CEncodeStage::EncodeSamples(const int32_t *pSamples, uint32_t n)
 {
+    uint32_t nBytes = 0;
+    BE_ERR nStatus;
+    if (m_job.m_task.m_nOutChannels == 1) {
+        for (uint32_t k = 0; k < n; ++k)
+            m_left[k] = float(pSamples[k]) * kSampleToFloat;
+        nStatus = m_be.beEncodeChunkFloatS16NI(m_pStream->Handle(), n, m_left.data(), nullptr,
+                                               m_mp3.data(), &nBytes);
+    } else {
+        const uint32_t m = n / 2;
+        for (uint32_t k = 0; k < m; ++k) {
+            m_left[k] = float(pSamples[2 * k]) * kSampleToFloat;
+            m_right[k] = float(pSamples[2 * k + 1]) * kSampleToFloat;
+        }
+        nStatus = m_be.beEncodeChunkFloatS16NI(m_pStream->Handle(), m, m_left.data(),
+                                               m_right.data(), m_mp3.data(), &nBytes);
+    }
+    if (nStatus != BE_ERR_SUCCESSFUL) {
+        m_job.Fail(QStringLiteral("beEncodeChunk() failed (%1)").arg(nStatus));
+        return false;
+    }
+    if (!m_pOut->Write(m_mp3.data(), nBytes))
+        ReportWriteError();
+    m_nEncoded += n;
+    m_nFileEncoded += n;
+    m_job.AddEncoded(n);
+    return true;
+}
+
+uint64_t CEncodeStage::SamplesLeftInPart() const
+{
+    const CConversionTask &task = m_job.m_task;
+    if (m_nPart + 1 >= task.m_parts.size())
+        return UINT64_MAX;
+    const uint64_t nEnd = task.m_parts[m_nPart + 1].nStartFrame * task.m_nOutChannels;
+    return nEnd - std::min(nEnd, m_nEncoded);
+}
+
+void CEncodeStage::FinishFile(bool bComplete)
+{
+    if (!m_pStream)
+        return;
     // A stopped file is finished too, so that it is a valid, shorter MP3 file.
     uint32_t nBytes = 0;
-    const BE_ERR nFlush = m_be.beDeinitStream(m_stream.Handle(), m_mp3.data(), &nBytes);
+    const BE_ERR nFlush = m_be.beDeinitStream(m_pStream->Handle(), m_mp3.data(), &nBytes);
     if (nFlush != BE_ERR_SUCCESSFUL) {
         m_job.Fail(QStringLiteral("beExitStream failed (%1)").arg(nFlush));
         nBytes = 0;
     }
-    if (!m_out.Write(m_mp3.data(), nBytes))
+    if (!m_pOut->Write(m_mp3.data(), nBytes))
         ReportWriteError();
-    m_stream.Close();
-    if (m_nEncoded > 0)
+    m_pStream->Close();
+    if (m_nFileEncoded > 0)
         WriteInfoTag();
-    if (!m_out.Close())
+    if (!m_pOut->Close())
         ReportWriteError();
     ++m_job.m_encoderActivity.nSteps;
 
-    CConversionTask &task = m_job.m_task;
-    // All of the input ended without a sample: a source without audio is no converted file.
-    if (bComplete && m_nEncoded == 0 && !m_job.m_bFailed.load())
-        m_job.Fail(QStringLiteral("No audio of %1 reached the encoder; no MP3 file was written.")
-                       .arg(task.m_strSource));
     // A failed file leaves nothing; a cancelled one keeps what was encoded, if anything was.
-    if (m_job.m_bFailed.load() || m_nEncoded == 0)
+    if (m_job.m_bFailed.load() || m_nFileEncoded == 0)
         return;
+    CConversionTask &task = m_job.m_task;
+    const bool bParts = !task.m_parts.empty();
+    QString &strDest = bParts ? task.m_parts[m_nPart].strDest : task.m_strDest;
+    DestReservation &reservation =
+        bParts ? task.m_parts[m_nPart].reservation : task.m_destReservation;
+    const QString strReserved = strDest;
     if (!bComplete) {
         // The shorter file plays up to the cut, but must never pass for the whole file.
         CReservedNames &names = m_job.Services().reservedNames;
-        names.Release(task.m_destReservation);
-        task.m_strDest = CutShortPath(task.m_strDest);
-        names.Reserve(task.m_strDest, task.m_destReservation);
+        names.Release(reservation);
+        strDest = CutShortPath(strDest);
+        names.Reserve(strDest, reservation);
     }
-    if (!m_out.Commit(task.m_strDest, task.m_destReservation)) {
+    if (!m_pOut->Commit(strDest, reservation)) {
         const int nError = errno;
         m_job.Fail(QStringLiteral("Error saving file %1 as %2 (%3)")
-                       .arg(m_out.Path(), task.m_strDest, SystemErrorText(nError)),
+                       .arg(m_pOut->Path(), strDest, SystemErrorText(nError)),
                    ReachOfError(nError));
     } else if (!bComplete) {
         m_job.m_bCutShort = 1;
+        // The file that was kept names the task's result, as a whole file cut short does.
+        if (bParts)
+            task.m_strDest = strDest;
         const double fPlanned =
             double(task.m_nTotalSamples) / double(task.m_nOutChannels * task.m_nOutRate);
         m_job.Log(QStringLiteral("Cut short at %1 of %2: %3.")
                       .arg(FormatHMS(int32_t(m_job.m_fTaskSeconds.load())),
-                           FormatHMS(int32_t(std::lround(fPlanned))), task.m_strDest),
+                           FormatHMS(int32_t(std::lround(fPlanned))), strDest),
                   LogWarning);
+    } else if (bParts && strDest != strReserved) {
+        // Another program took the part's name meanwhile.
+        m_job.Log(QStringLiteral("Saved as %1.").arg(strDest), LogInfo);
     }
+}
+
+void CEncodeStage::Finish(bool bComplete)
+{
+    const CConversionTask &task = m_job.m_task;
+    // All of the input ended without a sample: a source without audio is no converted file.
+    if (bComplete && m_nEncoded == 0 && !m_job.m_bFailed.load())
+        m_job.Fail(QStringLiteral("No audio of %1 reached the encoder; no MP3 file was written.")
+                       .arg(task.m_strSource));
+    FinishFile(bComplete);
+    // What an error leaves of a split source: the parts before the one it stopped.
+    if (m_job.m_bFailed.load() && m_nPart > 0)
+        m_job.Log(QStringLiteral("%1 of %2 parts were finished and are kept.")
+                      .arg(QString::number(m_nPart), QString::number(task.m_parts.size())),
+                  LogWarning);
 }
 
 // The tag frame goes over the stream's first frame, right after the ID3v2 tag, through the open
@@ -245,16 +342,16 @@ void CEncodeStage::WriteInfoTag()
     bool bTagged = false;
     if (m_be.beGetInfoTag) {
         std::vector<uint8_t> frame;
-        bTagged = m_stream.TagFrame(frame);
-        if (bTagged && !m_out.WriteAt(m_nAudioStart, frame.data(), uint32_t(frame.size()))) {
+        bTagged = m_pStream->TagFrame(frame);
+        if (bTagged && !m_pOut->WriteAt(m_nAudioStart, frame.data(), uint32_t(frame.size()))) {
             ReportWriteError();
             return;
         }
     } else {
-        bTagged = m_stream.WriteTag(m_out.OpenPath());
+        bTagged = m_pStream->WriteTag(m_pOut->OpenPath());
     }
     if (!bTagged)
-        m_job.Fail(QStringLiteral("The Info tag of %1 could not be written.").arg(m_out.Path()));
+        m_job.Fail(QStringLiteral("The Info tag of %1 could not be written.").arg(m_pOut->Path()));
 }
 
 void CEncodeStage::ReportWriteError()
@@ -265,7 +362,7 @@ void CEncodeStage::ReportWriteError()
     if (m_job.m_bFailed.load())
         return;
     m_job.Fail(QStringLiteral("Output file write error: %1 (%2)")
-                   .arg(m_out.Path(), SystemErrorText(nError)),
+                   .arg(m_pOut->Path(), SystemErrorText(nError)),
                ReachOfError(nError));
 }
 
@@ -273,7 +370,7 @@ void CEncodeStage::ReportWriteError()
 // 64); the user is told what the file really gets.
 void CEncodeStage::ReportChangedBitrate(uint32_t nAsked) const
 {
-    const uint32_t nUsed = m_stream.Bitrate();
+    const uint32_t nUsed = m_pStream->Bitrate();
     if (nUsed != 0 && nUsed != nAsked)
         m_job.Log(
             QStringLiteral("The bitrate %1 kbit/s is not possible at %2 Hz; %3 kbit/s is used.")

@@ -3,14 +3,19 @@
 #include "engine/EncoderModule.h"
 #include "engine/EncoderStream.h"
 #include "engine/PartialFile.h"
+#include "tags/TrackTags.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class CConversionContext;
 
 // The last stage of a job, on a thread of its own: reads the job's second ring buffer, encodes it
-// with the encoder module and writes the MP3 file, which gets its final name once finished.
+// with the encoder module and writes the MP3 file, which gets its final name once finished. A
+// source split into parts gets one MP3 per part, each with an encoder of its own that is flushed
+// at the part's last sample, so that the parts play one after another without a gap.
 class CEncodeStage
 {
 public:
@@ -24,9 +29,19 @@ public:
 
 private:
     bool LoadModule();
-    bool CreateFile();
+    // Creates the MP3 file of part nPart (the only file where there are no parts), writes its
+    // tag and opens its encoder; false when the job failed.
+    bool StartFile(size_t nPart);
+    bool CreateFile(const QString &strDest);
     // Reads, converts and encodes chunks until the input ends (true) or the job stops (false).
-    bool EncodeChunks(uint32_t nChunk);
+    bool EncodeChunks();
+    // Encodes n samples (all channels); false when the encoder failed.
+    bool EncodeSamples(const int32_t *pSamples, uint32_t n);
+    // Samples (all channels) still to go into the current part, or UINT64_MAX for the last one.
+    uint64_t SamplesLeftInPart() const;
+    // Flushes the current file's encoder and gives the file its name (one cut short by a
+    // cancel where bComplete is false); a failed job's file is removed.
+    void FinishFile(bool bComplete);
     void Finish(bool bComplete);
     void WriteInfoTag();
     void ReportWriteError();
@@ -34,12 +49,22 @@ private:
 
     CConversionContext &m_job;
     EncoderEntryPoints m_be;
-    CPartialFile m_out;
-    CEncoderStream m_stream;
+    BE_CONFIG m_config{};
+    std::optional<TrackTags> m_bookTags;
+    // The file being written and its encoder.
+    std::unique_ptr<CPartialFile> m_pOut;
+    std::unique_ptr<CEncoderStream> m_pStream;
+    uint32_t m_nChunk = 0;
     std::vector<uint8_t> m_mp3;
-    // Samples handed to the encoder, all channels counted.
+    // A chunk's channels as the encoder takes them.
+    std::vector<float> m_left;
+    std::vector<float> m_right;
+    // The part being written; 0 where there are no parts.
+    size_t m_nPart = 0;
+    // Samples handed to the encoder, all channels counted: of the whole source, of the file.
     uint64_t m_nEncoded = 0;
-    // Where the first MP3 frame starts: after the ID3v2 tag.
+    uint64_t m_nFileEncoded = 0;
+    // Where the first MP3 frame of the file starts: after the ID3v2 tag.
     uint64_t m_nAudioStart = 0;
 };
 

@@ -16,6 +16,8 @@ public:
     virtual void Progress(const CConversionContext &job) = 0;
     // The file's last progress: shown before the call returns, unless the job stops meanwhile.
     virtual void FinalProgress(const CConversionContext &job) = 0;
+    // The job begins to write strDest, one of the MP3 files its source is split into.
+    virtual void PartStarted(const CConversionContext &job, const QString &strDest) = 0;
     // An error has stopped the job; its line is logged already.
     virtual void Failed(const CConversionContext &job) = 0;
 };

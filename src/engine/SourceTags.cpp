@@ -10,9 +10,16 @@
 namespace
 {
 
-// The tag of the source, or none when its metadata cannot be read, whatever the reason: even
-// running out of memory over a huge picture only costs the tags.
-std::optional<QByteArray> SourceTag(const CConversionContext &job)
+void LogNoTags(const CConversionContext &job)
+{
+    job.Log(QStringLiteral("The metadata of %1 cannot be read; the MP3 file gets no tags.")
+                .arg(job.m_task.m_strSource),
+            LogWarning);
+}
+
+// Whatever the reason the metadata cannot be read: even running out of memory over a huge
+// picture only costs the tags.
+std::optional<TrackTags> ReadTags(const CConversionContext &job)
 {
     const QString &strSource = job.m_task.m_strSource;
     try {
@@ -27,7 +34,7 @@ std::optional<QByteArray> SourceTag(const CConversionContext &job)
                 LogWarning);
         if (tags->nOversizedPictures)
             job.Log(QStringLiteral("Cover of %1 left out: too large.").arg(strSource), LogWarning);
-        return RenderId3v2(*tags);
+        return tags;
     } catch (...) {
         return std::nullopt;
     }
@@ -35,14 +42,38 @@ std::optional<QByteArray> SourceTag(const CConversionContext &job)
 
 } // namespace
 
-bool WriteSourceTags(const CConversionContext &job, CPartialFile &out)
+std::optional<TrackTags> ReadBookTags(const CConversionContext &job)
 {
-    const std::optional<QByteArray> id3 = SourceTag(job);
-    if (!id3) {
-        job.Log(QStringLiteral("The metadata of %1 cannot be read; the MP3 file gets no tags.")
-                    .arg(job.m_task.m_strSource),
-                LogWarning);
+    std::optional<TrackTags> tags = ReadTags(job);
+    if (!tags)
+        LogNoTags(job);
+    return tags;
+}
+
+bool WriteTags(const CConversionContext &job, const TrackTags &tags, CPartialFile &out)
+{
+    QByteArray id3;
+    try {
+        id3 = RenderId3v2(tags);
+    } catch (...) {
+        // Out of memory over the tag's pictures: the file goes without tags, as one whose
+        // metadata cannot be read.
+        LogNoTags(job);
         return true;
     }
-    return out.Write(reinterpret_cast<const uint8_t *>(id3->constData()), uint32_t(id3->size()));
+    return out.Write(reinterpret_cast<const uint8_t *>(id3.constData()), uint32_t(id3.size()));
+}
+
+TrackTags PartTags(const TrackTags &book, const OutputPart &part, size_t nPart, size_t nParts,
+                   uint64_t nStartUs, uint64_t nEndUs)
+{
+    TrackTags tags = book;
+    if (!book.strTitle.isEmpty())
+        tags.strAlbum = book.strTitle;
+    if (!part.strTitle.isEmpty())
+        tags.strTitle = part.strTitle;
+    tags.nTrack = uint32_t(nPart);
+    tags.nTrackCount = uint32_t(nParts);
+    tags.chapters = part.bKeepChapters ? book.chapters.Slice(nStartUs, nEndUs) : ChapterList{};
+    return tags;
 }

@@ -87,3 +87,19 @@ ChapterList ReadChapterList(int fd)
     const Mp4Handle mp4(mp4ff_open_read(&callbacks));
     return mp4 ? ReadChapterList(mp4.get(), FindAacTrack(mp4.get())) : ChapterList{};
 }
+
+ChapterList ChapterList::Slice(uint64_t nFromUs, uint64_t nToUs) const
+{
+    ChapterList slice;
+    if (nToUs <= nFromUs)
+        return slice;
+    slice.nLengthUs = nToUs - nFromUs;
+    for (size_t i = 0; i < chapters.size(); ++i)
+        if (chapters[i].nStartUs < nToUs && EndUs(i) > nFromUs)
+            slice.chapters.push_back(
+                {chapters[i].nStartUs - std::min(chapters[i].nStartUs, nFromUs),
+                 chapters[i].strTitle});
+    if (slice.chapters.empty())
+        slice.nLengthUs = 0;
+    return slice;
+}

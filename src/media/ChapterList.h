@@ -28,6 +28,9 @@ struct ChapterList {
     {
         return nChapter + 1 < chapters.size() ? chapters[nChapter + 1].nStartUs : nLengthUs;
     }
+    // The chapters that play between nFromUs and nToUs, on the timeline of an MP3 that holds just
+    // that stretch: a chapter begun before it starts with it.
+    ChapterList Slice(uint64_t nFromUs, uint64_t nToUs) const;
     bool operator==(const ChapterList &) const = default;
 };
 

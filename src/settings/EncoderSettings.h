@@ -23,6 +23,11 @@ struct EncoderSettings {
     QString strNamePattern{};
     // Names made from a pattern suit FAT sticks and Windows too.
     bool bFatSafe = false;
+    // A book with chapters becomes one MP3 per chapter, in a folder named after the book.
+    bool bSplitChapters = false;
+    // A longer file becomes parts of at most this many minutes, for players that cannot seek; 0
+    // keeps it whole. Splitting by chapters comes first where both are set.
+    uint32_t nSplitMinutes = 0;
 };
 
 // Output sampling rates in Hz; entry 0 stands for Automatic.
@@ -41,3 +46,6 @@ QString SettingsSummary(const EncoderSettings &settings);
 // kMaxJobs, since every job holds two sample buffers of 4 MiB.
 inline constexpr uint32_t kMaxJobs = 64;
 uint32_t ResolveJobs(uint32_t nJobs);
+
+// The longest part a split may ask for: a day, far beyond any player's need to seek.
+inline constexpr uint32_t kMaxSplitMinutes = 24 * 60;

@@ -89,6 +89,9 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     settings.strNamePattern = file.String(QStringLiteral("OUTPUT"), QStringLiteral("NamePattern"),
                                           QString(), kMaxPatternLength);
     settings.bFatSafe = StoredNumber(file, "FatSafe", "OUTPUT").value_or(0) != 0;
+    settings.bSplitChapters = StoredNumber(file, "SplitChapters", "OUTPUT").value_or(0) != 0;
+    settings.nSplitMinutes = uint32_t(std::clamp(
+        StoredNumber(file, "SplitMinutes", "OUTPUT").value_or(0), 0, int(kMaxSplitMinutes)));
     settings.strOutputFolder =
         OutputFolderFrom(StoredFolderText(file)).value_or(DefaultOutputFolder());
     return settings;
@@ -108,6 +111,10 @@ const StoredKey kStoredKeys[] = {
     {"OUTPUT", "NamePattern", [](const EncoderSettings &s) { return s.strNamePattern; }},
     {"OUTPUT", "FatSafe",
      [](const EncoderSettings &s) { return QString::number(s.bFatSafe ? 1 : 0); }},
+    {"OUTPUT", "SplitChapters",
+     [](const EncoderSettings &s) { return QString::number(s.bSplitChapters ? 1 : 0); }},
+    {"OUTPUT", "SplitMinutes",
+     [](const EncoderSettings &s) { return QString::number(s.nSplitMinutes); }},
     {"MP3", "LameBits", [](const EncoderSettings &s) { return QString::number(s.nBitrateIndex); }},
     {"MP3", "LameChannel",
      [](const EncoderSettings &s) { return QString::number(s.nChannelMode); }},

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -208,6 +209,80 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     }
     EXPECT_TRUE(view.LinesOf(QStringLiteral("[4/6 3.m4a] ")).isEmpty());
     EXPECT_FALSE(view.LogTexts().contains(QStringLiteral("Finished converting, all done")));
+}
+
+// A cancel in the middle of a book split by its chapters keeps the parts finished before it whole
+// and the part it cut as any file cut short; the part after it is never begun. The encoder is held
+// in its second part until the cancel, so that the cut falls there.
+TEST_F(ParallelBatch, CancelMidBookKeepsTheFinishedPartsAndTheCutOne)
+{
+    m_settings.bSplitChapters = true;
+    std::atomic<int> nFiles{0};
+    std::atomic<bool> bHeld{false};
+    const CParallelBatch *pBatch = nullptr;
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
+        if (point == TestPoint::CreatingUnnamedFile)
+            ++nFiles;
+        if (point == TestPoint::EncodingChunk && nFiles.load() == 2) {
+            bHeld = true;
+            while (pBatch->IsRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    };
+    LabelledBatch run(m_services.job,
+                      PlanBatch(m_settings, Rows({Fixture("long_chapters.m4b")}), false), 1);
+    pBatch = &run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(Eventually([&] { return bHeld.load(); }));
+    run.Cancel();
+    ASSERT_TRUE(PumpUntilEnded(run));
+
+    const QString strBook = Out(QStringLiteral("long_chapters"));
+    const QString strCut = strBook + QStringLiteral("/02 Side A_B (cut short).mp3");
+    EXPECT_EQ(Outcomes(run.m_batch), std::vector<Outcome>{Outcome::CutShort});
+    EXPECT_EQ(FolderEntries(strBook), (QStringList{QStringLiteral("01 Opening.mp3"),
+                                                   QStringLiteral("02 Side A_B (cut short).mp3")}));
+    EXPECT_EQ(run.m_batch.Results()[0].strDest, strCut);
+    // The first part whole, to its chapter's end; the cut one playable and shorter than its own.
+    const Mp3Facts first = ProbeMp3(strBook + QStringLiteral("/01 Opening.mp3"));
+    EXPECT_NEAR(double(first.nSamplesPerChannel) / first.nRate, 45.0, 0.005);
+    const Mp3Facts cut = ProbeMp3(strCut);
+    EXPECT_TRUE(DecodesCleanly(strCut));
+    EXPECT_GT(cut.nSamplesPerChannel, 0u);
+    EXPECT_LT(cut.nSamplesPerChannel, 85u * cut.nRate);
+    const QStringList lines = run.m_view.LinesOf(QStringLiteral("[1/1 long_chapters.m4b] "));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Part 1 of 3: 01 Opening.mp3.")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Part 2 of 3: 02 Side A_B.mp3.")));
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QLatin1String("Part 3 of 3")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Cut short at ")).size(), 1);
+    EXPECT_TRUE(
+        lines.filter(QStringLiteral("Cut short at ")).front().endsWith(strCut + QLatin1Char('.')));
+}
+
+// An error in a part leaves the parts before it and removes its own; the log says how many were
+// kept.
+TEST_F(ParallelBatch, AFailedPartLeavesTheFinishedOnes)
+{
+    m_settings.bSplitChapters = true;
+    m_services.job.testHook = [](TestPoint point, const QString &strDetail) {
+        return point == TestPoint::WritingOutput && strDetail.endsWith(QLatin1String("Closing.mp3"))
+                   ? EIO
+                   : 0;
+    };
+    LabelledBatch run(m_services.job,
+                      PlanBatch(m_settings, Rows({Fixture("long_chapters.m4b")}), false), 1);
+    run.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(run));
+
+    EXPECT_EQ(Outcomes(run.m_batch), std::vector<Outcome>{Outcome::Failed});
+    const QString strBook = Out(QStringLiteral("long_chapters"));
+    EXPECT_EQ(FolderEntries(strBook),
+              (QStringList{QStringLiteral("01 Opening.mp3"), QStringLiteral("02 Side A_B.mp3")}));
+    const QStringList lines = run.m_view.LinesOf(QStringLiteral("[1/1 long_chapters.m4b] "));
+    EXPECT_TRUE(lines.contains(QStringLiteral("2 of 3 parts were finished and are kept.")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines.back(), QStringLiteral("Converting status: ERROR."));
 }
 
 // An error stops the batch from taking further files; the file in flight beside it is still

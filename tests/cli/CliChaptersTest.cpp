@@ -5,44 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-struct ProbedChapter {
-    double dStart;
-    double dEnd;
-    QString strTitle;
-};
-
-// The chapters ffprobe finds in a file.
-std::vector<ProbedChapter> ProbeChapters(const QString &strPath)
-{
-    const QJsonArray chapters =
-        QJsonDocument::fromJson(RunTool(QStringLiteral("ffprobe"),
-                                        {QStringLiteral("-v"), QStringLiteral("error"),
-                                         QStringLiteral("-show_chapters"), QStringLiteral("-of"),
-                                         QStringLiteral("json"), strPath}))
-            .object()
-            .value(QStringLiteral("chapters"))
-            .toArray();
-    std::vector<ProbedChapter> probed;
-    for (const QJsonValue &value : chapters) {
-        const QJsonObject chapter = value.toObject();
-        probed.push_back({chapter.value(QStringLiteral("start_time")).toString().toDouble(),
-                          chapter.value(QStringLiteral("end_time")).toString().toDouble(),
-                          chapter.value(QStringLiteral("tags"))
-                              .toObject()
-                              .value(QStringLiteral("title"))
-                              .toString()});
-    }
-    return probed;
-}
 
 // A book with a chpl box alone, which ffmpeg does not write: the audio of chapters.m4b behind the
 // encoder's one-frame edit, and a title whose UTF-16 form is longer than 127 bytes.

@@ -52,7 +52,8 @@ std::unique_ptr<CReportListDemo> SortedList()
     return pDemo;
 }
 
-std::unique_ptr<QWidget> OptionsDialog()
+// With bSplit, an audiobook listener's choice: one MP3 per chapter, else parts of 45 minutes.
+std::unique_ptr<QWidget> OptionsDialog(bool bSplit = false)
 {
     static CQtFolderPicker folderPicker;
     // The dialog edits them while it is shown.
@@ -63,6 +64,8 @@ std::unique_ptr<QWidget> OptionsDialog()
     settings.strOutputFolder = DefaultOutputFolder();
     // The pattern a user has typed, and what it makes of a tagged track.
     settings.strNamePattern = QStringLiteral("%artist%/%album%/%track% %title%");
+    settings.bSplitChapters = bSplit;
+    settings.nSplitMinutes = bSplit ? 45 : 0;
     auto pDlg = std::make_unique<COptionDlg>(
         folderPicker, silentBox, settings, settingsFile, [] {},
         [](const EncoderSettings &) {
@@ -320,7 +323,9 @@ const std::vector<ScreenshotState> &ScreenshotStates()
              return pShot;
          }},
         // The options with the default settings: automatic frequency and channels, 128 kbit/s.
-        {QStringLiteral("options-dialog"), OptionsDialog},
+        {QStringLiteral("options-dialog"), [] { return OptionsDialog(); }},
+        // The split options on: the minutes field can be typed into.
+        {QStringLiteral("options-split"), [] { return OptionsDialog(true); }},
         // OK with the folder emptied; Reset asking first.
         {QStringLiteral("options-empty-folder"),
          [] {

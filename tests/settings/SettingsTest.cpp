@@ -68,9 +68,14 @@ TEST_F(SettingsFile, RoundTripKeepsTheValuesAndTheNamePattern)
     m_settings.nBitrateIndex = 16;
     m_settings.strNamePattern = QStringLiteral("%artist%/%album%/%track% %title%;x");
     m_settings.bFatSafe = true;
+    m_settings.bSplitChapters = true;
+    m_settings.nSplitMinutes = 45;
     EXPECT_TRUE(m_file.Save(m_settings));
+    EXPECT_TRUE(ReadConfig().contains("SplitChapters=1\nSplitMinutes=45\n"));
     m_settings = EncoderSettings{};
     EXPECT_TRUE(m_file.Load(m_settings));
+    EXPECT_TRUE(m_settings.bSplitChapters);
+    EXPECT_EQ(m_settings.nSplitMinutes, 45u);
     EXPECT_EQ(m_settings.strOutputFolder, QStringLiteral("/music/out dir/"));
     EXPECT_EQ(m_settings.nFreqIndex, 5);
     EXPECT_EQ(m_settings.nChannelMode, 2);
@@ -353,7 +358,8 @@ TEST_F(SettingsFile, WritesOnlyChangesAndNeverReplacesAReadOnlyFile)
 TEST_F(SettingsFile, ShapesPeopleKeepAreReadAndSavedAsTheyAre)
 {
     const QByteArray bom = "\xEF\xBB\xBF";
-    const QByteArray rest = "KeepFolders=0\nNamePattern=\nFatSafe=0\n[MP3]\nLameBits="
+    const QByteArray rest = "KeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\n"
+                            "SplitMinutes=0\n[MP3]\nLameBits="
                             "5\nLameChannel=0\nFreq=0\nCopyTags=1\n["
                             "Batch]\nKeepGoing=0\nSkipExisting=0\n";
     // A folder of 2000 bytes, and one of more than the system takes for a path.

@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 #include <algorithm>
@@ -99,6 +102,9 @@ void EngineProg::FinalProgress(const CConversionContext &job)
         [this, c = job.FilePercent(), b = job.BatchPercent()] { m_progress.emplace_back(c, b); },
         [&job] { return job.IsRunning(); });
 }
+
+// The part's own log line tells the engine tests what they look for.
+void EngineProg::PartStarted(const CConversionContext &, const QString &) {}
 
 void EngineProg::Failed(const CConversionContext &)
 {
@@ -222,6 +228,29 @@ std::vector<int32_t> DrainRing(SampleRing &ring)
     std::vector<int32_t> samples(ring.Available());
     ring.Read(samples.data(), uint32_t(samples.size()));
     return samples;
+}
+
+std::vector<ProbedChapter> ProbeChapters(const QString &strPath)
+{
+    const QJsonArray chapters =
+        QJsonDocument::fromJson(RunTool(QStringLiteral("ffprobe"),
+                                        {QStringLiteral("-v"), QStringLiteral("error"),
+                                         QStringLiteral("-show_chapters"), QStringLiteral("-of"),
+                                         QStringLiteral("json"), strPath}))
+            .object()
+            .value(QStringLiteral("chapters"))
+            .toArray();
+    std::vector<ProbedChapter> probed;
+    for (const QJsonValue &value : chapters) {
+        const QJsonObject chapter = value.toObject();
+        probed.push_back({chapter.value(QStringLiteral("start_time")).toString().toDouble(),
+                          chapter.value(QStringLiteral("end_time")).toString().toDouble(),
+                          chapter.value(QStringLiteral("tags"))
+                              .toObject()
+                              .value(QStringLiteral("title"))
+                              .toString()});
+    }
+    return probed;
 }
 
 Mp3Facts ProbeMp3(const QString &path)

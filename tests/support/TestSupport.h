@@ -110,6 +110,7 @@ private:
     void Log(const CConversionContext &job, const QString &strText, int nSeverity) override;
     void Progress(const CConversionContext &job) override;
     void FinalProgress(const CConversionContext &job) override;
+    void PartStarted(const CConversionContext &job, const QString &strDest) override;
     void Failed(const CConversionContext &job) override;
 
 public:
@@ -169,6 +170,13 @@ struct Mp3Facts {
     bool bInfoTag = false;           // the first frame carries an Info tag
 };
 Mp3Facts ProbeMp3(const QString &path);
+struct ProbedChapter {
+    double dStart;
+    double dEnd;
+    QString strTitle;
+};
+// The chapters ffprobe finds in a file.
+std::vector<ProbedChapter> ProbeChapters(const QString &strPath);
 // Whether ffmpeg decodes the whole file without an error.
 bool DecodesCleanly(const QString &strPath);
 // Decodes a file with ffmpeg to interleaved 32-bit floats.

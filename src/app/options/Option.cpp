@@ -3,7 +3,10 @@
 #include "platform/FolderPicker.h"
 #include "platform/MessageBox.h"
 #include "platform/PathBytes.h"
+#include "settings/EncoderSettings.h"
 #include "settings/SettingsFile.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -15,6 +18,10 @@ void StoreIndex(const IOptionView &view, int nControl, size_t nEntries, int16_t 
     if (nIndex >= 0 && size_t(nIndex) < nEntries)
         nSetting = int16_t(nIndex);
 }
+
+// The length the minutes field offers while parts are off: an hour, a length most players that
+// cannot seek still cope with.
+constexpr uint32_t kOfferedSplitMinutes = 60;
 
 } // namespace
 
@@ -83,7 +90,18 @@ void COption::OnInitDialog()
     m_view.SetCheck(IDC_KEEP_FOLDERS, m_settings.bKeepFolders);
     m_view.SetControlText(IDC_NAME_PATTERN, m_settings.strNamePattern);
     m_view.SetCheck(IDC_FAT_SAFE, m_settings.bFatSafe);
+    m_view.SetCheck(IDC_SPLIT_CHAPTERS, m_settings.bSplitChapters);
+    m_view.SetCheck(IDC_SPLIT_PARTS, m_settings.nSplitMinutes != 0);
+    m_view.SetControlText(IDC_SPLIT_MINUTES,
+                          QString::number(m_settings.nSplitMinutes ? m_settings.nSplitMinutes
+                                                                   : kOfferedSplitMinutes));
+    OnSplitPartsChanged();
     OnNameChanged();
+}
+
+void COption::OnSplitPartsChanged()
+{
+    m_view.EnableControl(IDC_SPLIT_MINUTES, m_view.IsChecked(IDC_SPLIT_PARTS));
 }
 
 void COption::OnNameChanged()
@@ -123,6 +141,11 @@ void COption::OnOK()
     m_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);
     m_settings.strNamePattern = m_view.ControlText(IDC_NAME_PATTERN).trimmed();
     m_settings.bFatSafe = m_view.IsChecked(IDC_FAT_SAFE);
+    m_settings.bSplitChapters = m_view.IsChecked(IDC_SPLIT_CHAPTERS);
+    // A length that is no number of minutes, or none, splits nothing.
+    const uint32_t nMinutes = m_view.ControlText(IDC_SPLIT_MINUTES).trimmed().toUInt();
+    m_settings.nSplitMinutes =
+        m_view.IsChecked(IDC_SPLIT_PARTS) ? std::min(nMinutes, kMaxSplitMinutes) : 0;
     // Written at once, so that the command line uses them too and a crash cannot lose them.
     m_settingsFile.Save(m_settings);
     m_view.EndDialog(IDC_OPTION_OK);

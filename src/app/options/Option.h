@@ -35,6 +35,8 @@ public:
     // The name pattern, its FAT check box or the folder structure check box changed: the example
     // follows.
     void OnNameChanged();
+    // The parts check box changed: the minutes can be typed only while it is checked.
+    void OnSplitPartsChanged();
     void OnCancel();
     // Asks, then brings back the defaults and stores them; the dialog stays open.
     void OnReset();

@@ -17,12 +17,15 @@ enum OptionControl : int {
     IDC_CHANNEL_LIST = 1089,
     IDC_BITRATE_LIST = 1090,
     IDC_OPTION_NOTE = 1091,
-    IDC_KEEP_GOING = 1093,    // check box: go on with the next file when one fails
-    IDC_SKIP_EXISTING = 1094, // check box: skip files that were converted before
-    IDC_KEEP_FOLDERS = 1095,  // check box
-    IDC_NAME_PATTERN = 1096,  // edit: the name pattern
-    IDC_NAME_EXAMPLE = 1097,  // what the pattern names the example file
-    IDC_FAT_SAFE = 1098,      // check box: names safe for FAT sticks and Windows
+    IDC_KEEP_GOING = 1093,     // check box: go on with the next file when one fails
+    IDC_SKIP_EXISTING = 1094,  // check box: skip files that were converted before
+    IDC_KEEP_FOLDERS = 1095,   // check box
+    IDC_NAME_PATTERN = 1096,   // edit: the name pattern
+    IDC_NAME_EXAMPLE = 1097,   // what the pattern names the example file
+    IDC_FAT_SAFE = 1098,       // check box: names safe for FAT sticks and Windows
+    IDC_SPLIT_CHAPTERS = 1099, // check box: one MP3 per chapter
+    IDC_SPLIT_PARTS = 1100,    // check box: parts of at most the minutes beside it
+    IDC_SPLIT_MINUTES = 1101,  // edit: the longest part in minutes
 };
 
 // What the options dialog's logic asks of the dialog that shows it.

@@ -67,7 +67,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 250)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 281)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);
@@ -107,7 +107,8 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     for (const auto &[nId, pszText] :
          {std::pair{1094, "Skip files that were converted before"},
           std::pair{1095, "Keep the folder structure of added folders"},
-          std::pair{1098, "Names safe for FAT sticks and Windows"}}) {
+          std::pair{1098, "Names safe for FAT sticks and Windows"},
+          std::pair{1099, "One MP3 per chapter"}, std::pair{1100, "Split into parts of at most"}}) {
         auto *pBox = Item<QCheckBox>(dlg, nId);
         ASSERT_TRUE(pBox) << nId;
         EXPECT_EQ(ShownText(pBox->text()), QLatin1String(pszText));
@@ -116,13 +117,24 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
         EXPECT_LT(pBox->geometry().bottom(), Item<QPushButton>(dlg, 1)->y()) << nId;
         pAbove = pBox;
     }
-    for (const int nId : {1093, 1094, 1095, 1098}) {
+    for (const int nId : {1093, 1094, 1095, 1098, 1099, 1100}) {
         const auto *pBox = Item<QCheckBox>(dlg, nId);
         EXPECT_GE(pBox->width(), pBox->sizeHint().width()) << nId;
         EXPECT_GE(pBox->height(), pBox->fontMetrics().height()) << nId;
         EXPECT_TRUE(dlg.rect().contains(pBox->geometry())) << nId;
     }
     EXPECT_TRUE(dlg.rect().contains(Item<QPushButton>(dlg, 1)->geometry()));
+    // The minutes on the line of their check box, after its text; typed only while it is checked.
+    const auto *pSplitParts = Item<QCheckBox>(dlg, 1100);
+    auto *pMinutes = Item<QLineEdit>(dlg, 1101);
+    ASSERT_TRUE(pMinutes);
+    EXPECT_GT(pMinutes->x(), pSplitParts->geometry().right());
+    EXPECT_LT(pMinutes->y(), pSplitParts->geometry().center().y());
+    EXPECT_GT(pMinutes->geometry().bottom(), pSplitParts->geometry().center().y());
+    EXPECT_LT(pMinutes->geometry().bottom(), Item<QPushButton>(dlg, 1)->y());
+    EXPECT_FALSE(pMinutes->isEnabled());
+    Item<QCheckBox>(dlg, 1100)->click();
+    EXPECT_TRUE(pMinutes->isEnabled());
 
     // Each label names the list beside it, top to bottom.
     const struct {

@@ -131,6 +131,33 @@ TEST_F(Option, TheNameExampleFollowsThePatternAndOkStoresIt)
     EXPECT_TRUE(stored.bFatSafe);
 }
 
+// The split options start off, the minutes field offering an hour that cannot be typed into until
+// its check box is on; OK stores what the fields say, and a part length that is no number splits
+// nothing.
+TEST_F(Option, SplitFieldsFollowTheirCheckBoxesAndOkStoresThem)
+{
+    EXPECT_FALSE(m_view.m_checked[IDC_SPLIT_CHAPTERS]);
+    EXPECT_FALSE(m_view.m_checked[IDC_SPLIT_PARTS]);
+    EXPECT_EQ(m_view.m_texts[IDC_SPLIT_MINUTES], QStringLiteral("60"));
+    EXPECT_FALSE(m_view.m_enabled[IDC_SPLIT_MINUTES]);
+    m_view.m_checked[IDC_SPLIT_PARTS] = true;
+    m_option.OnSplitPartsChanged();
+    EXPECT_TRUE(m_view.m_enabled[IDC_SPLIT_MINUTES]);
+    m_view.m_checked[IDC_SPLIT_CHAPTERS] = true;
+    m_view.m_texts[IDC_SPLIT_MINUTES] = QStringLiteral("45");
+    m_option.OnOK();
+    EXPECT_TRUE(m_settings.bSplitChapters);
+    EXPECT_EQ(m_settings.nSplitMinutes, 45u);
+    EncoderSettings stored;
+    ASSERT_TRUE(m_file.Load(stored));
+    EXPECT_TRUE(stored.bSplitChapters);
+    EXPECT_EQ(stored.nSplitMinutes, 45u);
+
+    m_view.m_texts[IDC_SPLIT_MINUTES] = QString();
+    m_option.OnOK();
+    EXPECT_EQ(m_settings.nSplitMinutes, 0u);
+}
+
 TEST_F(Option, StartShowsTheSettingsAndNamesEachList)
 {
     EXPECT_EQ(m_view.m_texts[IDC_OUTPUT_FOLDER], QStringLiteral("/music/out/"));
@@ -310,7 +337,8 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
         "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
         "[OUTPUT]\nDesDir=" +
         defaults.strOutputFolder.toUtf8() +
-        "\nKeepFolders=0\nNamePattern=\nFatSafe=0\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
+        "\nKeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\nSplitMinutes=0\n[Batch]\n"
+        "KeepGoing=0\nSkipExisting=0\n";
     EXPECT_EQ(configText(), stored);
 
     // The defaults are in effect at once; Cancel does not bring the old values back.

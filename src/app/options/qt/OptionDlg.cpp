@@ -3,10 +3,12 @@
 #include "dialogkit/qt/DialogTemplate.h"
 #include "dialogkit/qt/LabelledListAccessible.h"
 #include "dialogkit/qt/Mnemonics.h"
+#include "settings/EncoderSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +35,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 250)).size());
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 281)).size());
     const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
         if (nId >= 0)
             SetDlgItemId(*pControl, nId);
@@ -98,9 +100,21 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     place(pExample, IDC_NAME_EXAMPLE, {74, 201, 230, 10});
     place(new QCheckBox(QStringLiteral("Names safe for FAT sticks and Windows"), this),
           IDC_FAT_SAFE, {14, 214, 290, 10});
-    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 231, 50, 14});
-    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 231, 50, 14});
-    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 231, 50, 14});
+    // Audiobooks: how a long file is split, the minutes on the line of their own check box.
+    place(new QCheckBox(QStringLiteral("One MP3 per chapter"), this), IDC_SPLIT_CHAPTERS,
+          {14, 230, 290, 10});
+    auto *pSplitParts = new QCheckBox(QStringLiteral("Split into parts of at most"), this);
+    place(pSplitParts, IDC_SPLIT_PARTS, {14, 244, 104, 10});
+    auto *pMinutes = new QLineEdit(this);
+    pMinutes->setValidator(new QIntValidator(1, int(kMaxSplitMinutes), pMinutes));
+    pMinutes->setAccessibleName(QStringLiteral("Longest part in minutes"));
+    place(pMinutes, IDC_SPLIT_MINUTES, {120, 242, 28, 13});
+    auto *pMinutesLabel = new QLabel(QStringLiteral("minutes"), this);
+    pMinutesLabel->setBuddy(pMinutes);
+    place(pMinutesLabel, -1, {152, 244, 60, 8});
+    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 262, 50, 14});
+    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 262, 50, 14});
+    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 262, 50, 14});
     pOk->setDefault(true);
     // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
     GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();
@@ -110,6 +124,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     connect(pOk, &QPushButton::clicked, this, [this] { m_option.OnOK(); });
     connect(pCancel, &QPushButton::clicked, this, [this] { m_option.OnCancel(); });
     connect(pPattern, &QLineEdit::textEdited, this, [this] { m_option.OnNameChanged(); });
+    connect(pSplitParts, &QCheckBox::toggled, this, [this] { m_option.OnSplitPartsChanged(); });
     for (const int nId : {IDC_FAT_SAFE, IDC_KEEP_FOLDERS})
         connect(Item<QCheckBox>(*this, nId), &QCheckBox::toggled, this,
                 [this] { m_option.OnNameChanged(); });
