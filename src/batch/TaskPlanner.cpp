@@ -75,5 +75,6 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
     task.m_nBitrate = uint32_t(g_bitrateTable[size_t(settings.nBitrateIndex)]);
     task.m_nEncoderQuality = uint32_t(settings.nEncoderQuality);
     task.m_bCopyTags = settings.bCopyTags;
+    task.m_bReplayGain = settings.bReplayGain;
     return task;
 }

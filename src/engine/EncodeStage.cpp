@@ -1,10 +1,12 @@
 #include "engine/EncodeStage.h"
 
 #include "engine/ConversionContext.h"
+#include "engine/InfoTagGain.h"
 #include "engine/LogSeverity.h"
 #include "engine/SourceTags.h"
 #include "platform/SystemError.h"
 #include "platform/TimeText.h"
+#include "tags/Id3v2Writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -60,9 +62,9 @@ int32_t CEncodeStage::Encode()
     if (!CreateFile())
         return 0;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
-    if (task.m_bCopyTags) {
+    if (task.m_bCopyTags || task.m_bReplayGain) {
         m_job.m_encoderActivity.bWritingTags = 1;
-        if (!WriteSourceTags(m_job, m_out))
+        if (!WriteSourceTags(m_job, m_out, m_nGainRoomAt))
             ReportWriteError();
         m_job.m_encoderActivity.bWritingTags = 0;
     }
@@ -201,8 +203,16 @@ void CEncodeStage::Finish(bool bComplete)
     if (!m_out.Write(m_mp3.data(), nBytes))
         ReportWriteError();
     m_stream.Close();
-    if (m_nEncoded > 0)
-        WriteInfoTag();
+    // The loudness is tagged before the file gets its name, so that no player sees it untagged.
+    // A file cut short gets none: the processing stage may still be measuring audio past the cut.
+    std::optional<ReplayGain> gain;
+    if (m_nEncoded > 0) {
+        if (bComplete && !m_job.m_bFailed.load())
+            gain = MeasuredGain();
+        WriteInfoTag(gain);
+        if (gain)
+            WriteGainFrames(*gain);
+    }
     if (!m_out.Close())
         ReportWriteError();
     ++m_job.m_encoderActivity.nSteps;
@@ -227,7 +237,11 @@ void CEncodeStage::Finish(bool bComplete)
         m_job.Fail(QStringLiteral("Error saving file %1 as %2 (%3)")
                        .arg(m_out.Path(), task.m_strDest, SystemErrorText(nError)),
                    ReachOfError(nError));
-    } else if (!bComplete) {
+        return;
+    }
+    if (gain)
+        LogLoudness(*gain);
+    if (!bComplete) {
         m_job.m_bCutShort = 1;
         const double fPlanned =
             double(task.m_nTotalSamples) / double(task.m_nOutChannels * task.m_nOutRate);
@@ -240,12 +254,14 @@ void CEncodeStage::Finish(bool bComplete)
 
 // The tag frame goes over the stream's first frame, right after the ID3v2 tag, through the open
 // file: an unnamed file has no path to be opened by but one under /proc, which may be missing.
-void CEncodeStage::WriteInfoTag()
+void CEncodeStage::WriteInfoTag(const std::optional<ReplayGain> &gain)
 {
     bool bTagged = false;
     if (m_be.beGetInfoTag) {
         std::vector<uint8_t> frame;
         bTagged = m_stream.TagFrame(frame);
+        if (bTagged && gain)
+            SetInfoTagGain(frame, *gain);
         if (bTagged && !m_out.WriteAt(m_nAudioStart, frame.data(), uint32_t(frame.size()))) {
             ReportWriteError();
             return;
@@ -255,6 +271,38 @@ void CEncodeStage::WriteInfoTag()
     }
     if (!bTagged)
         m_job.Fail(QStringLiteral("The Info tag of %1 could not be written.").arg(m_out.Path()));
+}
+
+std::optional<ReplayGain> CEncodeStage::MeasuredGain() const
+{
+    if (!m_job.m_loudness)
+        return std::nullopt;
+    const std::optional<Loudness> loudness = m_job.m_loudness->Result();
+    if (!loudness) {
+        m_job.Log(QStringLiteral("The loudness of %1 cannot be measured: its audio is silent or "
+                                 "shorter than 0.4 s. It gets no ReplayGain.")
+                      .arg(m_job.m_task.m_strSource),
+                  LogInfo);
+        return std::nullopt;
+    }
+    return ReplayGain::FromLoudness(loudness->fLufs, loudness->fPeak);
+}
+
+void CEncodeStage::WriteGainFrames(const ReplayGain &gain)
+{
+    const QByteArray frames = RenderReplayGainFrames(gain);
+    if (!m_out.WriteAt(m_nGainRoomAt, reinterpret_cast<const uint8_t *>(frames.constData()),
+                       uint32_t(frames.size())))
+        ReportWriteError();
+}
+
+void CEncodeStage::LogLoudness(const ReplayGain &gain) const
+{
+    const double fLufs = kReplayGainReferenceLufs - gain.fGainDb;
+    const double fPeakDb = 20.0 * std::log10(gain.fPeak);
+    m_job.Log(QString::asprintf("Loudness %.1f LUFS, peak %.1f dBFS, track gain %+.2f dB.", fLufs,
+                                fPeakDb, gain.fGainDb),
+              LogInfo);
 }
 
 void CEncodeStage::ReportWriteError()

@@ -3,8 +3,10 @@
 #include "engine/EncoderModule.h"
 #include "engine/EncoderStream.h"
 #include "engine/PartialFile.h"
+#include "tags/ReplayGain.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class CConversionContext;
@@ -28,7 +30,11 @@ private:
     // Reads, converts and encodes chunks until the input ends (true) or the job stops (false).
     bool EncodeChunks(uint32_t nChunk);
     void Finish(bool bComplete);
-    void WriteInfoTag();
+    void WriteInfoTag(const std::optional<ReplayGain> &gain);
+    // The ReplayGain of the whole file, or none: not measured, or nothing to measure (logged).
+    std::optional<ReplayGain> MeasuredGain() const;
+    void WriteGainFrames(const ReplayGain &gain);
+    void LogLoudness(const ReplayGain &gain) const;
     void ReportWriteError();
     void ReportChangedBitrate(uint32_t nAsked) const;
 
@@ -41,6 +47,8 @@ private:
     uint64_t m_nEncoded = 0;
     // Where the first MP3 frame starts: after the ID3v2 tag.
     uint64_t m_nAudioStart = 0;
+    // Where the ID3v2 tag keeps room for the ReplayGain frames.
+    uint64_t m_nGainRoomAt = 0;
 };
 
 void EncoderThreadProc(CConversionContext *pJob);

@@ -133,9 +133,9 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
     const QByteArray output = "; Einstellungen f\xfcr Sonwick\n[OUTPUT]\nDesDir=" + folder + "\n";
     const QByteArray rest = "\n[Fremd]\nschl\xfcssel = \xe9t\xe9\n[mp3]\n";
     const QByteArray hand = output + rest + "lamebits = 7\n";
-    const QByteArray changed =
-        output + "KeepFolders=0\nNamePattern=\nFatSafe=0\n" + rest +
-        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\n[Batch]\nKeepGoing=0\nSkipExisting=0\n";
+    const QByteArray changed = output + "KeepFolders=0\nNamePattern=\nFatSafe=0\n" + rest +
+                               "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\n["
+                               "Batch]\nKeepGoing=0\nSkipExisting=0\n";
     const QString strRefused = QStringLiteral("An error occurred while saving settings! ") +
                                strConfig + QStringLiteral(": Permission denied");
     enum class Session { Window, WindowChoosing192, CliSaving192 };
