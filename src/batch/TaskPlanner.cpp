@@ -78,5 +78,6 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
     task.m_bCopyTags = settings.bCopyTags;
     if (settings.bSplitChapters || settings.nSplitMinutes)
         PlanParts(settings, ReadSourceChapters(task.m_strSource), FileStem(strFileName), task);
+    task.m_bReplayGain = settings.bReplayGain;
     return task;
 }

@@ -36,8 +36,10 @@ overwritten.
       --skip-existing   skip a file whose MP3 is in the output folder already (not empty)
       --no-space-check  convert even when the MP3 files will not fit into the free space of
                         the output folder's file system
-      --no-tags         write no ID3 tag (by default each MP3 gets the source's title,
+      --no-tags         copy no tags (by default each MP3 gets the source's title,
                         artist, album, track, cover and the other tags)
+      --no-replaygain   write no ReplayGain (by default each MP3's loudness is measured
+                        while it is encoded and its track gain and peak are tagged)
       --info            print each file's audio information and exit
   -n, --show-names      with --info, also print the path each file's MP3 would get
   -v, --verbose         with --info, also print each chapter's start and title
@@ -86,6 +88,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption skipExisting(QStringLiteral("skip-existing"));
     const QCommandLineOption noSpaceCheck(QStringLiteral("no-space-check"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
+    const QCommandLineOption noReplayGain(QStringLiteral("no-replaygain"));
     const QCommandLineOption namePattern(QStringLiteral("name-pattern"), {},
                                          QStringLiteral("PATTERN"));
     const QCommandLineOption fatSafe(QStringLiteral("fat-safe"));
@@ -101,9 +104,9 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     parser.addOptions({output,       bitrate,      channels,     rate,    jobs,
                        keepGoing,    keepFolders,  namePattern,  fatSafe, splitChapters,
-                       splitMinutes, skipExisting, noSpaceCheck, noTags,  info,
-                       showNames,    verbose,      save,         quiet,   help,
-                       version});
+                       splitMinutes, skipExisting, noSpaceCheck, noTags,  noReplayGain,
+                       info,         showNames,    verbose,      save,    quiet,
+                       help,         version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -172,6 +175,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     o.bSkipExisting = parser.isSet(skipExisting);
     o.bNoSpaceCheck = parser.isSet(noSpaceCheck);
     o.bNoTags = parser.isSet(noTags);
+    o.bNoReplayGain = parser.isSet(noReplayGain);
     if (parser.isSet(namePattern))
         o.strNamePattern = parser.value(namePattern);
     o.bFatSafe = parser.isSet(fatSafe);

@@ -20,7 +20,8 @@ struct CliOptions {
     bool bSplitChapters = false;           // one MP3 per chapter
     std::optional<uint32_t> nSplitMinutes; // parts of at most this many minutes
     bool bNoSpaceCheck = false; // convert even when the output's file system looks too full
-    bool bNoTags = false;       // write no ID3v2 tag, whatever the saved settings say
+    bool bNoTags = false;       // copy none of the source's tags, whatever the settings say
+    bool bNoReplayGain = false; // neither measure nor tag loudness, whatever the settings say
     bool bInfo = false;
     bool bShowNames = false; // --info also prints the planned MP3 paths
     bool bVerbose = false;   // --info lists each file's chapters too

@@ -135,6 +135,8 @@ int main(int argc, char *argv[])
     // For this run only: --save never stores them.
     if (options.bNoTags)
         settings.bCopyTags = false;
+    if (options.bNoReplayGain)
+        settings.bReplayGain = false;
     if (options.bKeepGoing)
         settings.bKeepGoing = true;
     if (options.bKeepFolders)

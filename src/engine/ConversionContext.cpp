@@ -45,6 +45,7 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_nFileDone = 0;
     m_fTaskSeconds = 0;
     m_dwTaskStart = m_services.clock.GetTickCount();
+    m_loudness.reset();
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
     m_source.reset();

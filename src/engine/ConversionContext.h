@@ -5,6 +5,7 @@
 #include "engine/FailReach.h"
 #include "engine/JobHost.h"
 #include "engine/JobServices.h"
+#include "engine/LoudnessMeter.h"
 #include "engine/RingBuffer.h"
 #include "engine/StageActivity.h"
 #include "platform/FileHandle.h"
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 // One file's conversion job and everything its three stages (DecodeStage.h, ProcessStage.h,
 // EncodeStage.h) share: the task it runs (its own copy), the two ring buffers between the stages,
@@ -87,6 +89,11 @@ public:
     std::atomic<uint64_t> m_nFileDone{0};
     std::atomic<float> m_fTaskSeconds{0};
     std::atomic<uint32_t> m_dwTaskStart{0};
+    // Measures what the processing stage hands the encoder, where the task asks for ReplayGain:
+    // made once the chain has the planned shape, fed on the processing thread, which has time to
+    // spare while the encoder is the slowest stage, and read by the encoder only once that stage
+    // has ended.
+    std::optional<CLoudnessMeter> m_loudness;
     CThreadSlot m_pProcessingThread;
     CThreadSlot m_pEncoderThread;
     // What the two stage threads show whoever waits for them.

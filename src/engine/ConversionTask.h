@@ -41,6 +41,8 @@ public:
     uint32_t m_nEncoderQuality = 9;
     // Whether the source's metadata is written to the MP3 file as an ID3v2 tag.
     bool m_bCopyTags = true;
+    // Whether the file's loudness is measured and written as ReplayGain (ID3v2 and Info tag).
+    bool m_bReplayGain = true;
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;

@@ -1,11 +1,13 @@
 #include "engine/EncodeStage.h"
 
 #include "engine/ConversionContext.h"
+#include "engine/InfoTagGain.h"
 #include "engine/LogSeverity.h"
 #include "engine/SourceTags.h"
 #include "engine/TestPoint.h"
 #include "platform/SystemError.h"
 #include "platform/TimeText.h"
+#include "tags/Id3v2Writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -111,10 +113,12 @@ bool CEncodeStage::StartFile(size_t nPart)
     if (!CreateFile(strDest))
         return false;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
-    if (m_bookTags) {
+    // Room is kept in it for the ReplayGain of a whole source, known only at the end.
+    const uint32_t nGainRoom = task.m_bReplayGain && parts.empty() ? ReplayGainRoom() : 0;
+    if (m_bookTags || nGainRoom) {
         m_job.m_encoderActivity.bWritingTags = 1;
-        TrackTags tags;
-        if (!parts.empty()) {
+        std::optional<TrackTags> tags = m_bookTags;
+        if (m_bookTags && !parts.empty()) {
             const uint64_t nLastUs =
                 m_bookTags->chapters.nLengthUs
                     ? m_bookTags->chapters.nLengthUs
@@ -125,7 +129,7 @@ bool CEncodeStage::StartFile(size_t nPart)
             tags = PartTags(*m_bookTags, parts[nPart], nPart + 1, parts.size(),
                             FrameUs(parts[nPart].nStartFrame, task.m_nOutRate), nEndUs);
         }
-        if (!WriteTags(m_job, parts.empty() ? *m_bookTags : tags, *m_pOut))
+        if (!WriteTags(m_job, tags, nGainRoom, *m_pOut, m_nGainRoomAt))
             ReportWriteError();
         m_job.m_encoderActivity.bWritingTags = 0;
     }
@@ -276,8 +280,17 @@ void CEncodeStage::FinishFile(bool bComplete)
     if (!m_pOut->Write(m_mp3.data(), nBytes))
         ReportWriteError();
     m_pStream->Close();
-    if (m_nFileEncoded > 0)
-        WriteInfoTag();
+    // The loudness is tagged before the file gets its name, so that no player sees it untagged.
+    // A file cut short gets none: the processing stage may still be measuring audio past the cut.
+    // Nor does a part of a split source: the measure is the whole source's.
+    std::optional<ReplayGain> gain;
+    if (m_nFileEncoded > 0) {
+        if (bComplete && !m_job.m_bFailed.load() && m_job.m_task.m_parts.empty())
+            gain = MeasuredGain();
+        WriteInfoTag(gain);
+        if (gain)
+            WriteGainFrames(*gain);
+    }
     if (!m_pOut->Close())
         ReportWriteError();
     ++m_job.m_encoderActivity.nSteps;
@@ -303,7 +316,11 @@ void CEncodeStage::FinishFile(bool bComplete)
         m_job.Fail(QStringLiteral("Error saving file %1 as %2 (%3)")
                        .arg(m_pOut->Path(), strDest, SystemErrorText(nError)),
                    ReachOfError(nError));
-    } else if (!bComplete) {
+        return;
+    }
+    if (gain)
+        LogLoudness(*gain);
+    if (!bComplete) {
         m_job.m_bCutShort = 1;
         // The file that was kept names the task's result, as a whole file cut short does.
         if (bParts)
@@ -337,12 +354,14 @@ void CEncodeStage::Finish(bool bComplete)
 
 // The tag frame goes over the stream's first frame, right after the ID3v2 tag, through the open
 // file: an unnamed file has no path to be opened by but one under /proc, which may be missing.
-void CEncodeStage::WriteInfoTag()
+void CEncodeStage::WriteInfoTag(const std::optional<ReplayGain> &gain)
 {
     bool bTagged = false;
     if (m_be.beGetInfoTag) {
         std::vector<uint8_t> frame;
         bTagged = m_pStream->TagFrame(frame);
+        if (bTagged && gain)
+            SetInfoTagGain(frame, *gain);
         if (bTagged && !m_pOut->WriteAt(m_nAudioStart, frame.data(), uint32_t(frame.size()))) {
             ReportWriteError();
             return;
@@ -352,6 +371,38 @@ void CEncodeStage::WriteInfoTag()
     }
     if (!bTagged)
         m_job.Fail(QStringLiteral("The Info tag of %1 could not be written.").arg(m_pOut->Path()));
+}
+
+std::optional<ReplayGain> CEncodeStage::MeasuredGain() const
+{
+    if (!m_job.m_loudness)
+        return std::nullopt;
+    const std::optional<Loudness> loudness = m_job.m_loudness->Result();
+    if (!loudness) {
+        m_job.Log(QStringLiteral("The loudness of %1 cannot be measured: its audio is silent or "
+                                 "shorter than 0.4 s. It gets no ReplayGain.")
+                      .arg(m_job.m_task.m_strSource),
+                  LogInfo);
+        return std::nullopt;
+    }
+    return ReplayGain::FromLoudness(loudness->fLufs, loudness->fPeak);
+}
+
+void CEncodeStage::WriteGainFrames(const ReplayGain &gain)
+{
+    const QByteArray frames = RenderReplayGainFrames(gain);
+    if (!m_pOut->WriteAt(m_nGainRoomAt, reinterpret_cast<const uint8_t *>(frames.constData()),
+                         uint32_t(frames.size())))
+        ReportWriteError();
+}
+
+void CEncodeStage::LogLoudness(const ReplayGain &gain) const
+{
+    const double fLufs = kReplayGainReferenceLufs - gain.fGainDb;
+    const double fPeakDb = 20.0 * std::log10(gain.fPeak);
+    m_job.Log(QString::asprintf("Loudness %.1f LUFS, peak %.1f dBFS, track gain %+.2f dB.", fLufs,
+                                fPeakDb, gain.fGainDb),
+              LogInfo);
 }
 
 void CEncodeStage::ReportWriteError()

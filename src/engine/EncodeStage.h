@@ -3,6 +3,7 @@
 #include "engine/EncoderModule.h"
 #include "engine/EncoderStream.h"
 #include "engine/PartialFile.h"
+#include "tags/ReplayGain.h"
 #include "tags/TrackTags.h"
 
 #include <cstdint>
@@ -43,7 +44,11 @@ private:
     // cancel where bComplete is false); a failed job's file is removed.
     void FinishFile(bool bComplete);
     void Finish(bool bComplete);
-    void WriteInfoTag();
+    void WriteInfoTag(const std::optional<ReplayGain> &gain);
+    // The ReplayGain of the whole file, or none: not measured, or nothing to measure (logged).
+    std::optional<ReplayGain> MeasuredGain() const;
+    void WriteGainFrames(const ReplayGain &gain);
+    void LogLoudness(const ReplayGain &gain) const;
     void ReportWriteError();
     void ReportChangedBitrate(uint32_t nAsked) const;
 
@@ -66,6 +71,8 @@ private:
     uint64_t m_nFileEncoded = 0;
     // Where the first MP3 frame of the file starts: after the ID3v2 tag.
     uint64_t m_nAudioStart = 0;
+    // Where the ID3v2 tag keeps room for the ReplayGain frames.
+    uint64_t m_nGainRoomAt = 0;
 };
 
 void EncoderThreadProc(CConversionContext *pJob);

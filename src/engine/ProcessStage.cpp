@@ -98,6 +98,8 @@ int OutputFlow(sox_effect_t *pEffect, const sox_sample_t *pIn, sox_sample_t *, s
     }
     if (!job.IsRunning() || ring.Write(pIn, nCount) < nCount)
         return SOX_EOF;
+    if (job.m_loudness)
+        job.m_loudness->Add(pIn, nCount);
     ++activity.nSteps;
     *pnOut = 0;
     return SOX_SUCCESS;
@@ -177,6 +179,8 @@ int32_t CProcessStage::Process()
     int32_t nResult = 0;
     try {
         if (BuildChain()) {
+            if (m_job.m_task.m_bReplayGain)
+                m_job.m_loudness.emplace(m_job.m_task.m_nOutRate, m_job.m_task.m_nOutChannels);
             StartEncoder();
             sox_flow_effects(m_chain.get(), nullptr, nullptr);
             nResult = 1;

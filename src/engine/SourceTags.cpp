@@ -10,6 +10,11 @@
 namespace
 {
 
+QByteArray Render(const TrackTags &tags, uint32_t nRoom, uint32_t &nRoomAt)
+{
+    return nRoom ? RenderId3v2WithRoom(tags, nRoom, nRoomAt) : RenderId3v2(tags);
+}
+
 void LogNoTags(const CConversionContext &job)
 {
     job.Log(QStringLiteral("The metadata of %1 cannot be read; the MP3 file gets no tags.")
@@ -50,17 +55,24 @@ std::optional<TrackTags> ReadBookTags(const CConversionContext &job)
     return tags;
 }
 
-bool WriteTags(const CConversionContext &job, const TrackTags &tags, CPartialFile &out)
+bool WriteTags(const CConversionContext &job, const std::optional<TrackTags> &tags, uint32_t nRoom,
+               CPartialFile &out, uint64_t &nRoomAt)
 {
+    if (!tags && !nRoom)
+        return true;
     QByteArray id3;
+    uint32_t nAt = 0;
     try {
-        id3 = RenderId3v2(tags);
+        id3 = Render(tags ? *tags : TrackTags{}, nRoom, nAt);
     } catch (...) {
-        // Out of memory over the tag's pictures: the file goes without tags, as one whose
+        // Out of memory over the tag's pictures: the file goes without them, as one whose
         // metadata cannot be read.
         LogNoTags(job);
-        return true;
+        if (!nRoom)
+            return true;
+        id3 = Render(TrackTags{}, nRoom, nAt);
     }
+    nRoomAt = out.Size() + nAt;
     return out.Write(reinterpret_cast<const uint8_t *>(id3.constData()), uint32_t(id3.size()));
 }
 

@@ -14,10 +14,13 @@ class CPartialFile;
 // that cannot be read is logged as a warning and gives none: tags never stop a conversion.
 std::optional<TrackTags> ReadBookTags(const CConversionContext &job);
 
-// Writes tags as an ID3v2 tag at the start of the new MP3 file, before its first frame; a tag
-// that cannot be made is logged and left out. False only when the file cannot take the bytes
-// (errno set).
-bool WriteTags(const CConversionContext &job, const TrackTags &tags, CPartialFile &out);
+// Writes an ID3v2 tag at the start of the new MP3 file, before its first frame: the tags where
+// there are any, and nRoom bytes of room for frames written when the file is done (their place in
+// the file goes to nRoomAt); the room alone makes the tag when there are no tags, and nothing is
+// written when there is neither. A tag that cannot be made is logged and its tags left out. False
+// only when the file cannot take the bytes (errno set).
+bool WriteTags(const CConversionContext &job, const std::optional<TrackTags> &tags, uint32_t nRoom,
+               CPartialFile &out, uint64_t &nRoomAt);
 
 // The tags of part nPart (counted from 1) of nParts of a split book, which plays the book from
 // nStartUs to nEndUs: its chapter's title or the book's, the book's title as album, the track

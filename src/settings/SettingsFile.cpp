@@ -81,6 +81,7 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     settings.nFreqIndex = IndexOrDefault(StoredNumber(file, "Freq"), g_freqTable.size(), 0);
     // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
     settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
+    settings.bReplayGain = StoredNumber(file, "ReplayGain").value_or(1) != 0;
     const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
     settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
     settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
@@ -121,6 +122,8 @@ const StoredKey kStoredKeys[] = {
     {"MP3", "Freq", [](const EncoderSettings &s) { return QString::number(s.nFreqIndex); }},
     {"MP3", "CopyTags",
      [](const EncoderSettings &s) { return QString::number(s.bCopyTags ? 1 : 0); }},
+    {"MP3", "ReplayGain",
+     [](const EncoderSettings &s) { return QString::number(s.bReplayGain ? 1 : 0); }},
     {"Batch", "KeepGoing",
      [](const EncoderSettings &s) { return QString::number(s.bKeepGoing ? 1 : 0); }},
     {"Batch", "SkipExisting",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/chapterframe.h>
@@ -14,9 +15,16 @@
 namespace
 {
 
+constexpr qsizetype kId3HeaderSize = 10;
+
 TagLib::String ToTagString(const QString &strText)
 {
     return TagLib::String(strText.toStdWString());
+}
+
+QByteArray ToByteArray(const TagLib::ByteVector &data)
+{
+    return QByteArray(data.data(), qsizetype(data.size()));
 }
 
 // Frames are made Latin-1; rendering as version 3 turns a text Latin-1 cannot hold into UTF-16.
@@ -71,6 +79,31 @@ void AddChapters(TagLib::ID3v2::Tag &tag, const ChapterList &list)
     tag.addFrame(pToc);
 }
 
+// Where the frames of a rendered ID3v2.3 tag end and its padding begins: a frame header is its id,
+// a 32-bit size and two flag bytes, and padding starts with a zero byte where an id would be.
+qsizetype FramesEnd(const QByteArray &tag)
+{
+    constexpr qsizetype kFrameHeader = 10;
+    qsizetype nAt = kId3HeaderSize;
+    while (nAt + kFrameHeader <= tag.size() && tag[nAt] != 0) {
+        const auto *p = reinterpret_cast<const uint8_t *>(tag.constData() + nAt + 4);
+        const uint32_t nSize =
+            (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+        nAt += kFrameHeader + qsizetype(nSize);
+    }
+    return std::min(nAt, tag.size());
+}
+
+// An ID3v2.3 header, no flags, for a tag of nSize bytes after it (a 28-bit number, seven bits a
+// byte).
+QByteArray Id3v2Header(uint32_t nSize)
+{
+    QByteArray header("ID3\x03\x00\x00", 6);
+    for (int nShift = 21; nShift >= 0; nShift -= 7)
+        header.append(char((nSize >> nShift) & 0x7F));
+    return header;
+}
+
 // MP4 metadata names no language; English is what players look for.
 const TagLib::ByteVector kLanguage("eng", 3);
 
@@ -122,6 +155,35 @@ QByteArray RenderId3v2(const TrackTags &tags)
         tag.addFrame(pFrame);
     }
     AddChapters(tag, tags.chapters);
-    const TagLib::ByteVector data = tag.render(TagLib::ID3v2::v3);
-    return QByteArray(data.data(), qsizetype(data.size()));
+    return ToByteArray(tag.render(TagLib::ID3v2::v3));
+}
+
+QByteArray RenderId3v2WithRoom(const TrackTags &tags, uint32_t nRoom, uint32_t &nRoomAt)
+{
+    const QByteArray tag = RenderId3v2(tags);
+    const QByteArray frames =
+        tag.isEmpty() ? QByteArray() : tag.mid(kId3HeaderSize, FramesEnd(tag) - kId3HeaderSize);
+    nRoomAt = uint32_t(kId3HeaderSize + frames.size());
+    return Id3v2Header(uint32_t(frames.size()) + nRoom) + frames + QByteArray(qsizetype(nRoom), 0);
+}
+
+QByteArray RenderReplayGainFrames(const ReplayGain &gain)
+{
+    TagLib::ID3v2::Tag tag;
+    const std::pair<const char *, QString> values[] = {{"REPLAYGAIN_TRACK_GAIN", gain.GainText()},
+                                                       {"REPLAYGAIN_TRACK_PEAK", gain.PeakText()}};
+    for (const auto &[pszName, strText] : values) {
+        auto *pFrame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
+        pFrame->setDescription(pszName);
+        pFrame->setText(ToTagString(strText));
+        tag.addFrame(pFrame);
+    }
+    // Frames render in the tag's version; the tag around them is left behind.
+    const QByteArray rendered = ToByteArray(tag.render(TagLib::ID3v2::v3));
+    return rendered.mid(kId3HeaderSize, FramesEnd(rendered) - kId3HeaderSize);
+}
+
+uint32_t ReplayGainRoom()
+{
+    return uint32_t(RenderReplayGainFrames(ReplayGain{-100.0, 10.0}).size());
 }

@@ -91,8 +91,10 @@ QString Batch::Source(const QString &strFolder, const std::string &fixture, cons
 
 bool Batch::PumpUntilEncoding(int n) const
 {
+    // More than the ID3v2 tag written before the audio (the ReplayGain room, at least): the
+    // file holds encoded audio, about a second of it.
     const auto encoding = [this] {
-        return UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), Out(QString()), 1);
+        return UnnamedFilesBeingWritten(QCoreApplication::applicationPid(), Out(QString()), 16384);
     };
     QElapsedTimer timer;
     timer.start();

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <limits>
@@ -34,27 +35,33 @@ TEST_F(Batch, TwoTasksLogInOrder)
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QString strOut = m_settings.strOutputFolder;
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 16) << texts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(texts.size(), 18) << texts.join(QLatin1Char('\n')).toStdString();
     const QStringList expectedHead = {kSeparator, QStringLiteral("Start a new converting task."),
                                       QStringLiteral("Source:  %1.").arg(Fixture("short.m4a")),
                                       QStringLiteral("Destination: %1short.mp3.").arg(strOut)};
     EXPECT_EQ(texts.mid(0, 4), expectedHead);
-    EXPECT_TRUE(texts[4].startsWith(QLatin1String("Time elapsed ")));
-    EXPECT_TRUE(texts[4].contains(QLatin1String(" secs, speed ")));
-    EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
-    EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(Fixture("mono8.m4a")));
-    EXPECT_EQ(texts[9], QStringLiteral("Destination: %1mono8.mp3.").arg(strOut));
+    // Each converted file's loudness, before its time.
+    const QRegularExpression loudness(
+        QStringLiteral("^Loudness -?[0-9]+\\.[0-9] LUFS, peak -?[0-9]+\\.[0-9] dBFS, track gain "
+                       "[+-][0-9]+\\.[0-9]{2} dB\\.$"));
+    EXPECT_TRUE(loudness.match(texts[4]).hasMatch()) << texts[4].toStdString();
+    EXPECT_TRUE(texts[5].startsWith(QLatin1String("Time elapsed ")));
+    EXPECT_TRUE(texts[5].contains(QLatin1String(" secs, speed ")));
+    EXPECT_EQ(texts[6], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[9], QStringLiteral("Source:  %1.").arg(Fixture("mono8.m4a")));
+    EXPECT_EQ(texts[10], QStringLiteral("Destination: %1mono8.mp3.").arg(strOut));
     // 8000 Hz cannot carry the default 128 kbit/s: a warning names what the file gets.
     EXPECT_EQ(
-        texts[10],
+        texts[11],
         QStringLiteral("The bitrate 128 kbit/s is not possible at 8000 Hz; 64 kbit/s is used."));
-    EXPECT_EQ(texts[12], QStringLiteral("Converting status: OK."));
-    EXPECT_EQ(texts[13], kSeparator);
-    EXPECT_TRUE(texts[14].startsWith(QLatin1String("Total time elapsed ")));
-    EXPECT_TRUE(texts[14].contains(QLatin1String(" secs, overall speed ")));
-    EXPECT_EQ(texts[15], QStringLiteral("Finished converting, all done"));
+    EXPECT_TRUE(loudness.match(texts[12]).hasMatch()) << texts[12].toStdString();
+    EXPECT_EQ(texts[14], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[15], kSeparator);
+    EXPECT_TRUE(texts[16].startsWith(QLatin1String("Total time elapsed ")));
+    EXPECT_TRUE(texts[16].contains(QLatin1String(" secs, overall speed ")));
+    EXPECT_EQ(texts[17], QStringLiteral("Finished converting, all done"));
     for (size_t i = 0; i < view.m_rows.size(); ++i)
-        EXPECT_EQ(view.m_rows[i].nSeverity, i == 10 ? 1 : 0);
+        EXPECT_EQ(view.m_rows[i].nSeverity, i == 11 ? 1 : 0);
     EXPECT_EQ(view.m_captions,
               (QStringList{QStringLiteral("Converting 1/2"), QStringLiteral("Converting 2/2"),
                            QStringLiteral("Finished Converting")}));
@@ -90,21 +97,21 @@ TEST_F(Batch, FailureInTheMiddleStopsTheBatch)
     prog.Start();
     ASSERT_TRUE(PumpUntilBatchEnds(view));
     const QStringList texts = view.LogTexts();
-    ASSERT_EQ(texts.size(), 14) << texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(texts[5], QStringLiteral("Converting status: OK."));
-    EXPECT_EQ(texts[8], QStringLiteral("Source:  %1.").arg(strGone));
-    EXPECT_EQ(texts[10], QStringLiteral("File Error: No such file or directory"));
-    EXPECT_EQ(view.m_rows[10].nSeverity, 2);
-    EXPECT_EQ(texts[11], QStringLiteral("Converting status: ERROR."));
+    ASSERT_EQ(texts.size(), 15) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts[6], QStringLiteral("Converting status: OK."));
+    EXPECT_EQ(texts[9], QStringLiteral("Source:  %1.").arg(strGone));
+    EXPECT_EQ(texts[11], QStringLiteral("File Error: No such file or directory"));
     EXPECT_EQ(view.m_rows[11].nSeverity, 2);
+    EXPECT_EQ(texts[12], QStringLiteral("Converting status: ERROR."));
+    EXPECT_EQ(view.m_rows[12].nSeverity, 2);
     // The log ends with what the error left unconverted, and the count of each: the failed file
     // has said so in its own block.
     EXPECT_EQ(
-        texts.mid(12),
+        texts.mid(13),
         (QStringList{QStringLiteral("Not converted: %1.").arg(Fixture("mono8.m4a")),
                      QStringLiteral("Stopped: 1 file(s) converted, 1 failed, 1 not converted.")}));
-    EXPECT_EQ(view.m_rows[12].nSeverity, 1);
-    EXPECT_EQ(view.m_rows[13].nSeverity, 2);
+    EXPECT_EQ(view.m_rows[13].nSeverity, 1);
+    EXPECT_EQ(view.m_rows[14].nSeverity, 2);
     EXPECT_FALSE(prog.IsFinished());
     EXPECT_EQ(prog.CurrentTask(), 1u);
     EXPECT_EQ(

@@ -28,7 +28,9 @@ TEST_P(CliTags, TagsFollowTheOptionAndTheSettings)
         ASSERT_TRUE(config.WriteSettings(c.pszConfig));
     }
     QTemporaryDir out;
-    QStringList args = {QStringLiteral("-q"), QStringLiteral("-o"), out.path()};
+    // Without ReplayGain, whose frames would make a tag of their own (CliReplayGainTest.cpp).
+    QStringList args = {QStringLiteral("-q"), QStringLiteral("--no-replaygain"),
+                        QStringLiteral("-o"), out.path()};
     if (c.bNoTags)
         args << QStringLiteral("--no-tags");
     int nExit = -1;

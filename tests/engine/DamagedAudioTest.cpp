@@ -130,7 +130,7 @@ TEST_P(DamagedAudio, IsToldTrulyAndKeepsItsLength)
         PlanTask(settings, info.absolutePath() + QLatin1Char('/'), info.fileName(), entry);
     EngineFixture engine;
     engine.RunJob(task);
-    const std::vector<LogLine> log = engine.Log();
+    const std::vector<LogLine> log = engine.LogBesidesLoudness();
     const std::string strLog = engine.LogTexts().join(QLatin1Char('\n')).toStdString();
     const QStringList written = QDir(strOut).entryList(QDir::Files);
 

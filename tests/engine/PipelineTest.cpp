@@ -94,7 +94,9 @@ TEST_P(Conversion, ProducesTheMp3ThatWasAskedFor)
                  .arg(QString::number(nAsked), QString::number(c.nRate),
                       QString::number(c.nBitrate)),
              LogWarning});
-    EXPECT_EQ(engine.Log(), expectedLog) << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(engine.LogBesidesLoudness(), expectedLog)
+        << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(engine.Log().size(), expectedLog.size() + 1);
     EXPECT_NE(engine.m_prog.m_bRunning, 0);
 
     const Mp3Facts mp3 = ProbeMp3(task.m_strDest);

@@ -169,7 +169,7 @@ TEST(SourceFile, TheStagesReadTheFileThatWasChecked)
         }
         EXPECT_FALSE(bReleased) << "the decoder waited on the FIFO";
         EXPECT_EQ(nResult, 1);
-        EXPECT_TRUE(engine.Log().empty())
+        EXPECT_TRUE(engine.LogBesidesLoudness().empty())
             << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
         EXPECT_GT(engine.m_decoded->Available(), 0u);
     }
@@ -195,7 +195,7 @@ TEST(SourceFile, TheStagesReadTheFileThatWasChecked)
         ASSERT_TRUE(bReplaced);
         EXPECT_FALSE(bReleased) << "a stage waited on the FIFO";
         EXPECT_EQ(nResult, 1);
-        EXPECT_TRUE(engine.Log().empty())
+        EXPECT_TRUE(engine.LogBesidesLoudness().empty())
             << engine.LogTexts().join(QLatin1Char('\n')).toStdString();
         const QString strTitle = QString::fromUtf8(
             RunTool(QStringLiteral("ffprobe"),

@@ -360,7 +360,7 @@ TEST_F(SettingsFile, ShapesPeopleKeepAreReadAndSavedAsTheyAre)
     const QByteArray bom = "\xEF\xBB\xBF";
     const QByteArray rest = "KeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\n"
                             "SplitMinutes=0\n[MP3]\nLameBits="
-                            "5\nLameChannel=0\nFreq=0\nCopyTags=1\n["
+                            "5\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\n["
                             "Batch]\nKeepGoing=0\nSkipExisting=0\n";
     // A folder of 2000 bytes, and one of more than the system takes for a path.
     const auto longFolder = [](qsizetype nBytes) {

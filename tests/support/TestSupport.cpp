@@ -130,6 +130,15 @@ const std::vector<LogLine> &EngineFixture::Log()
     return m_prog.m_log;
 }
 
+std::vector<LogLine> EngineFixture::LogBesidesLoudness()
+{
+    std::vector<LogLine> log = Log();
+    std::erase_if(log, [](const LogLine &line) {
+        return line.nSeverity == 0 && line.strText.startsWith(QLatin1String("Loudness "));
+    });
+    return log;
+}
+
 QStringList EngineFixture::LogTexts()
 {
     QStringList texts;
@@ -262,8 +271,9 @@ Mp3Facts ProbeMp3(const QString &path)
                  QStringLiteral("a:0"), QStringLiteral("-show_entries"),
                  QStringLiteral("stream=sample_rate,channels"), QStringLiteral("-of"),
                  QStringLiteral("csv=p=0"), path});
+    // A file with ReplayGain adds its side data as a field after these.
     const QList<QByteArray> fields = stream.trimmed().split(',');
-    if (fields.size() == 2) {
+    if (fields.size() >= 2) {
         facts.nRate = fields[0].toUInt();
         facts.nChannels = fields[1].toUInt();
     }

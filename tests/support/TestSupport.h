@@ -142,6 +142,9 @@ public:
     int32_t RunJob(CConversionTask &task);
     // Delivers the posted events and returns the log lines received so far.
     const std::vector<LogLine> &Log();
+    // The log without the loudness line of a converted file, whose values CliReplayGainTest.cpp
+    // checks.
+    std::vector<LogLine> LogBesidesLoudness();
     QStringList LogTexts();
 
     EngineProg m_prog;

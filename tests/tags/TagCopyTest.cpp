@@ -25,6 +25,8 @@ CConversionTask Convert(EngineFixture &engine, const QTemporaryDir &dir, const Q
     EncoderSettings settings;
     settings.strOutputFolder = dir.path() + QLatin1Char('/');
     settings.bCopyTags = bCopyTags;
+    // The source's tags alone: ReplayGain, its frames and its log line are tested on their own.
+    settings.bReplayGain = false;
     FileListEntry entry;
     FillAudioColumns(source, entry);
     const QFileInfo info(source);

@@ -334,7 +334,7 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     EXPECT_EQ(m_nResets, 1);
     EXPECT_TRUE(m_view.m_ended.empty());
     const QByteArray stored =
-        "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\n"
+        "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\n"
         "[OUTPUT]\nDesDir=" +
         defaults.strOutputFolder.toUtf8() +
         "\nKeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\nSplitMinutes=0\n[Batch]\n"
