@@ -1,7 +1,6 @@
 #include "batch/SplitPlan.h"
 
 #include "batch/NamePattern.h"
-#include "platform/FileIo.h"
 
 #include <cmath>
 
@@ -65,19 +64,6 @@ std::vector<uint64_t> PartStartsByLength(const std::vector<uint64_t> &chapterSta
         nStart = nCut;
     }
     return starts;
-}
-
-ChapterList ReadSourceChapters(const QString &strPath)
-{
-    QString strReason;
-    const FileHandle file = OpenRegularFile(strPath, strReason);
-    if (!file)
-        return {};
-    try {
-        return ReadChapterList(fileno(file.get()));
-    } catch (...) {
-        return {};
-    }
 }
 
 void PlanParts(const EncoderSettings &settings, const ChapterList &chapters, const QString &strStem,

@@ -15,9 +15,6 @@
 std::vector<uint64_t> PartStartsByLength(const std::vector<uint64_t> &chapterStartsUs,
                                          uint64_t nLengthUs, uint64_t nLimitUs);
 
-// The chapters of a source file, read where it is planned; none where it cannot be read.
-ChapterList ReadSourceChapters(const QString &strPath);
-
 // Splits a planned task whose one MP3 would be task.m_strDest into the parts the settings ask
 // for: one per chapter ("NN Title.mp3"), or parts of at most nSplitMinutes ("NN Stem.mp3"), in a
 // folder that takes the MP3's name without ".mp3", which becomes task.m_strDest. Chapters win

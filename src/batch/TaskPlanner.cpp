@@ -2,6 +2,7 @@
 
 #include "batch/NamePattern.h"
 #include "batch/SplitPlan.h"
+#include "media/ChapterList.h"
 #include "platform/FileIo.h"
 #include "tags/Mp4TagReader.h"
 
@@ -20,19 +21,33 @@ QString FileStem(const QString &strFileName)
     return strFileName.left(nDot);
 }
 
-} // namespace
-
-TrackTags ReadSourceTags(const QString &strPath)
+// What read makes of the source file, or nothing when the file cannot be opened or read: the
+// plan goes on without it, and the conversion reports the file's faults.
+template <typename Result, typename Read> Result ReadFromSource(const QString &strPath, Read read)
 {
     QString strReason;
     const FileHandle file = OpenRegularFile(strPath, strReason);
     if (!file)
         return {};
     try {
-        return CMp4TagReader().ReadDescriptor(fileno(file.get())).value_or(TrackTags{});
+        return read(fileno(file.get()));
     } catch (...) {
         return {};
     }
+}
+
+// The chapters of a source file, read where it is planned.
+ChapterList ReadSourceChapters(const QString &strPath)
+{
+    return ReadFromSource<ChapterList>(strPath, [](int fd) { return ReadChapterList(fd); });
+}
+
+} // namespace
+
+TrackTags ReadSourceTags(const QString &strPath)
+{
+    return ReadFromSource<TrackTags>(
+        strPath, [](int fd) { return CMp4TagReader().ReadDescriptor(fd).value_or(TrackTags{}); });
 }
 
 QString Mp3FileName(const QString &strFileName)
