@@ -201,6 +201,13 @@ void CParallelBatch::StartTask(Slot &slot, size_t nTask)
     slot.nTask = nTask;
     Post([this, nTask] { m_report.TaskTaken(nTask); });
     slot.job.Begin(m_tasks[nTask]);
+    // The last file may spread its encoding over the cores no other file keeps busy.
+    if (nTask + 1 == m_tasks.size()) {
+        const auto nBusy = std::count_if(m_slots.begin(), m_slots.end(), [&slot](const auto &p) {
+            return p.get() != &slot && !p->thread.Join(0);
+        });
+        slot.job.m_task.m_nEncodeCores = uint32_t(std::max<int64_t>(1, m_settings.nJobs - nBusy));
+    }
     if (!PrepareDestination(slot.job)) {
         m_results[nTask].outcome = TaskOutcome::Failed;
         Post([this, nTask] { m_report.TaskEnded(nTask, TaskOutcome::Failed); });

@@ -21,7 +21,7 @@ struct FrameBytes {
 } // namespace
 
 int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
-                        uint32_t nPlannedChannels, IDecodeSink &sink)
+                        uint32_t nPlannedChannels, IDecodeSink &sink, int32_t nFrom, int32_t nTo)
 {
     std::vector<int32_t> buffer(kMaxFrameValues);
     CFrameOutput output;
@@ -59,7 +59,7 @@ int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
     config.reset();
 
     bool bInitial = true;
-    const int32_t nSampleCount = mp4ff_num_samples(mp4.get(), nTrack);
+    const int32_t nSampleCount = std::min(mp4ff_num_samples(mp4.get(), nTrack), nTo);
     CDamagedFrames damaged{uint32_t(nDecoderRate)};
     // Sample frames of the decoded audio so far, silence for damaged frames included.
     uint64_t nPosition = 0;
@@ -91,7 +91,7 @@ int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
         return true;
     };
 
-    int32_t i = 0;
+    int32_t i = std::max(nFrom, 0);
     for (; i < nSampleCount && sink.Running(); ++i) {
         int32_t nDuration = mp4ff_get_sample_duration(mp4.get(), nTrack, i);
         FrameBytes frame;
@@ -106,7 +106,7 @@ int32_t DecodeAacStream(mp4ff_callback_t &callbacks, const QString &strSource,
         frame.p = nullptr;
         const uint32_t nS = uint32_t(info.samples);
         const uint32_t nC = info.channels;
-        if (i == 0)
+        if (i == nFrom)
             nDuration = 0;
         else if (nDuration <= 0)
             // A frame without a duration lasts what the codec says, as every player takes it.

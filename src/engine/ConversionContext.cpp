@@ -3,6 +3,7 @@
 #include "engine/DecodeStage.h"
 #include "engine/LogSeverity.h"
 #include "engine/ProcessStage.h"
+#include "engine/SegmentRun.h"
 #include "platform/FileIo.h"
 
 namespace
@@ -25,6 +26,16 @@ CConversionContext::CConversionContext(IJobHost &host, const BatchShare &batch,
 {
 }
 
+CConversionContext::~CConversionContext() = default;
+
+void CConversionContext::SegmentFailed(bool bEveryFile)
+{
+    if (bEveryFile)
+        m_bFailsEveryFile = 1;
+    m_bFailed = 1;
+    m_host.Failed(*this);
+}
+
 void CConversionContext::OwnRings(uint32_t nCapacity)
 {
     m_ownDecoded = std::make_unique<SampleRing>(nCapacity);
@@ -35,6 +46,7 @@ void CConversionContext::OwnRings(uint32_t nCapacity)
 
 void CConversionContext::Begin(const CConversionTask &task)
 {
+    m_segments.clear();
     m_task = task;
     m_pDecoded->Reset();
     m_pProcessed->Reset();
@@ -46,6 +58,8 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_fTaskSeconds = 0;
     m_dwTaskStart = m_services.clock.GetTickCount();
     m_loudness.reset();
+    m_pSegmentOut.reset();
+    m_bSegmentComplete = false;
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
     m_source.reset();
@@ -54,12 +68,14 @@ void CConversionContext::Begin(const CConversionTask &task)
 int32_t CConversionContext::Convert()
 {
     m_task.m_bDecoding = 1;
+    m_nChainOutput = 0;
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
-    if (!CheckSource(m_task.m_strSource)) {
+    if (!m_pFile && !CheckSource(m_task.m_strSource)) {
         m_task.m_bDecoding = 0;
         return 0;
     }
+    StartSegments(m_nStallLimitMs);
     int32_t nResult = 0;
     try {
         m_task.m_pEncoderInput = m_pProcessed;
@@ -77,9 +93,30 @@ int32_t CConversionContext::Convert()
 
 void CConversionContext::Run(uint32_t nStallLimitMs)
 {
+    m_nStallLimitMs = nStallLimitMs;
     Convert();
     AwaitStage(m_pProcessingThread, nStallLimitMs);
     AwaitStage(m_pEncoderThread, nStallLimitMs);
+    // The encoder waits for the segments it joins; after an error they stop soon.
+    for (const auto &pSegment : m_segments)
+        while (!pSegment->Join(kStagePollMs)) {
+        }
+}
+
+void CConversionContext::StartSegments(uint32_t nStallLimitMs)
+{
+    if (m_pFile || m_task.m_nEncodeCores < 2 || !m_task.m_segment.IsWhole())
+        return;
+    const std::vector<EncodeSegment> segments =
+        PlanEncodeSegments(SourceDescriptor(), m_task, m_task.m_nEncodeCores);
+    if (segments.size() < 2)
+        return;
+    m_task.m_segment = segments[0];
+    Log(QStringLiteral("Encoding on %1 cores.").arg(segments.size()), LogInfo);
+    for (size_t i = 1; i < segments.size(); ++i)
+        m_segments.push_back(std::make_unique<CSegmentRun>(*this, segments[i]));
+    for (const auto &pSegment : m_segments)
+        pSegment->Start(nStallLimitMs);
 }
 
 void CConversionContext::AwaitStage(const CThreadSlot &slot, uint32_t nStallLimitMs)
@@ -143,6 +180,10 @@ void CConversionContext::Fail(const QString &strText, FailReach reach)
 
 void CConversionContext::AddEncoded(uint32_t n)
 {
+    if (m_pFile) {
+        m_pFile->AddEncoded(n);
+        return;
+    }
     m_nFileDone += n;
     m_batch.nOverallDone += n;
     const float fSeconds = float(double(n) / double(m_task.m_nOutChannels * m_task.m_nOutRate));

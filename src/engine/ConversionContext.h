@@ -6,6 +6,7 @@
 #include "engine/JobHost.h"
 #include "engine/JobServices.h"
 #include "engine/LoudnessMeter.h"
+#include "engine/PartialFile.h"
 #include "engine/RingBuffer.h"
 #include "engine/StageActivity.h"
 #include "platform/FileHandle.h"
@@ -16,6 +17,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
+
+class CSegmentRun;
 
 // One file's conversion job and everything its three stages (DecodeStage.h, ProcessStage.h,
 // EncodeStage.h) share: the task it runs (its own copy), the two ring buffers between the stages,
@@ -32,8 +36,20 @@ class CConversionContext
 {
 public:
     CConversionContext(IJobHost &host, const BatchShare &batch, const JobServices &services);
+    ~CConversionContext();
     CConversionContext(const CConversionContext &) = delete;
     CConversionContext &operator=(const CConversionContext &) = delete;
+
+    // Makes this context run a segment of file's encoding: it reads file's open source, its errors
+    // fail file too, and what it encodes is file's progress.
+    void SetSegmentOf(CConversionContext &file) { m_pFile = &file; }
+    // An error of one of the file's segments has stopped them; it is logged already.
+    void SegmentFailed(bool bEveryFile);
+    // The file's other segments, in order, while the file is spread over several cores.
+    std::vector<std::unique_ptr<CSegmentRun>> &Segments() { return m_segments; }
+    // The file this context runs a segment of, or none.
+    const CConversionContext *File() const { return m_pFile; }
+    const BatchShare &Batch() const { return m_batch; }
 
     // The two buffers of the context's own, kept for every file it runs.
     void OwnRings(uint32_t nCapacity);
@@ -56,10 +72,19 @@ public:
     int32_t CheckSource(const QString &strPath);
     // The checked source's descriptor, -1 before the check. The stages read it at once and share
     // its file position, so each reads at positions of its own (pread) or through a duplicate.
-    int SourceDescriptor() const { return m_source ? fileno(m_source.get()) : -1; }
+    int SourceDescriptor() const
+    {
+        if (m_pFile)
+            return m_pFile->SourceDescriptor();
+        return m_source ? fileno(m_source.get()) : -1;
+    }
 
     // Whether the stages go on: the batch runs and no error has stopped this job.
-    bool IsRunning() const { return m_batch.bRunning.load() != 0 && m_bFailed.load() == 0; }
+    bool IsRunning() const
+    {
+        return m_batch.bRunning.load() != 0 && m_bFailed.load() == 0 &&
+               (!m_pFile || m_pFile->m_bFailed.load() == 0);
+    }
     bool IsPaused() const { return m_batch.bPaused.load() != 0; }
     void Log(const QString &strText, int nSeverity) const;
     // Logs an error and stops the job, which stops its three stages; what else stops is the
@@ -94,6 +119,12 @@ public:
     // spare while the encoder is the slowest stage, and read by the encoder only once that stage
     // has ended.
     std::optional<CLoudnessMeter> m_loudness;
+    // Sample frames the processing chain has put out, handed on or not.
+    uint64_t m_nChainOutput = 0;
+    // A segment's MP3 frames, kept open for the file's job to take them once the segment's
+    // encoder has ended, and whether the segment was encoded to its end.
+    std::unique_ptr<CPartialFile> m_pSegmentOut;
+    bool m_bSegmentComplete = false;
     CThreadSlot m_pProcessingThread;
     CThreadSlot m_pEncoderThread;
     // What the two stage threads show whoever waits for them.
@@ -107,7 +138,12 @@ private:
     std::unique_ptr<SampleRing> m_ownDecoded;
     std::unique_ptr<SampleRing> m_ownProcessed;
     void AwaitStage(const CThreadSlot &slot, uint32_t nStallLimitMs);
+    // Spreads the file's encoding over the cores it may use, where it gains from that.
+    void StartSegments(uint32_t nStallLimitMs);
     QString StallText(uint32_t nStallLimitMs) const;
 
     FileHandle m_source;
+    CConversionContext *m_pFile = nullptr;
+    std::vector<std::unique_ptr<CSegmentRun>> m_segments;
+    uint32_t m_nStallLimitMs = 10000;
 };

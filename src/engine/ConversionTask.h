@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DestinationPath.h"
+#include "engine/EncodeSegment.h"
 #include "engine/OutputPart.h"
 #include "engine/RingBuffer.h"
 
@@ -43,6 +44,11 @@ public:
     bool m_bCopyTags = true;
     // Whether the file's loudness is measured and written as ReplayGain (ID3v2 and Info tag).
     bool m_bReplayGain = true;
+    // The cores the file's encoding may be spread over, when it gains from it; 1 encodes it in one
+    // piece.
+    uint32_t m_nEncodeCores = 1;
+    // The piece of the file a segment's chain encodes; the whole file outside a split.
+    EncodeSegment m_segment;
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;

@@ -13,8 +13,9 @@ int32_t CDecodeStage::Decode()
     // The file the job checked; its name may point to something else by now.
     DescriptorStream source{m_job.SourceDescriptor()};
     mp4ff_callback_t callbacks = DescriptorCallbacks(&source);
-    return DecodeAacStream(callbacks, m_job.m_task.m_strSource, m_job.m_task.m_nSourceChannels,
-                           *this);
+    const CConversionTask &task = m_job.m_task;
+    return DecodeAacStream(callbacks, task.m_strSource, task.m_nSourceChannels, *this,
+                           task.m_segment.nDecodeFrom, task.m_segment.nDecodeTo);
 }
 
 bool CDecodeStage::Put(const int32_t *pSamples, uint32_t n)

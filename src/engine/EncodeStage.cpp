@@ -3,6 +3,7 @@
 #include "engine/ConversionContext.h"
 #include "engine/InfoTagGain.h"
 #include "engine/LogSeverity.h"
+#include "engine/SegmentRun.h"
 #include "engine/SourceTags.h"
 #include "engine/TestPoint.h"
 #include "platform/SystemError.h"
@@ -63,8 +64,12 @@ int32_t CEncodeStage::Encode()
         return 0;
     }
     m_config = MakeConfig(task);
+    // A later segment's frames follow the first segment's Info frame and tags.
+    const bool bLaterSegment = m_job.File() != nullptr;
+    if (bLaterSegment)
+        m_config.bWriteVBRHeader = 0;
     // Read once, for every file made of the source.
-    if (task.m_bCopyTags) {
+    if (task.m_bCopyTags && !bLaterSegment) {
         m_job.m_encoderActivity.bWritingTags = 1;
         m_bookTags = ReadBookTags(m_job);
         m_job.m_encoderActivity.bWritingTags = 0;
@@ -102,7 +107,19 @@ bool CEncodeStage::StartFile(size_t nPart)
     m_pStream.reset();
     m_nPart = nPart;
     m_nFileEncoded = 0;
-    const QString &strDest = parts.empty() ? task.m_strDest : parts[nPart].strDest;
+    const bool bLaterSegment = m_job.File() != nullptr;
+    const EncodeSegment &segment = task.m_segment;
+    if (!segment.IsWhole()) {
+        const uint32_t nFrame = Mp3FrameSamples(task.m_nOutRate);
+        m_keeper.emplace(segment.nEncodeFrom / nFrame, segment.nOwnFrom / nFrame,
+                         segment.nOwnTo == UINT64_MAX ? UINT64_MAX : segment.nOwnTo / nFrame,
+                         !bLaterSegment);
+    }
+    // A later segment's frames wait in an unnamed file beside the MP3 file.
+    const QString strDest = bLaterSegment
+                                ? task.m_strDest + QStringLiteral(".%1").arg(segment.nOwnFrom)
+                            : parts.empty() ? task.m_strDest
+                                            : parts[nPart].strDest;
     if (!parts.empty()) {
         m_job.Log(QStringLiteral("Part %1 of %2: %3.")
                       .arg(QString::number(nPart + 1), QString::number(parts.size()),
@@ -114,7 +131,8 @@ bool CEncodeStage::StartFile(size_t nPart)
         return false;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
     // Room is kept in it for the ReplayGain of a whole source, known only at the end.
-    const uint32_t nGainRoom = task.m_bReplayGain && parts.empty() ? ReplayGainRoom() : 0;
+    const uint32_t nGainRoom =
+        task.m_bReplayGain && parts.empty() && !bLaterSegment ? ReplayGainRoom() : 0;
     if (m_bookTags || nGainRoom) {
         m_job.m_encoderActivity.bWritingTags = 1;
         std::optional<TrackTags> tags = m_bookTags;
@@ -249,11 +267,17 @@ bool CEncodeStage::EncodeSamples(const int32_t *pSamples, uint32_t n)
         m_job.Fail(QStringLiteral("beEncodeChunk() failed (%1)").arg(nStatus));
         return false;
     }
-    if (!m_pOut->Write(m_mp3.data(), nBytes))
-        ReportWriteError();
+    WriteEncoded(m_mp3.data(), nBytes);
+    // A segment's progress is its own part of the file, without the samples its encoder settles
+    // on or finishes with.
+    const EncodeSegment &segment = m_job.m_task.m_segment;
+    const uint32_t nChannels = m_job.m_task.m_nOutChannels;
+    const uint64_t nAt = segment.nEncodeFrom + m_nEncoded / nChannels;
+    const uint64_t nFrom = std::clamp(segment.nOwnFrom, nAt, nAt + n / nChannels);
+    const uint64_t nTo = std::clamp(segment.nOwnTo, nFrom, nAt + n / nChannels);
     m_nEncoded += n;
     m_nFileEncoded += n;
-    m_job.AddEncoded(n);
+    m_job.AddEncoded(uint32_t((nTo - nFrom) * nChannels));
     return true;
 }
 
@@ -277,9 +301,17 @@ void CEncodeStage::FinishFile(bool bComplete)
         m_job.Fail(QStringLiteral("beExitStream failed (%1)").arg(nFlush));
         nBytes = 0;
     }
-    if (!m_pOut->Write(m_mp3.data(), nBytes))
-        ReportWriteError();
+    WriteEncoded(m_mp3.data(), nBytes);
     m_pStream->Close();
+    if (m_job.File()) {
+        // The file's job takes the frames from here.
+        m_job.m_bSegmentComplete = bComplete && !m_job.m_bFailed.load();
+        m_job.m_pSegmentOut = std::move(m_pOut);
+        ++m_job.m_encoderActivity.nSteps;
+        return;
+    }
+    if (!m_job.Segments().empty())
+        bComplete = JoinSegments(bComplete);
     // The loudness is tagged before the file gets its name, so that no player sees it untagged.
     // A file cut short gets none: the processing stage may still be measuring audio past the cut.
     // Nor does a part of a split source: the measure is the whole source's.
@@ -377,7 +409,13 @@ std::optional<ReplayGain> CEncodeStage::MeasuredGain() const
 {
     if (!m_job.m_loudness)
         return std::nullopt;
-    const std::optional<Loudness> loudness = m_job.m_loudness->Result();
+    std::vector<const CLoudnessMeter *> segments;
+    for (const auto &pSegment : m_job.Segments()) {
+        if (!pSegment->Job().m_loudness)
+            return std::nullopt;
+        segments.push_back(&*pSegment->Job().m_loudness);
+    }
+    const std::optional<Loudness> loudness = m_job.m_loudness->Result(segments);
     if (!loudness) {
         m_job.Log(QStringLiteral("The loudness of %1 cannot be measured: its audio is silent or "
                                  "shorter than 0.4 s. It gets no ReplayGain.")
@@ -403,6 +441,59 @@ void CEncodeStage::LogLoudness(const ReplayGain &gain) const
     m_job.Log(QString::asprintf("Loudness %.1f LUFS, peak %.1f dBFS, track gain %+.2f dB.", fLufs,
                                 fPeakDb, gain.fGainDb),
               LogInfo);
+}
+
+void CEncodeStage::WriteEncoded(const uint8_t *p, uint32_t n)
+{
+    const uint8_t *pWrite = p;
+    if (m_keeper) {
+        m_kept.clear();
+        if (!m_keeper->Take(p, n, m_kept)) {
+            m_job.Fail(QStringLiteral("The MP3 encoder put out no valid frames for %1.")
+                           .arg(m_job.m_task.m_strSource));
+            return;
+        }
+        pWrite = m_kept.data();
+        n = uint32_t(m_kept.size());
+    }
+    if (!m_pOut->Write(pWrite, n))
+        ReportWriteError();
+}
+
+bool CEncodeStage::JoinSegments(bool bComplete)
+{
+    const IClock &clock = m_job.Services().clock;
+    uint32_t nLastTick = clock.GetTickCount();
+    std::vector<uint8_t> block(1 << 20);
+    for (const auto &pSegment : m_job.Segments()) {
+        // The segments may still be encoding; waiting for them is this stage's progress.
+        uint64_t nSteps = pSegment->Steps();
+        while (!pSegment->Join(10)) {
+            if (pSegment->Steps() != nSteps) {
+                nSteps = pSegment->Steps();
+                ++m_job.m_encoderActivity.nSteps;
+            }
+            if (clock.GetTickCount() - nLastTick >= 100) {
+                nLastTick = clock.GetTickCount();
+                m_job.Host().Progress(m_job);
+            }
+        }
+        // A file cut short keeps its audio up to the first point not encoded.
+        CConversionContext &segment = pSegment->Job();
+        if (!bComplete || m_job.m_bFailed.load() || !segment.m_pSegmentOut)
+            continue;
+        const CPartialFile &frames = *segment.m_pSegmentOut;
+        for (uint64_t nAt = 0; nAt < frames.Size();) {
+            const uint32_t n = uint32_t(std::min<uint64_t>(block.size(), frames.Size() - nAt));
+            if (!frames.ReadAt(nAt, block.data(), n) || !m_pOut->Write(block.data(), n)) {
+                ReportWriteError();
+                return false;
+            }
+            nAt += n;
+        }
+        bComplete = segment.m_bSegmentComplete;
+    }
+    return bComplete;
 }
 
 void CEncodeStage::ReportWriteError()

@@ -2,6 +2,7 @@
 
 #include "engine/EncoderModule.h"
 #include "engine/EncoderStream.h"
+#include "engine/FrameKeeper.h"
 #include "engine/PartialFile.h"
 #include "tags/ReplayGain.h"
 #include "tags/TrackTags.h"
@@ -49,6 +50,10 @@ private:
     std::optional<ReplayGain> MeasuredGain() const;
     void WriteGainFrames(const ReplayGain &gain);
     void LogLoudness(const ReplayGain &gain) const;
+    // Writes what the encoder put out: all of it, or a segment's own frames.
+    void WriteEncoded(const uint8_t *p, uint32_t n);
+    // Appends the frames of the file's other segments as each ends; whether the file is whole.
+    bool JoinSegments(bool bComplete);
     void ReportWriteError();
     void ReportChangedBitrate(uint32_t nAsked) const;
 
@@ -59,6 +64,9 @@ private:
     // The file being written and its encoder.
     std::unique_ptr<CPartialFile> m_pOut;
     std::unique_ptr<CEncoderStream> m_pStream;
+    // Where the file is encoded in segments, the frames this encoder's segment keeps.
+    std::optional<CFrameKeeper> m_keeper;
+    std::vector<uint8_t> m_kept;
     uint32_t m_nChunk = 0;
     std::vector<uint8_t> m_mp3;
     // A chunk's channels as the encoder takes them.

@@ -24,17 +24,24 @@ void CLoudnessMeter::Add(const int32_t *pSamples, uint32_t nSamples)
         ebur128_add_frames_int(m_pState, pSamples, nSamples / m_nChannels);
 }
 
-std::optional<Loudness> CLoudnessMeter::Result() const
+std::optional<Loudness>
+CLoudnessMeter::Result(const std::vector<const CLoudnessMeter *> &others) const
 {
+    std::vector<ebur128_state *> states{m_pState};
+    for (const CLoudnessMeter *pOther : others)
+        states.push_back(pOther->m_pState);
+    if (std::find(states.begin(), states.end(), nullptr) != states.end())
+        return std::nullopt;
     double fLufs = 0;
-    if (!m_pState || ebur128_loudness_global(m_pState, &fLufs) != EBUR128_SUCCESS ||
+    if (ebur128_loudness_global_multiple(states.data(), states.size(), &fLufs) != EBUR128_SUCCESS ||
         !std::isfinite(fLufs))
         return std::nullopt;
     double fPeak = 0;
-    for (uint32_t c = 0; c < m_nChannels; ++c) {
-        double fChannel = 0;
-        if (ebur128_sample_peak(m_pState, c, &fChannel) == EBUR128_SUCCESS)
-            fPeak = std::max(fPeak, fChannel);
-    }
+    for (ebur128_state *pState : states)
+        for (uint32_t c = 0; c < m_nChannels; ++c) {
+            double fChannel = 0;
+            if (ebur128_sample_peak(pState, c, &fChannel) == EBUR128_SUCCESS)
+                fPeak = std::max(fPeak, fChannel);
+        }
     return Loudness{fLufs, fPeak};
 }

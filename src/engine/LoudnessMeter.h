@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ebur128.h>
 #include <optional>
+#include <vector>
 
 // What a file's audio measures, as the encoder received it.
 struct Loudness {
@@ -23,8 +24,9 @@ public:
     // nSamples counts all channels and holds whole frames.
     void Add(const int32_t *pSamples, uint32_t nSamples);
     // None when nothing could be measured: no state, or audio silent or shorter than one 400 ms
-    // block throughout, which has no loudness.
-    std::optional<Loudness> Result() const;
+    // block throughout, which has no loudness. With others, of this audio and theirs together,
+    // as the pieces of one file measured apart.
+    std::optional<Loudness> Result(const std::vector<const CLoudnessMeter *> &others = {}) const;
 
 private:
     ebur128_state *m_pState = nullptr;

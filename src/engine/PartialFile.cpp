@@ -182,6 +182,24 @@ bool CPartialFile::WriteAt(uint64_t nAt, const uint8_t *p, uint32_t n)
     return true;
 }
 
+bool CPartialFile::ReadAt(uint64_t nAt, uint8_t *p, uint32_t n) const
+{
+    while (n > 0) {
+        const ssize_t nDone = ::pread(m_fd, p, n, off_t(nAt));
+        if (nDone < 0 && errno == EINTR)
+            continue;
+        if (nDone <= 0) {
+            if (nDone == 0)
+                errno = EIO;
+            return false;
+        }
+        p += nDone;
+        nAt += uint64_t(nDone);
+        n -= uint32_t(nDone);
+    }
+    return true;
+}
+
 bool CPartialFile::Close()
 {
     if (!m_bWriting)

@@ -38,6 +38,8 @@ public:
     // Writes over bytes already written, through the open file, which may have no name to open
     // it by; false with errno set.
     bool WriteAt(uint64_t nAt, const uint8_t *p, uint32_t n);
+    // Reads n bytes written before at nAt; false with errno set.
+    bool ReadAt(uint64_t nAt, uint8_t *p, uint32_t n) const;
     // Ends the writing; false with errno set when the system reports a late write error. An
     // unnamed file stays open, since closing it would remove it.
     bool Close();

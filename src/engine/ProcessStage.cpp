@@ -5,6 +5,7 @@
 #include "engine/TestPoint.h"
 #include "engine/WaitingForRoom.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -83,25 +84,47 @@ int InputDrain(sox_effect_t *pEffect, sox_sample_t *pOut, size_t *pnCount)
     return SOX_EOF;
 }
 
-// Puts the chain's output into the encoder's buffer, waiting until a whole block fits.
+// The piece [nFrom, nTo) of a block of nFrames sample frames that starts at nAt.
+struct BlockPiece {
+    uint64_t nSkip = 0;
+    uint64_t nFrames = 0;
+};
+BlockPiece PieceOf(uint64_t nAt, uint64_t nFrames, uint64_t nFrom, uint64_t nTo)
+{
+    const uint64_t nBegin = std::clamp(nFrom, nAt, nAt + nFrames);
+    const uint64_t nEnd = std::clamp(nTo, nBegin, nAt + nFrames);
+    return {nBegin - nAt, nEnd - nBegin};
+}
+
+// Puts the chain's output into the encoder's buffer, waiting until a whole block fits. A segment's
+// chain hands on only what its encoder takes; what comes before is the filters settling.
 int OutputFlow(sox_effect_t *pEffect, const sox_sample_t *pIn, sox_sample_t *, size_t *pnIn,
                size_t *pnOut)
 {
     CConversionContext &job = JobOf(pEffect);
     SampleRing &ring = *job.m_pProcessed;
-    const uint32_t nCount = uint32_t(*pnIn);
+    const uint32_t nChannels = job.m_task.m_nOutChannels;
+    const EncodeSegment &segment = job.m_task.m_segment;
+    const uint64_t nAt = segment.nChainStart + job.m_nChainOutput;
+    const uint64_t nFrames = *pnIn / nChannels;
+    job.m_nChainOutput += nFrames;
+    *pnOut = 0;
+    const BlockPiece piece = PieceOf(nAt, nFrames, segment.nEncodeFrom, segment.nEncodeTo);
+    const sox_sample_t *pFrom = pIn + piece.nSkip * nChannels;
+    const uint32_t nCount = uint32_t(piece.nFrames * nChannels);
     StageActivity &activity = job.m_processingActivity;
     if (ring.FreeSpace() < nCount) {
         const CWaitingForRoom waiting(activity);
         while (job.IsRunning() && ring.FreeSpace() < nCount)
             Sleep1ms();
     }
-    if (!job.IsRunning() || ring.Write(pIn, nCount) < nCount)
+    if (!job.IsRunning() || ring.Write(pFrom, nCount) < nCount)
         return SOX_EOF;
-    if (job.m_loudness)
-        job.m_loudness->Add(pIn, nCount);
+    if (job.m_loudness) {
+        const BlockPiece own = PieceOf(nAt, nFrames, segment.nOwnFrom, segment.nOwnTo);
+        job.m_loudness->Add(pIn + own.nSkip * nChannels, uint32_t(own.nFrames * nChannels));
+    }
     ++activity.nSteps;
-    *pnOut = 0;
     return SOX_SUCCESS;
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace
@@ -209,6 +210,73 @@ TEST_F(ParallelBatch, CancelKeepsTheFilesInFlightAndNothingElse)
     }
     EXPECT_TRUE(view.LinesOf(QStringLiteral("[4/6 3.m4a] ")).isEmpty());
     EXPECT_FALSE(view.LogTexts().contains(QStringLiteral("Finished converting, all done")));
+}
+
+// A long file with a core to spare is encoded in two segments at once, joined into one MP3 of the
+// length the same file has when encoded in one piece, which leaves nothing else behind.
+TEST_F(ParallelBatch, ALongFileIsSpreadOverTheFreeCores)
+{
+    const QString strSource = Fixture("long_chapters.m4b");
+    LabelledBatch spread(m_services.job, PlanBatch(m_settings, Rows({strSource}), false), 2);
+    spread.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(spread));
+    const QStringList lines = spread.m_view.LinesOf(QStringLiteral("[1/1 long_chapters.m4b] "));
+    EXPECT_EQ(Outcomes(spread.m_batch), std::vector<Outcome>{Outcome::Converted})
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Encoding on 2 cores.")));
+    const QString strSpread = spread.m_batch.Results()[0].strDest;
+    EXPECT_EQ(FolderEntries(Out(QString())), QStringList{QStringLiteral("long_chapters.mp3")});
+    EXPECT_TRUE(DecodesCleanly(strSpread));
+
+    LabelledBatch whole(m_services.job, PlanBatch(m_settings, Rows({strSource}), false), 1);
+    whole.m_batch.Start();
+    ASSERT_TRUE(PumpUntilEnded(whole));
+    EXPECT_FALSE(whole.m_view.LogTexts().join(QLatin1Char('\n')).contains(QLatin1String("cores")));
+    EXPECT_EQ(ProbeMp3(strSpread).nSamplesPerChannel,
+              ProbeMp3(whole.m_batch.Results()[0].strDest).nSamplesPerChannel);
+}
+
+// A cancel while both segments of a spread file encode keeps the audio from the start up to the
+// first point not encoded, under a name that says so, and nothing of the later segment.
+TEST_F(ParallelBatch, CancelOfASpreadFileKeepsItsStart)
+{
+    // Both segments' encoders are held, once each has encoded a few chunks, until the cancel.
+    std::mutex mutex;
+    std::map<std::thread::id, int> chunks;
+    std::atomic<bool> bHeld{false};
+    const CParallelBatch *pBatch = nullptr;
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
+        if (point != TestPoint::EncodingChunk)
+            return 0;
+        {
+            const std::lock_guard lock(mutex);
+            ++chunks[std::this_thread::get_id()];
+            if (chunks.size() < 2 ||
+                std::any_of(chunks.begin(), chunks.end(), [](auto &c) { return c.second < 5; }))
+                return 0;
+        }
+        bHeld = true;
+        while (pBatch->IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    };
+    LabelledBatch run(m_services.job,
+                      PlanBatch(m_settings, Rows({Fixture("long_chapters.m4b")}), false), 2);
+    pBatch = &run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(Eventually([&] { return bHeld.load(); }));
+    run.Cancel();
+    ASSERT_TRUE(PumpUntilEnded(run));
+
+    EXPECT_EQ(Outcomes(run.m_batch), std::vector<Outcome>{Outcome::CutShort});
+    EXPECT_EQ(FolderEntries(Out(QString())),
+              QStringList{QStringLiteral("long_chapters (cut short).mp3")});
+    const QString strCut = run.m_batch.Results()[0].strDest;
+    EXPECT_TRUE(DecodesCleanly(strCut));
+    // Only the first segment's audio: the second's begins where the first was not encoded yet.
+    const Mp3Facts cut = ProbeMp3(strCut);
+    EXPECT_GT(cut.nSamplesPerChannel, 0u);
+    EXPECT_LT(cut.nSamplesPerChannel, 75u * cut.nRate);
 }
 
 // A cancel in the middle of a book split by its chapters keeps the parts finished before it whole
