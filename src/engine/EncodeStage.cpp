@@ -111,9 +111,9 @@ bool CEncodeStage::StartFile(size_t nPart)
     const EncodeSegment &segment = task.m_segment;
     if (!segment.IsWhole()) {
         const uint32_t nFrame = Mp3FrameSamples(task.m_nOutRate);
-        m_keeper.emplace(segment.nEncodeFrom / nFrame, segment.nOwnFrom / nFrame,
-                         segment.nOwnTo == UINT64_MAX ? UINT64_MAX : segment.nOwnTo / nFrame,
-                         !bLaterSegment);
+        m_keeper.emplace(int64_t(segment.nEncodeFrom / nFrame), int64_t(segment.nOwnFrom / nFrame),
+                         segment.nOwnTo == UINT64_MAX ? INT64_MAX
+                                                      : int64_t(segment.nOwnTo / nFrame));
     }
     // A later segment's frames wait in an unnamed file beside the MP3 file.
     const QString strDest = bLaterSegment
@@ -392,6 +392,14 @@ void CEncodeStage::WriteInfoTag(const std::optional<ReplayGain> &gain)
     if (m_be.beGetInfoTag) {
         std::vector<uint8_t> frame;
         bTagged = m_pStream->TagFrame(frame);
+        // The tag the first segment's encoder made counts its own frames, also those it dropped.
+        const CConversionTask &task = m_job.m_task;
+        if (bTagged && !frame.empty() && m_keeper &&
+            !m_fileFrames.Rewrite(frame, m_job.m_nFileDone.load() / task.m_nOutChannels)) {
+            m_job.Fail(
+                QStringLiteral("The Info tag of %1 could not be written.").arg(m_pOut->Path()));
+            return;
+        }
         if (bTagged && gain)
             SetInfoTagGain(frame, *gain);
         if (bTagged && !m_pOut->WriteAt(m_nAudioStart, frame.data(), uint32_t(frame.size()))) {
@@ -448,7 +456,7 @@ void CEncodeStage::WriteEncoded(const uint8_t *p, uint32_t n)
     const uint8_t *pWrite = p;
     if (m_keeper) {
         m_kept.clear();
-        if (!m_keeper->Take(p, n, m_kept)) {
+        if (!m_keeper->Take(p, n, m_kept, m_fileFrames)) {
             m_job.Fail(QStringLiteral("The MP3 encoder put out no valid frames for %1.")
                            .arg(m_job.m_task.m_strSource));
             return;
@@ -483,12 +491,16 @@ bool CEncodeStage::JoinSegments(bool bComplete)
         if (!bComplete || m_job.m_bFailed.load() || !segment.m_pSegmentOut)
             continue;
         const CPartialFile &frames = *segment.m_pSegmentOut;
+        CMp3FrameSplitter splitter;
         for (uint64_t nAt = 0; nAt < frames.Size();) {
             const uint32_t n = uint32_t(std::min<uint64_t>(block.size(), frames.Size() - nAt));
             if (!frames.ReadAt(nAt, block.data(), n) || !m_pOut->Write(block.data(), n)) {
                 ReportWriteError();
                 return false;
             }
+            splitter.Push(block.data(), n);
+            while (const std::optional<std::vector<uint8_t>> frame = splitter.Next())
+                m_fileFrames.AddFrame(frame->data(), frame->size());
             nAt += n;
         }
         bComplete = segment.m_bSegmentComplete;

@@ -66,6 +66,8 @@ private:
     std::unique_ptr<CEncoderStream> m_pStream;
     // Where the file is encoded in segments, the frames this encoder's segment keeps.
     std::optional<CFrameKeeper> m_keeper;
+    // The audio frames of the file, counted for its Info frame where it is joined from segments.
+    CInfoTagStream m_fileFrames;
     std::vector<uint8_t> m_kept;
     uint32_t m_nChunk = 0;
     std::vector<uint8_t> m_mp3;

@@ -1,7 +1,9 @@
 // One long file encoded on several cores: the MP3 joined from the segments against the one the
 // same file gives when encoded in one piece (-j 1), both decoded by ffmpeg: it decodes without an
 // error in ffmpeg and mpg123, has the same length in samples, and differs from it by no more than
-// coding noise in any frame.
+// coding noise in any frame. The sources use no noise substitution: the decoder fills such bands
+// with noise from a generator that a segment starts afresh, so that there they differ as two
+// noises do.
 #include "support/TestSupport.h"
 
 #include <QProcess>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace
 {
@@ -57,6 +60,11 @@ struct SpreadCase {
     uint32_t nChannels;
 };
 
+void PrintTo(const SpreadCase &c, std::ostream *pOut)
+{
+    *pOut << c.pszName;
+}
+
 class CliSpread : public ::testing::TestWithParam<SpreadCase>
 {
 };
@@ -71,7 +79,8 @@ TEST_P(CliSpread, JoinedMp3DecodesAsTheOnePieceOneDoes)
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
              QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(c.pszSource),
              QStringLiteral("-t"), QStringLiteral("130"), QStringLiteral("-c:a"),
-             QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"), strSource});
+             QStringLiteral("aac"), QStringLiteral("-aac_pns"), QStringLiteral("0"),
+             QStringLiteral("-b:a"), QStringLiteral("128k"), strSource});
     ASSERT_TRUE(QFile::exists(strSource));
 
     const QString strSpread = dir.filePath(QStringLiteral("spread"));
@@ -104,7 +113,8 @@ TEST_P(CliSpread, JoinedMp3DecodesAsTheOnePieceOneDoes)
 
     const Mp3Facts joined = ProbeMp3(strJoined);
     const Mp3Facts onePiece = ProbeMp3(strOnePiece);
-    EXPECT_TRUE(joined.bInfoTag);
+    // At 8 kbit/s a frame has no room for an Info tag; the encoder then writes none.
+    EXPECT_EQ(joined.bInfoTag, onePiece.bInfoTag);
     EXPECT_TRUE(joined.bConstantBitrate);
     EXPECT_EQ(joined.nSamplesPerChannel, onePiece.nSamplesPerChannel);
     const std::vector<float> a = FfmpegDecodeFloat(strJoined);
@@ -116,8 +126,8 @@ TEST_P(CliSpread, JoinedMp3DecodesAsTheOnePieceOneDoes)
 // Clicks every half second put a transient at or near every join; the quieter tone between keeps
 // the encoder busy.
 #define SONWICK_CLICKS                                                                             \
-    "aevalsrc=0.3*sin(2*PI*440*t)+0.6*(mod(t\\,0.5)<0.004)*sin(2*PI*3000*t)|"                      \
-    "0.3*sin(2*PI*660*t)+0.6*(mod(t+0.25\\,0.5)<0.004)*sin(2*PI*2500*t)"
+    "aevalsrc=0.3*sin(2*PI*440*t)+0.6*lt(mod(t\\,0.5)\\,0.004)*sin(2*PI*3000*t)|"                  \
+    "0.3*sin(2*PI*660*t)+0.6*lt(mod(t+0.25\\,0.5)\\,0.004)*sin(2*PI*2500*t)"
 constexpr const char *kClicks = SONWICK_CLICKS ":s=44100";
 constexpr const char *kClicks48k = SONWICK_CLICKS ":s=48000";
 
