@@ -10,7 +10,9 @@ std::optional<InfoTagLayout> FindInfoTag(const std::vector<uint8_t> &frame)
     if (!header)
         return std::nullopt;
     InfoTagLayout layout;
-    layout.nInfoAt = header->nMainDataAt;
+    // Right after the side information, where readers look for it: lame leaves no room for a
+    // check sum here even when the frame's header announces one.
+    layout.nInfoAt = 4 + header->nSideInfoSize;
     layout.nSamples = header->nSamples;
     if (frame.size() < layout.nInfoAt + 8 || (std::memcmp(&frame[layout.nInfoAt], "Info", 4) != 0 &&
                                               std::memcmp(&frame[layout.nInfoAt], "Xing", 4) != 0))

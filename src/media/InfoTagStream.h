@@ -21,7 +21,7 @@ public:
     bool Rewrite(std::vector<uint8_t> &infoFrame, uint64_t nSamples) const;
 
 private:
-    std::vector<uint16_t> m_frameSizes; // a Layer III frame has at most 2881 bytes
+    std::vector<uint16_t> m_frameSizes; // a Layer III frame has at most 1441 bytes
     uint64_t m_nBytes = 0;
     uint16_t m_nMusicCrc = 0;
 };

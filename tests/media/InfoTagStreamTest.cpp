@@ -19,6 +19,7 @@ struct LameFile {
     const char *pszRate; // of the source and of the MP3, kHz
     const char *pszBitrate;
     const char *pszChannels;
+    const char *pszOption; // one more for lame, or none
 };
 
 class InfoTagStream : public ::testing::TestWithParam<LameFile>
@@ -38,11 +39,17 @@ protected:
              QStringLiteral("lavfi"), QStringLiteral("-i"),
              QStringLiteral("anoisesrc=a=0.3:r=%1,atrim=end_sample=%2").arg(nRate).arg(m_nSamples),
              QStringLiteral("-ac"), QLatin1String(c.pszChannels), strWav});
+        QStringList lameArgs{QStringLiteral("--silent"),
+                             QStringLiteral("--resample"),
+                             QLatin1String(c.pszRate),
+                             QStringLiteral("-b"),
+                             QLatin1String(c.pszBitrate),
+                             strWav,
+                             strMp3};
+        if (c.pszOption)
+            lameArgs.prepend(QLatin1String(c.pszOption));
         int nExit = -1;
-        RunTool(QStringLiteral("lame"),
-                {QStringLiteral("--silent"), QStringLiteral("--resample"), QLatin1String(c.pszRate),
-                 QStringLiteral("-b"), QLatin1String(c.pszBitrate), strWav, strMp3},
-                &nExit);
+        RunTool(QStringLiteral("lame"), lameArgs, &nExit);
         ASSERT_EQ(nExit, 0);
         QFile file(strMp3);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -117,8 +124,9 @@ TEST_P(InfoTagStream, RefusesCountsThatDoNotFit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InfoTagStream,
-                         ::testing::Values(LameFile{"Stereo128", "44.1", "128", "2"},
-                                           LameFile{"Mono8kHz", "8", "32", "1"}),
+                         ::testing::Values(LameFile{"Stereo128", "44.1", "128", "2", nullptr},
+                                           LameFile{"WithCheckSums", "44.1", "128", "2", "-p"},
+                                           LameFile{"Mono8kHz", "8", "32", "1", nullptr}),
                          [](const ::testing::TestParamInfo<LameFile> &param) {
                              return std::string(param.param.pszName);
                          });
