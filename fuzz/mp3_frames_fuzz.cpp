@@ -1,11 +1,9 @@
 // Feeds arbitrary bytes to the MP3 frame splitter in chunks whose sizes the input chooses; every
 // frame it hands out must parse with its own size, and all of them together must be exactly the
-// input's first bytes. The frames are then joined to themselves at every index the input picks,
-// and the first one, taken as an Info frame, is rewritten for the others.
+// input's first bytes. The first frame, taken as an Info frame, is then rewritten for the others.
 #include "media/InfoTagStream.h"
 #include "media/Mp3FrameHeader.h"
 #include "media/Mp3FrameSplitter.h"
-#include "media/Mp3Join.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,13 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
     if (nSize < 2)
         return 0;
     const size_t nChunk = size_t(pData[0]) + 1;
-    const int64_t nShift = pData[1] % 8;
     const uint64_t nPadding = uint64_t(pData[1]) * 16;
     pData += 2;
     nSize -= 2;
 
     CMp3FrameSplitter splitter;
-    Mp3FrameRun run;
+    std::vector<std::vector<uint8_t>> frames;
     size_t nHanded = 0;
     for (size_t nAt = 0; nAt < nSize; nAt += nChunk) {
         splitter.Push(pData + nAt, std::min(nChunk, nSize - nAt));
@@ -30,38 +27,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *pData, size_t nSize)
             const std::optional<Mp3FrameHeader> header =
                 ParseMp3FrameHeader(frame->data(), frame->size());
             if (!header || header->nFrameSize != frame->size() ||
-                !Mp3MainDataBegin(*header, frame->data(), frame->size()) ||
                 std::memcmp(frame->data(), pData + nHanded, frame->size()) != 0)
                 std::abort();
             nHanded += frame->size();
-            run.frames.push_back(std::move(*frame));
+            frames.push_back(std::move(*frame));
         }
     }
     if (nHanded + splitter.Pending() != nSize)
         std::abort();
-    if (run.frames.empty())
+    if (frames.empty())
         return 0;
 
-    const Mp3FrameRun other{nShift, run.frames};
-    Mp3FrameRun joined = run;
-    const std::optional<int64_t> k = JoinMp3Runs(joined, other, nShift);
-    if (k && (*k < nShift || *k >= int64_t(run.frames.size())))
-        std::abort();
-    // Frames keep their sizes and headers, patched or not.
-    for (size_t i = 0; i < run.frames.size(); ++i)
-        if (joined.frames[i].size() != run.frames[i].size() ||
-            std::memcmp(joined.frames[i].data(), run.frames[i].data(), 4) != 0)
-            std::abort();
-
     CInfoTagStream stream;
-    for (size_t i = 1; i < run.frames.size(); ++i)
-        stream.AddFrame(run.frames[i].data(), run.frames[i].size());
+    for (size_t i = 1; i < frames.size(); ++i)
+        stream.AddFrame(frames[i].data(), frames[i].size());
     // As many samples as leave lame's delay and the chosen padding, where the frames hold them.
     const uint64_t nCoded =
-        (run.frames.size() - 1) * ParseMp3FrameHeader(run.frames[0].data(), 4)->nSamples;
-    std::vector<uint8_t> info = run.frames.front();
+        (frames.size() - 1) * ParseMp3FrameHeader(frames[0].data(), 4)->nSamples;
+    std::vector<uint8_t> info = frames.front();
     if (stream.Rewrite(info, nCoded > 576 + nPadding ? nCoded - 576 - nPadding : 0) &&
-        info.size() != run.frames.front().size())
+        info.size() != frames.front().size())
         std::abort();
     return 0;
 }

@@ -47,13 +47,3 @@ std::optional<Mp3FrameHeader> ParseMp3FrameHeader(const uint8_t *p, size_t n)
     // Every frame holds its side information: the smallest, 8 kbit/s at 24 kHz, has 24 bytes.
     return header;
 }
-
-std::optional<uint32_t> Mp3MainDataBegin(const Mp3FrameHeader &header, const uint8_t *p, size_t n)
-{
-    const size_t nSideInfoAt = header.nMainDataAt - header.nSideInfoSize;
-    if (n < header.nMainDataAt)
-        return std::nullopt;
-    if (header.version == MpegVersion::Mpeg1)
-        return (uint32_t(p[nSideInfoAt]) << 1) | (p[nSideInfoAt + 1] >> 7);
-    return p[nSideInfoAt];
-}

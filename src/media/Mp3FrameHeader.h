@@ -24,8 +24,3 @@ struct Mp3FrameHeader {
 // not the header of a Layer III frame; free format (no bitrate in the header) is refused, as
 // nothing could tell its frame's size.
 std::optional<Mp3FrameHeader> ParseMp3FrameHeader(const uint8_t *p, size_t n);
-
-// How many bytes before the frame's header its main data begins, counted over main data only
-// (9 bits for MPEG-1, 8 for MPEG-2 and 2.5); nothing when the n bytes at p end before the side
-// information does.
-std::optional<uint32_t> Mp3MainDataBegin(const Mp3FrameHeader &header, const uint8_t *p, size_t n);

@@ -12,7 +12,7 @@ struct HeaderCase {
     const char *pszName;
     std::vector<uint8_t> bytes; // header, then the first side information bytes
     MpegVersion version;
-    uint32_t nRate, nBitrate, nFrameSize, nSamples, nMainDataAt, nMainDataBegin;
+    uint32_t nRate, nBitrate, nFrameSize, nSamples, nMainDataAt;
     bool bCrc;
 };
 
@@ -34,83 +34,73 @@ TEST_P(Mp3Header, ReadsTheFields)
     EXPECT_EQ(header->nSamples, c.nSamples);
     EXPECT_EQ(header->nMainDataAt, c.nMainDataAt);
     EXPECT_EQ(header->bCrc, c.bCrc);
-    EXPECT_EQ(Mp3MainDataBegin(*header, bytes.data(), bytes.size()), c.nMainDataBegin);
-    // The side information cut short.
-    EXPECT_FALSE(Mp3MainDataBegin(*header, bytes.data(), c.nMainDataAt - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Mp3Header,
-    ::testing::Values(
-        // 128 kbit/s, 44.1 kHz, joint stereo; main data begins 0x157 bytes back (9 bits).
-        HeaderCase{"Mpeg1",
-                   {0xFF, 0xFB, 0x90, 0x64, 0xAB, 0x80},
-                   MpegVersion::Mpeg1,
-                   44100,
-                   128,
-                   417,
-                   1152,
-                   36,
-                   343,
-                   false},
-        // The same padded, with a check sum after the header.
-        HeaderCase{"Mpeg1PaddedWithCrc",
-                   {0xFF, 0xFA, 0x92, 0x64, 0, 0, 0xFF, 0xFF},
-                   MpegVersion::Mpeg1,
-                   44100,
-                   128,
-                   418,
-                   1152,
-                   38,
-                   511,
-                   true},
-        // 320 kbit/s, 48 kHz, stereo.
-        HeaderCase{"Mpeg1At48k",
-                   {0xFF, 0xFB, 0xE4, 0x00, 0x00, 0x00},
-                   MpegVersion::Mpeg1,
-                   48000,
-                   320,
-                   960,
-                   1152,
-                   36,
-                   0,
-                   false},
-        // 32 kbit/s, 16 kHz, mono: 8 bits of main data begin.
-        HeaderCase{"Mpeg2",
-                   {0xFF, 0xF3, 0x48, 0xC4, 0xFF},
-                   MpegVersion::Mpeg2,
-                   16000,
-                   32,
-                   144,
-                   576,
-                   13,
-                   255,
-                   false},
-        // 64 kbit/s, 22.05 kHz, padded, joint stereo.
-        HeaderCase{"Mpeg2At22050",
-                   {0xFF, 0xF3, 0x82, 0x44, 0x12},
-                   MpegVersion::Mpeg2,
-                   22050,
-                   64,
-                   209,
-                   576,
-                   21,
-                   0x12,
-                   false},
-        // 8 kbit/s, 8 kHz, mono.
-        HeaderCase{"Mpeg25",
-                   {0xFF, 0xE3, 0x18, 0xC4, 0x07},
-                   MpegVersion::Mpeg25,
-                   8000,
-                   8,
-                   72,
-                   576,
-                   13,
-                   7,
-                   false}),
-    [](const ::testing::TestParamInfo<HeaderCase> &param) {
-        return std::string(param.param.pszName);
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, Mp3Header,
+                         ::testing::Values(
+                             // 128 kbit/s, 44.1 kHz, joint stereo.
+                             HeaderCase{"Mpeg1",
+                                        {0xFF, 0xFB, 0x90, 0x64, 0xAB, 0x80},
+                                        MpegVersion::Mpeg1,
+                                        44100,
+                                        128,
+                                        417,
+                                        1152,
+                                        36,
+                                        false},
+                             // The same padded, with a check sum after the header.
+                             HeaderCase{"Mpeg1PaddedWithCrc",
+                                        {0xFF, 0xFA, 0x92, 0x64, 0, 0, 0xFF, 0xFF},
+                                        MpegVersion::Mpeg1,
+                                        44100,
+                                        128,
+                                        418,
+                                        1152,
+                                        38,
+                                        true},
+                             // 320 kbit/s, 48 kHz, stereo.
+                             HeaderCase{"Mpeg1At48k",
+                                        {0xFF, 0xFB, 0xE4, 0x00, 0x00, 0x00},
+                                        MpegVersion::Mpeg1,
+                                        48000,
+                                        320,
+                                        960,
+                                        1152,
+                                        36,
+                                        false},
+                             // 32 kbit/s, 16 kHz, mono.
+                             HeaderCase{"Mpeg2",
+                                        {0xFF, 0xF3, 0x48, 0xC4, 0xFF},
+                                        MpegVersion::Mpeg2,
+                                        16000,
+                                        32,
+                                        144,
+                                        576,
+                                        13,
+                                        false},
+                             // 64 kbit/s, 22.05 kHz, padded, joint stereo.
+                             HeaderCase{"Mpeg2At22050",
+                                        {0xFF, 0xF3, 0x82, 0x44, 0x12},
+                                        MpegVersion::Mpeg2,
+                                        22050,
+                                        64,
+                                        209,
+                                        576,
+                                        21,
+                                        false},
+                             // 8 kbit/s, 8 kHz, mono.
+                             HeaderCase{"Mpeg25",
+                                        {0xFF, 0xE3, 0x18, 0xC4, 0x07},
+                                        MpegVersion::Mpeg25,
+                                        8000,
+                                        8,
+                                        72,
+                                        576,
+                                        13,
+                                        false}),
+                         [](const ::testing::TestParamInfo<HeaderCase> &param) {
+                             return std::string(param.param.pszName);
+                         });
 
 TEST(Mp3HeaderGarbage, GivesNothing)
 {
