@@ -21,6 +21,7 @@ CConversionTask &CConversionTask::operator=(const CConversionTask &other)
     m_nEncoderQuality = other.m_nEncoderQuality;
     m_bCopyTags = other.m_bCopyTags;
     m_bReplayGain = other.m_bReplayGain;
+    m_pAlbum = other.m_pAlbum;
     m_bDecoding.store(other.m_bDecoding.load());
     m_bProcessing.store(other.m_bProcessing.load());
     m_pEncoderInput = other.m_pEncoderInput;

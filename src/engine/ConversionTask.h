@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlbumGain.h"
 #include "engine/DestinationPath.h"
 #include "engine/OutputPart.h"
 #include "engine/RingBuffer.h"
@@ -7,6 +8,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One file of a batch, as planned. A plain record: copying it copies every field. Its job runs in
@@ -43,6 +45,9 @@ public:
     bool m_bCopyTags = true;
     // Whether the file's loudness is measured and written as ReplayGain (ID3v2 and Info tag).
     bool m_bReplayGain = true;
+    // The album the file is measured with, shared by the album's tasks; none for a file of no
+    // album (ReplayGain off, split, no album tag, or alone of its album in the batch).
+    std::shared_ptr<CAlbumGain> m_pAlbum;
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -114,7 +115,9 @@ bool CEncodeStage::StartFile(size_t nPart)
         return false;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
     // Room is kept in it for the ReplayGain of a whole source, known only at the end.
-    const uint32_t nGainRoom = task.m_bReplayGain && parts.empty() ? ReplayGainRoom() : 0;
+    // A file of an album keeps room for the album's frames as well.
+    const uint32_t nGainRoom =
+        task.m_bReplayGain && parts.empty() ? ReplayGainRoom() * (task.m_pAlbum ? 2 : 1) : 0;
     if (m_bookTags || nGainRoom) {
         m_job.m_encoderActivity.bWritingTags = 1;
         std::optional<TrackTags> tags = m_bookTags;
@@ -291,6 +294,8 @@ void CEncodeStage::FinishFile(bool bComplete)
         if (gain)
             WriteGainFrames(*gain);
     }
+    if (bComplete && HoldForAlbum(gain))
+        return;
     if (!m_pOut->Close())
         ReportWriteError();
     ++m_job.m_encoderActivity.nSteps;
@@ -394,6 +399,22 @@ void CEncodeStage::WriteGainFrames(const ReplayGain &gain)
     if (!m_pOut->WriteAt(m_nGainRoomAt, reinterpret_cast<const uint8_t *>(frames.constData()),
                          uint32_t(frames.size())))
         ReportWriteError();
+    m_nGainRoomAt += uint64_t(frames.size());
+}
+
+bool CEncodeStage::HoldForAlbum(const std::optional<ReplayGain> &gain)
+{
+    CConversionTask &task = m_job.m_task;
+    if (!task.m_pAlbum || !m_job.m_loudness || m_job.m_bFailed.load() || m_nFileEncoded == 0)
+        return false;
+    if (gain)
+        LogLoudness(*gain);
+    ++m_job.m_encoderActivity.nSteps;
+    // The name stays reserved until the album names the file.
+    task.m_pAlbum->Hold({std::move(m_pOut), std::move(*m_job.m_loudness), m_nGainRoomAt,
+                         task.m_strDest, std::exchange(task.m_destReservation, {}),
+                         &m_job.Services().reservedNames});
+    return true;
 }
 
 void CEncodeStage::LogLoudness(const ReplayGain &gain) const

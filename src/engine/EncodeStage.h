@@ -48,6 +48,9 @@ private:
     // The ReplayGain of the whole file, or none: not measured, or nothing to measure (logged).
     std::optional<ReplayGain> MeasuredGain() const;
     void WriteGainFrames(const ReplayGain &gain);
+    // Hands a finished file of an album to its album, which names it once the album is measured;
+    // false, with the file still here, when the file has no album or nothing to join it with.
+    bool HoldForAlbum(const std::optional<ReplayGain> &gain);
     void LogLoudness(const ReplayGain &gain) const;
     void ReportWriteError();
     void ReportChangedBitrate(uint32_t nAsked) const;
@@ -71,7 +74,7 @@ private:
     uint64_t m_nFileEncoded = 0;
     // Where the first MP3 frame of the file starts: after the ID3v2 tag.
     uint64_t m_nAudioStart = 0;
-    // Where the ID3v2 tag keeps room for the ReplayGain frames.
+    // Where the ID3v2 tag keeps room for the ReplayGain frames; past those already written.
     uint64_t m_nGainRoomAt = 0;
 };
 
