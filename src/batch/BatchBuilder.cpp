@@ -1,5 +1,6 @@
 #include "batch/BatchBuilder.h"
 
+#include "batch/AlbumPlan.h"
 #include "batch/TaskPlanner.h"
 #include "engine/DestinationPath.h"
 
@@ -22,6 +23,7 @@ std::vector<CConversionTask> PlanBatch(const EncoderSettings &settings,
     for (const FileListRow &row : rows)
         if (IsConverted(row, bSelectedOnly))
             tasks.push_back(PlanTask(settings, row.strFolder, row.strName, row.entry));
+    JoinAlbums(tasks);
     return tasks;
 }
 

@@ -10,7 +10,7 @@
 bool IsConverted(const FileListRow &row, bool bSelectedOnly);
 
 // Plans a task for each row (all, or only the selected ones), in row order, skipping unreadable
-// files; creates a missing output folder.
+// files, and joins the files of each album; creates a missing output folder.
 std::vector<CConversionTask> PlanBatch(const EncoderSettings &settings,
                                        const std::vector<FileListRow> &rows, bool bSelectedOnly);
 

@@ -169,16 +169,24 @@ void CParallelBatch::Schedule()
     const uint32_t dwStart = m_services.clock.GetTickCount();
     m_dwBatchStart = dwStart;
     Post([this, dwStart] { m_report.BatchStarted(dwStart); });
-    for (size_t i = 0; i < m_tasks.size(); ++i) {
+    size_t nTaken = 0;
+    for (; nTaken < m_tasks.size(); ++nTaken) {
         Slot *pFree = WaitForFreeSlot();
         if (!pFree)
             break;
-        StartTask(*pFree, i);
+        StartTask(*pFree, nTaken);
     }
     // Each task's own wait gives up on a stage that stalls, so these waits end.
     for (const auto &pSlot : m_slots)
         while (!pSlot->thread.Join(100)) {
         }
+    // The finished files of an album cut short by a stop or a cancel get their names now.
+    for (size_t i = nTaken; i < m_tasks.size(); ++i)
+        if (m_tasks[i].m_pAlbum)
+            FailLost(*m_tasks[i].m_pAlbum, m_tasks[i].m_pAlbum->Leave([this](const QString &strText,
+                                                                             int nSeverity) {
+                Post([this, strText, nSeverity] { m_report.BatchLog(strText, nSeverity, -1); });
+            }));
     Post([this] { End(); });
 }
 
@@ -210,6 +218,7 @@ void CParallelBatch::StartTask(Slot &slot, size_t nTask)
     }
     if (!PrepareDestination(slot.job)) {
         m_results[nTask].outcome = TaskOutcome::Failed;
+        LeaveAlbum(slot.job);
         Post([this, nTask] { m_report.TaskEnded(nTask, TaskOutcome::Failed); });
         return;
     }
@@ -233,7 +242,28 @@ void CParallelBatch::RunSlot(Slot &slot)
     result.outcome = outcome;
     if (outcome == TaskOutcome::Converted || outcome == TaskOutcome::ConvertedDamaged)
         ++m_nConverted;
+    LeaveAlbum(slot.job);
     Post([this, nTask, outcome = result.outcome] { m_report.TaskEnded(nTask, outcome); });
+}
+
+void CParallelBatch::LeaveAlbum(CConversionContext &job)
+{
+    if (job.m_task.m_pAlbum)
+        FailLost(*job.m_task.m_pAlbum,
+                 job.m_task.m_pAlbum->Leave([&job](const QString &strText, int nSeverity) {
+                     job.Log(strText, nSeverity);
+                 }));
+}
+
+void CParallelBatch::FailLost(const CAlbumGain &album, const QStringList &lost)
+{
+    // Only the album's own results are read: its tasks have all ended, each before the last one
+    // took the album's lock, while other tasks may still be writing theirs.
+    for (size_t i = 0; i < m_tasks.size() && !lost.isEmpty(); ++i)
+        if (m_tasks[i].m_pAlbum.get() == &album && lost.contains(m_results[i].strDest)) {
+            m_results[i].outcome = TaskOutcome::Failed;
+            --m_nConverted;
+        }
 }
 
 void CParallelBatch::End()

@@ -96,6 +96,10 @@ private:
     Slot *WaitForFreeSlot();
     void StartTask(Slot &slot, size_t nTask);
     void RunSlot(Slot &slot);
+    // The job's file has ended, as one of its album's; the album's last names the album's files.
+    void LeaveAlbum(CConversionContext &job);
+    // Files of an album that were converted but lost when the album named them count as failed.
+    void FailLost(const CAlbumGain &album, const QStringList &lost);
     void End();
 
     IBatchReport &m_report;

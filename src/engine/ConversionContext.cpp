@@ -105,7 +105,8 @@ void CConversionContext::Run(uint32_t nStallLimitMs)
 
 void CConversionContext::StartSegments(uint32_t nStallLimitMs)
 {
-    if (m_pFile || m_task.m_nEncodeCores < 2 || !m_task.m_segment.IsWhole())
+    // A file of an album hands the album one measure of its loudness, not one per segment.
+    if (m_pFile || m_task.m_nEncodeCores < 2 || !m_task.m_segment.IsWhole() || m_task.m_pAlbum)
         return;
     const std::vector<EncodeSegment> segments =
         PlanEncodeSegments(SourceDescriptor(), m_task, m_task.m_nEncodeCores);

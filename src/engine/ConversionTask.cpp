@@ -23,6 +23,7 @@ CConversionTask &CConversionTask::operator=(const CConversionTask &other)
     m_bReplayGain = other.m_bReplayGain;
     m_nEncodeCores = other.m_nEncodeCores;
     m_segment = other.m_segment;
+    m_pAlbum = other.m_pAlbum;
     m_bDecoding.store(other.m_bDecoding.load());
     m_bProcessing.store(other.m_bProcessing.load());
     m_pEncoderInput = other.m_pEncoderInput;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlbumGain.h"
 #include "engine/DestinationPath.h"
 #include "engine/EncodeSegment.h"
 #include "engine/OutputPart.h"
@@ -8,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // One file of a batch, as planned. A plain record: copying it copies every field. Its job runs in
@@ -49,6 +51,9 @@ public:
     uint32_t m_nEncodeCores = 1;
     // The piece of the file a segment's chain encodes; the whole file outside a split.
     EncodeSegment m_segment;
+    // The album the file is measured with, shared by the album's tasks; none for a file of no
+    // album (ReplayGain off, split, no album tag, or alone of its album in the batch).
+    std::shared_ptr<CAlbumGain> m_pAlbum;
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -131,8 +132,10 @@ bool CEncodeStage::StartFile(size_t nPart)
         return false;
     // The tag goes before the first frame; the encoder's Info tag is later written right after it.
     // Room is kept in it for the ReplayGain of a whole source, known only at the end.
-    const uint32_t nGainRoom =
-        task.m_bReplayGain && parts.empty() && !bLaterSegment ? ReplayGainRoom() : 0;
+    // A file of an album keeps room for the album's frames as well.
+    const uint32_t nGainRoom = task.m_bReplayGain && parts.empty() && !bLaterSegment
+                                   ? ReplayGainRoom() * (task.m_pAlbum ? 2 : 1)
+                                   : 0;
     if (m_bookTags || nGainRoom) {
         m_job.m_encoderActivity.bWritingTags = 1;
         std::optional<TrackTags> tags = m_bookTags;
@@ -323,6 +326,8 @@ void CEncodeStage::FinishFile(bool bComplete)
         if (gain)
             WriteGainFrames(*gain);
     }
+    if (bComplete && HoldForAlbum(gain))
+        return;
     if (!m_pOut->Close())
         ReportWriteError();
     ++m_job.m_encoderActivity.nSteps;
@@ -417,13 +422,14 @@ std::optional<ReplayGain> CEncodeStage::MeasuredGain() const
 {
     if (!m_job.m_loudness)
         return std::nullopt;
-    std::vector<const CLoudnessMeter *> segments;
+    // A file encoded in segments is measured in pieces, which measure as one.
+    std::vector<const CLoudnessMeter *> pieces{&*m_job.m_loudness};
     for (const auto &pSegment : m_job.Segments()) {
         if (!pSegment->Job().m_loudness)
             return std::nullopt;
-        segments.push_back(&*pSegment->Job().m_loudness);
+        pieces.push_back(&*pSegment->Job().m_loudness);
     }
-    const std::optional<Loudness> loudness = m_job.m_loudness->Result(segments);
+    const std::optional<Loudness> loudness = CLoudnessMeter::Together(pieces);
     if (!loudness) {
         m_job.Log(QStringLiteral("The loudness of %1 cannot be measured: its audio is silent or "
                                  "shorter than 0.4 s. It gets no ReplayGain.")
@@ -440,6 +446,22 @@ void CEncodeStage::WriteGainFrames(const ReplayGain &gain)
     if (!m_pOut->WriteAt(m_nGainRoomAt, reinterpret_cast<const uint8_t *>(frames.constData()),
                          uint32_t(frames.size())))
         ReportWriteError();
+    m_nGainRoomAt += uint64_t(frames.size());
+}
+
+bool CEncodeStage::HoldForAlbum(const std::optional<ReplayGain> &gain)
+{
+    CConversionTask &task = m_job.m_task;
+    if (!task.m_pAlbum || !m_job.m_loudness || m_job.m_bFailed.load() || m_nFileEncoded == 0)
+        return false;
+    if (gain)
+        LogLoudness(*gain);
+    ++m_job.m_encoderActivity.nSteps;
+    // The name stays reserved until the album names the file.
+    task.m_pAlbum->Hold({std::move(m_pOut), std::move(*m_job.m_loudness), m_nGainRoomAt,
+                         task.m_strDest, std::exchange(task.m_destReservation, {}),
+                         &m_job.Services().reservedNames});
+    return true;
 }
 
 void CEncodeStage::LogLoudness(const ReplayGain &gain) const

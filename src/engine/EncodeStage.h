@@ -49,6 +49,9 @@ private:
     // The ReplayGain of the whole file, or none: not measured, or nothing to measure (logged).
     std::optional<ReplayGain> MeasuredGain() const;
     void WriteGainFrames(const ReplayGain &gain);
+    // Hands a finished file of an album to its album, which names it once the album is measured;
+    // false, with the file still here, when the file has no album or nothing to join it with.
+    bool HoldForAlbum(const std::optional<ReplayGain> &gain);
     void LogLoudness(const ReplayGain &gain) const;
     // Writes what the encoder put out: all of it, or a segment's own frames.
     void WriteEncoded(const uint8_t *p, uint32_t n);
@@ -81,7 +84,7 @@ private:
     uint64_t m_nFileEncoded = 0;
     // Where the first MP3 frame of the file starts: after the ID3v2 tag.
     uint64_t m_nAudioStart = 0;
-    // Where the ID3v2 tag keeps room for the ReplayGain frames.
+    // Where the ID3v2 tag keeps room for the ReplayGain frames; past those already written.
     uint64_t m_nGainRoomAt = 0;
 };
 

@@ -20,13 +20,17 @@ public:
     ~CLoudnessMeter();
     CLoudnessMeter(const CLoudnessMeter &) = delete;
     CLoudnessMeter &operator=(const CLoudnessMeter &) = delete;
+    // Takes over the other's measure, which outlives the job that made it.
+    CLoudnessMeter(CLoudnessMeter &&other) noexcept;
 
     // nSamples counts all channels and holds whole frames.
     void Add(const int32_t *pSamples, uint32_t nSamples);
     // None when nothing could be measured: no state, or audio silent or shorter than one 400 ms
-    // block throughout, which has no loudness. With others, of this audio and theirs together,
-    // as the pieces of one file measured apart.
-    std::optional<Loudness> Result(const std::vector<const CLoudnessMeter *> &others = {}) const;
+    // block throughout, which has no loudness.
+    std::optional<Loudness> Result() const;
+    // What the audio of all the meters measures as one: the loudness over their blocks together
+    // (not an average of their loudnesses), the largest peak. None as for Result.
+    static std::optional<Loudness> Together(const std::vector<const CLoudnessMeter *> &meters);
 
 private:
     ebur128_state *m_pState = nullptr;

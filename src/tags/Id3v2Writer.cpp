@@ -167,11 +167,13 @@ QByteArray RenderId3v2WithRoom(const TrackTags &tags, uint32_t nRoom, uint32_t &
     return Id3v2Header(uint32_t(frames.size()) + nRoom) + frames + QByteArray(qsizetype(nRoom), 0);
 }
 
-QByteArray RenderReplayGainFrames(const ReplayGain &gain)
+QByteArray RenderReplayGainFrames(const ReplayGain &gain, GainScope scope)
 {
     TagLib::ID3v2::Tag tag;
-    const std::pair<const char *, QString> values[] = {{"REPLAYGAIN_TRACK_GAIN", gain.GainText()},
-                                                       {"REPLAYGAIN_TRACK_PEAK", gain.PeakText()}};
+    const bool bAlbum = scope == GainScope::Album;
+    const std::pair<const char *, QString> values[] = {
+        {bAlbum ? "REPLAYGAIN_ALBUM_GAIN" : "REPLAYGAIN_TRACK_GAIN", gain.GainText()},
+        {bAlbum ? "REPLAYGAIN_ALBUM_PEAK" : "REPLAYGAIN_TRACK_PEAK", gain.PeakText()}};
     for (const auto &[pszName, strText] : values) {
         auto *pFrame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
         pFrame->setDescription(pszName);

@@ -16,8 +16,9 @@ QByteArray RenderId3v2(const TrackTags &tags);
 // the zero bytes for padding until frames are written over them.
 QByteArray RenderId3v2WithRoom(const TrackTags &tags, uint32_t nRoom, uint32_t &nRoomAt);
 
-// The TXXX frames REPLAYGAIN_TRACK_GAIN and REPLAYGAIN_TRACK_PEAK, as ID3v2.3 frames.
-QByteArray RenderReplayGainFrames(const ReplayGain &gain);
-// What RenderReplayGainFrames takes at most: a measure's loudness lies between the gate at -70
-// LUFS and a few LUFS above zero, its peak at most at full scale.
+// The TXXX frames REPLAYGAIN_TRACK_GAIN and REPLAYGAIN_TRACK_PEAK (the ALBUM ones for an album's
+// values), as ID3v2.3 frames.
+QByteArray RenderReplayGainFrames(const ReplayGain &gain, GainScope scope = GainScope::Track);
+// What RenderReplayGainFrames takes at most, for either scope: a measure's loudness lies between
+// the gate at -70 LUFS and a few LUFS above zero, its peak at most at full scale.
 uint32_t ReplayGainRoom();

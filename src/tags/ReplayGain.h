@@ -14,5 +14,8 @@ struct ReplayGain {
     QString PeakText() const;
 };
 
+// Whom ReplayGain values describe: one track, or the album its tracks make together.
+enum class GainScope { Track, Album };
+
 // Loudness that ReplayGain 2.0 brings every track to.
 inline constexpr double kReplayGainReferenceLufs = -18.0;

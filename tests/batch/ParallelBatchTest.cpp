@@ -385,4 +385,60 @@ TEST_F(ParallelBatch, AnErrorStartsNoOtherFileAndFinishesThoseInFlight)
     EXPECT_FALSE(view.LogTexts().contains(QStringLiteral("Finished converting, all done")));
 }
 
+// The finished files of an album wait unnamed until its last file is done, also two at once; then
+// all three are named, each with the album's frames. The last file's encoder is held until the
+// other two have ended.
+TEST_F(ParallelBatch, AnAlbumIsNamedWhenItsLastFileIsDone)
+{
+    std::vector<QString> sources;
+    for (const char *pszName : {"a.m4a", "b.m4a", "c.m4a"})
+        sources.push_back(Source(QStringLiteral("in"), "tagged.m4a", QLatin1String(pszName)));
+    std::atomic<int> nFiles{0};
+    std::atomic<bool> bRelease{false};
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
+        // The encoder thread that creates the third file is the one held.
+        static thread_local bool tbLast = false;
+        if (point == TestPoint::CreatingUnnamedFile)
+            tbLast = ++nFiles == 3;
+        if (point == TestPoint::EncodingChunk && tbLast)
+            while (!bRelease.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 0;
+    };
+    LabelledBatch run(m_services.job, PlanBatch(m_settings, Rows(sources), false), 2);
+    const CFakeBatchView &view = run.m_view;
+    run.m_batch.Start();
+    const auto ended = [&view] {
+        return view.LogTexts().filter(QStringLiteral("Converting status: OK.")).size();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (ended() < 2 && timer.elapsed() < 300000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(ended(), 2);
+    EXPECT_EQ(FolderEntries(Out(QString())), QStringList());
+    bRelease = true;
+    ASSERT_TRUE(PumpUntilEnded(run));
+
+    EXPECT_EQ(Outcomes(run.m_batch), std::vector<Outcome>(3, Outcome::Converted));
+    EXPECT_EQ(
+        FolderEntries(Out(QString())),
+        (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+    for (const QString &strName : FolderEntries(Out(QString()))) {
+        const QString strTags = QString::fromUtf8(
+            RunTool(QStringLiteral("ffprobe"),
+                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                     QStringLiteral("format_tags=REPLAYGAIN_TRACK_GAIN,REPLAYGAIN_ALBUM_GAIN"),
+                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), Out(strName)})
+                .trimmed());
+        // Three copies of one source: the album is as loud as each of them.
+        const QStringList gains = strTags.split(QLatin1Char(','));
+        ASSERT_EQ(gains.size(), 2) << strTags.toStdString();
+        EXPECT_FALSE(gains[0].isEmpty());
+        EXPECT_NEAR(gains[1].section(QLatin1Char(' '), 0, 0).toDouble(),
+                    gains[0].section(QLatin1Char(' '), 0, 0).toDouble(), 0.015)
+            << strTags.toStdString();
+    }
+}
+
 } // namespace
