@@ -15,6 +15,25 @@
 namespace
 {
 
+// Reads or writes all n bytes at nAt, in as many calls as the system needs; false with errno set.
+template <typename Io, typename Byte> bool WholeAt(Io io, int fd, Byte *p, uint32_t n, uint64_t nAt)
+{
+    while (n > 0) {
+        const ssize_t nDone = io(fd, p, n, off_t(nAt));
+        if (nDone < 0 && errno == EINTR)
+            continue;
+        if (nDone <= 0) {
+            if (nDone == 0)
+                errno = EIO;
+            return false;
+        }
+        p += nDone;
+        nAt += uint64_t(nDone);
+        n -= uint32_t(nDone);
+    }
+    return true;
+}
+
 constexpr int kLinkAttempts = 100;
 
 QString FolderOf(const QString &strPath)
@@ -166,38 +185,12 @@ bool CPartialFile::WriteAt(uint64_t nAt, const uint8_t *p, uint32_t n)
         errno = nError;
         return false;
     }
-    while (n > 0) {
-        const ssize_t nDone = ::pwrite(m_fd, p, n, off_t(nAt));
-        if (nDone < 0 && errno == EINTR)
-            continue;
-        if (nDone <= 0) {
-            if (nDone == 0)
-                errno = EIO;
-            return false;
-        }
-        p += nDone;
-        nAt += uint64_t(nDone);
-        n -= uint32_t(nDone);
-    }
-    return true;
+    return WholeAt(::pwrite, m_fd, p, n, nAt);
 }
 
 bool CPartialFile::ReadAt(uint64_t nAt, uint8_t *p, uint32_t n) const
 {
-    while (n > 0) {
-        const ssize_t nDone = ::pread(m_fd, p, n, off_t(nAt));
-        if (nDone < 0 && errno == EINTR)
-            continue;
-        if (nDone <= 0) {
-            if (nDone == 0)
-                errno = EIO;
-            return false;
-        }
-        p += nDone;
-        nAt += uint64_t(nDone);
-        n -= uint32_t(nDone);
-    }
-    return true;
+    return WholeAt(::pread, m_fd, p, n, nAt);
 }
 
 bool CPartialFile::Close()
