@@ -92,7 +92,7 @@ void CConvProg::SetTasks(std::vector<CConversionTask> tasks)
 {
     uint64_t nTotal = 0;
     for (const CConversionTask &task : tasks)
-        nTotal += task.m_nTotalSamples;
+        nTotal += task.PlannedWork();
     m_nOverallTotal = nTotal;
     m_arrTasks = std::move(tasks);
 }

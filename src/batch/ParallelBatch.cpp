@@ -45,7 +45,7 @@ CParallelBatch::CParallelBatch(IBatchReport &report, std::vector<CConversionTask
       m_results(m_tasks.size())
 {
     for (const CConversionTask &task : m_tasks)
-        m_state.nOverallTotal += task.m_nTotalSamples;
+        m_state.nOverallTotal += task.PlannedWork();
     const size_t nSlots =
         std::clamp<size_t>(settings.nJobs, 1, std::max<size_t>(m_tasks.size(), 1));
     IJobHost &host = *this;

@@ -94,5 +94,6 @@ CConversionTask PlanTask(const EncoderSettings &settings, const QString &strFold
     if (settings.bSplitChapters || settings.nSplitMinutes)
         PlanParts(settings, ReadSourceChapters(task.m_strSource), FileStem(strFileName), task);
     task.m_bReplayGain = settings.bReplayGain;
+    task.m_bNormalize = settings.bNormalize;
     return task;
 }

@@ -40,6 +40,8 @@ overwritten.
                         artist, album, track, cover and the other tags)
       --no-replaygain   write no ReplayGain (by default each MP3's loudness is measured
                         while it is encoded and its track gain and peak are tagged)
+      --normalize       level each MP3 to -18 LUFS, as far as its peaks allow (a first pass
+                        measures the file, a second converts it with the gain)
       --info            print each file's audio information and exit
   -n, --show-names      with --info, also print the path each file's MP3 would get
   -v, --verbose         with --info, also print each chapter's start and title
@@ -89,6 +91,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     const QCommandLineOption noSpaceCheck(QStringLiteral("no-space-check"));
     const QCommandLineOption noTags(QStringLiteral("no-tags"));
     const QCommandLineOption noReplayGain(QStringLiteral("no-replaygain"));
+    const QCommandLineOption normalize(QStringLiteral("normalize"));
     const QCommandLineOption namePattern(QStringLiteral("name-pattern"), {},
                                          QStringLiteral("PATTERN"));
     const QCommandLineOption fatSafe(QStringLiteral("fat-safe"));
@@ -105,8 +108,8 @@ CliParse ParseCommandLine(const QStringList &arguments)
     parser.addOptions({output,       bitrate,      channels,     rate,    jobs,
                        keepGoing,    keepFolders,  namePattern,  fatSafe, splitChapters,
                        splitMinutes, skipExisting, noSpaceCheck, noTags,  noReplayGain,
-                       info,         showNames,    verbose,      save,    quiet,
-                       help,         version});
+                       normalize,    info,         showNames,    verbose, save,
+                       quiet,        help,         version});
 
     const auto usageError = [&](const QString &strMessage) {
         parse.outcome = CliParse::Outcome::UsageError;
@@ -176,6 +179,7 @@ CliParse ParseCommandLine(const QStringList &arguments)
     o.bNoSpaceCheck = parser.isSet(noSpaceCheck);
     o.bNoTags = parser.isSet(noTags);
     o.bNoReplayGain = parser.isSet(noReplayGain);
+    o.bNormalize = parser.isSet(normalize);
     if (parser.isSet(namePattern))
         o.strNamePattern = parser.value(namePattern);
     o.bFatSafe = parser.isSet(fatSafe);

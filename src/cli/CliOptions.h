@@ -22,6 +22,7 @@ struct CliOptions {
     bool bNoSpaceCheck = false; // convert even when the output's file system looks too full
     bool bNoTags = false;       // copy none of the source's tags, whatever the settings say
     bool bNoReplayGain = false; // neither measure nor tag loudness, whatever the settings say
+    bool bNormalize = false;    // level loudness to -18 LUFS, whatever the settings say
     bool bInfo = false;
     bool bShowNames = false; // --info also prints the planned MP3 paths
     bool bVerbose = false;   // --info lists each file's chapters too

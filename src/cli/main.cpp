@@ -137,6 +137,8 @@ int main(int argc, char *argv[])
         settings.bCopyTags = false;
     if (options.bNoReplayGain)
         settings.bReplayGain = false;
+    if (options.bNormalize)
+        settings.bNormalize = true;
     if (options.bKeepGoing)
         settings.bKeepGoing = true;
     if (options.bKeepFolders)

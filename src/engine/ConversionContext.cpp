@@ -4,7 +4,10 @@
 #include "engine/LogSeverity.h"
 #include "engine/ProcessStage.h"
 #include "engine/SegmentRun.h"
+#include "tags/ReplayGain.h"
+
 #include "platform/FileIo.h"
+#include <cmath>
 
 namespace
 {
@@ -55,11 +58,13 @@ void CConversionContext::Begin(const CConversionTask &task)
     m_bDamagedAudio = 0;
     m_bCutShort = 0;
     m_nFileDone = 0;
+    m_nFileMeasured = 0;
     m_fTaskSeconds = 0;
     m_dwTaskStart = m_services.clock.GetTickCount();
     m_loudness.reset();
     m_pSegmentOut.reset();
     m_bSegmentComplete = false;
+    m_nSegmentSamples = 0;
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
     m_source.reset();
@@ -71,7 +76,8 @@ int32_t CConversionContext::Convert()
     m_nChainOutput = 0;
     m_pProcessingThread.Clear();
     m_pEncoderThread.Clear();
-    if (!m_pFile && !CheckSource(m_task.m_strSource)) {
+    // A levelled file's second pass reads the source its first pass checked.
+    if (!m_pFile && !m_source && !CheckSource(m_task.m_strSource)) {
         m_task.m_bDecoding = 0;
         return 0;
     }
@@ -94,6 +100,8 @@ int32_t CConversionContext::Convert()
 void CConversionContext::Run(uint32_t nStallLimitMs)
 {
     m_nStallLimitMs = nStallLimitMs;
+    if (m_task.m_bNormalize && !m_pFile && !MeasureLevel(nStallLimitMs))
+        return;
     Convert();
     AwaitStage(m_pProcessingThread, nStallLimitMs);
     AwaitStage(m_pEncoderThread, nStallLimitMs);
@@ -103,10 +111,43 @@ void CConversionContext::Run(uint32_t nStallLimitMs)
         }
 }
 
+bool CConversionContext::MeasureLevel(uint32_t nStallLimitMs)
+{
+    m_task.m_bMeasuring = true;
+    Convert();
+    AwaitStage(m_pProcessingThread, nStallLimitMs);
+    m_task.m_bMeasuring = false;
+    const std::optional<Loudness> measured = m_loudness ? m_loudness->Result() : std::nullopt;
+    m_loudness.reset();
+    m_pDecoded->Reset();
+    m_pProcessed->Reset();
+    if (!IsRunning())
+        return false;
+    if (!measured) {
+        Log(QStringLiteral("The loudness of %1 cannot be measured: its audio is silent or "
+                           "shorter than 0.4 s. It is converted as it is.")
+                .arg(m_task.m_strSource),
+            LogInfo);
+        return true;
+    }
+    // The sample peak may rise to -1 dBFS, no higher.
+    const Loudness loudness = *measured;
+    const double fWanted = kReplayGainReferenceLufs - loudness.fLufs;
+    const double fPeakRoom = -1.0 - 20.0 * std::log10(loudness.fPeak);
+    const double fGain = std::min(fWanted, fPeakRoom);
+    if (fPeakRoom < fWanted)
+        Log(QString::asprintf("Levelled to %.1f LUFS; the peaks allow no more.",
+                              loudness.fLufs + fGain),
+            LogInfo);
+    m_task.m_fLevelGain = std::pow(10.0, fGain / 20.0);
+    return true;
+}
+
 void CConversionContext::StartSegments(uint32_t nStallLimitMs)
 {
     // A file of an album hands the album one measure of its loudness, not one per segment.
-    if (m_pFile || m_task.m_nEncodeCores < 2 || !m_task.m_segment.IsWhole() || m_task.m_pAlbum)
+    if (m_pFile || m_task.m_bMeasuring || m_task.m_nEncodeCores < 2 ||
+        !m_task.m_segment.IsWhole() || m_task.m_pAlbum)
         return;
     const std::vector<EncodeSegment> segments =
         PlanEncodeSegments(SourceDescriptor(), m_task, m_task.m_nEncodeCores);
@@ -192,9 +233,15 @@ void CConversionContext::AddEncoded(uint32_t n)
     m_fTaskSeconds += fSeconds;
 }
 
+void CConversionContext::AddMeasured(uint32_t n)
+{
+    m_nFileMeasured += n;
+    m_batch.nOverallDone += n / 4;
+}
+
 float CConversionContext::FilePercent() const
 {
-    return Percent(m_nFileDone.load(), m_task.m_nTotalSamples);
+    return Percent(m_nFileDone.load() + m_nFileMeasured.load() / 4, m_task.PlannedWork());
 }
 
 float CConversionContext::BatchPercent() const

@@ -92,6 +92,8 @@ public:
     void Fail(const QString &strText, FailReach reach = FailReach::File);
     // The encoder has encoded n samples (all channels) of the file.
     void AddEncoded(uint32_t n);
+    // The first pass of a levelled file has measured n samples (all channels).
+    void AddMeasured(uint32_t n);
     // Encoded samples over those planned, of the file and of the whole batch; 0 without a plan.
     float FilePercent() const;
     float BatchPercent() const;
@@ -112,6 +114,7 @@ public:
     // so (m_task.m_strDest).
     std::atomic<int32_t> m_bCutShort{0};
     std::atomic<uint64_t> m_nFileDone{0};
+    std::atomic<uint64_t> m_nFileMeasured{0};
     std::atomic<float> m_fTaskSeconds{0};
     std::atomic<uint32_t> m_dwTaskStart{0};
     // Measures what the processing stage hands the encoder, where the task asks for ReplayGain:
@@ -121,10 +124,14 @@ public:
     std::optional<CLoudnessMeter> m_loudness;
     // Sample frames the processing chain has put out, handed on or not.
     uint64_t m_nChainOutput = 0;
+    // The processing stage's block with the level's gain applied.
+    std::vector<int32_t> m_levelled;
     // A segment's MP3 frames, kept open for the file's job to take them once the segment's
     // encoder has ended, and whether the segment was encoded to its end.
     std::unique_ptr<CPartialFile> m_pSegmentOut;
     bool m_bSegmentComplete = false;
+    // The sample frames (per channel) the segment's kept MP3 frames hold.
+    uint64_t m_nSegmentSamples = 0;
     CThreadSlot m_pProcessingThread;
     CThreadSlot m_pEncoderThread;
     // What the two stage threads show whoever waits for them.
@@ -138,6 +145,10 @@ private:
     std::unique_ptr<SampleRing> m_ownDecoded;
     std::unique_ptr<SampleRing> m_ownProcessed;
     void AwaitStage(const CThreadSlot &slot, uint32_t nStallLimitMs);
+    // The first pass of a levelled file: decodes and filters it to measure its loudness, and sets
+    // the gain that brings it to the reference as far as its peaks allow. False when the job
+    // stopped meanwhile, which leaves no file.
+    bool MeasureLevel(uint32_t nStallLimitMs);
     // Spreads the file's encoding over the cores it may use, where it gains from that.
     void StartSegments(uint32_t nStallLimitMs);
     QString StallText(uint32_t nStallLimitMs) const;

@@ -46,6 +46,11 @@ public:
     bool m_bCopyTags = true;
     // Whether the file's loudness is measured and written as ReplayGain (ID3v2 and Info tag).
     bool m_bReplayGain = true;
+    // Whether the file is levelled: a first pass measures it, the second converts it with a gain.
+    bool m_bNormalize = false;
+    // Set while the first pass measures; the gain, as a factor, the second pass applies.
+    bool m_bMeasuring = false;
+    double m_fLevelGain = 1.0;
     // The cores the file's encoding may be spread over, when it gains from it; 1 encodes it in one
     // piece.
     uint32_t m_nEncodeCores = 1;
@@ -57,4 +62,11 @@ public:
     std::atomic<int32_t> m_bDecoding{0};
     std::atomic<int32_t> m_bProcessing{0};
     SampleRing *m_pEncoderInput = nullptr;
+
+    // The work the file's progress counts: its samples, and a quarter more for a file whose first
+    // pass measures its loudness.
+    uint64_t PlannedWork() const
+    {
+        return m_bNormalize ? m_nTotalSamples + m_nTotalSamples / 4 : m_nTotalSamples;
+    }
 };

@@ -284,6 +284,14 @@ bool CEncodeStage::EncodeSamples(const int32_t *pSamples, uint32_t n)
     return true;
 }
 
+uint64_t CEncodeStage::OwnEncodedSamples() const
+{
+    const CConversionTask &task = m_job.m_task;
+    const EncodeSegment &segment = task.m_segment;
+    const uint64_t nAt = segment.nEncodeFrom + m_nEncoded / task.m_nOutChannels;
+    return std::clamp(nAt, segment.nOwnFrom, segment.nOwnTo) - segment.nOwnFrom;
+}
+
 uint64_t CEncodeStage::SamplesLeftInPart() const
 {
     const CConversionTask &task = m_job.m_task;
@@ -306,9 +314,11 @@ void CEncodeStage::FinishFile(bool bComplete)
     }
     WriteEncoded(m_mp3.data(), nBytes);
     m_pStream->Close();
+    m_nKeptSamples = OwnEncodedSamples();
     if (m_job.File()) {
         // The file's job takes the frames from here.
         m_job.m_bSegmentComplete = bComplete && !m_job.m_bFailed.load();
+        m_job.m_nSegmentSamples = m_nKeptSamples;
         m_job.m_pSegmentOut = std::move(m_pOut);
         ++m_job.m_encoderActivity.nSteps;
         return;
@@ -398,9 +408,7 @@ void CEncodeStage::WriteInfoTag(const std::optional<ReplayGain> &gain)
         std::vector<uint8_t> frame;
         bTagged = m_pStream->TagFrame(frame);
         // The tag the first segment's encoder made counts its own frames, also those it dropped.
-        const CConversionTask &task = m_job.m_task;
-        if (bTagged && !frame.empty() && m_keeper &&
-            !m_fileFrames.Rewrite(frame, m_job.m_nFileDone.load() / task.m_nOutChannels)) {
+        if (bTagged && !frame.empty() && m_keeper && !m_fileFrames.Rewrite(frame, m_nKeptSamples)) {
             m_job.Fail(
                 QStringLiteral("The Info tag of %1 could not be written.").arg(m_pOut->Path()));
             return;
@@ -525,6 +533,7 @@ bool CEncodeStage::JoinSegments(bool bComplete)
                 m_fileFrames.AddFrame(frame->data(), frame->size());
             nAt += n;
         }
+        m_nKeptSamples += segment.m_nSegmentSamples;
         bComplete = segment.m_bSegmentComplete;
     }
     return bComplete;

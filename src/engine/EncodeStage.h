@@ -39,6 +39,8 @@ private:
     bool EncodeChunks();
     // Encodes n samples (all channels); false when the encoder failed.
     bool EncodeSamples(const int32_t *pSamples, uint32_t n);
+    // Sample frames encoded of the segment's own span: those its kept MP3 frames hold.
+    uint64_t OwnEncodedSamples() const;
     // Samples (all channels) still to go into the current part, or UINT64_MAX for the last one.
     uint64_t SamplesLeftInPart() const;
     // Flushes the current file's encoder and gives the file its name (one cut short by a
@@ -69,8 +71,10 @@ private:
     std::unique_ptr<CEncoderStream> m_pStream;
     // Where the file is encoded in segments, the frames this encoder's segment keeps.
     std::optional<CFrameKeeper> m_keeper;
-    // The audio frames of the file, counted for its Info frame where it is joined from segments.
+    // The audio frames of the file, counted for its Info frame where it is joined from segments,
+    // and the sample frames they hold.
     CInfoTagStream m_fileFrames;
+    uint64_t m_nKeptSamples = 0;
     std::vector<uint8_t> m_kept;
     uint32_t m_nChunk = 0;
     std::vector<uint8_t> m_mp3;

@@ -7,8 +7,8 @@
 
 // What a file's audio measures, as the encoder received it.
 struct Loudness {
-    double fLufs; // integrated loudness (EBU R128)
-    double fPeak; // largest sample magnitude; 1.0 is full scale
+    double fLufs = 0; // integrated loudness (EBU R128)
+    double fPeak = 0; // largest sample magnitude; 1.0 is full scale
 };
 
 // Measures the integrated loudness and the sample peak of interleaved full-scale samples while

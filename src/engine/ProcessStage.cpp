@@ -96,12 +96,44 @@ BlockPiece PieceOf(uint64_t nAt, uint64_t nFrames, uint64_t nFrom, uint64_t nTo)
     return {nBegin - nAt, nEnd - nBegin};
 }
 
+// The first pass of a levelled file measures what the chain puts out and hands on nothing; it
+// holds while the batch is paused, as the encoder does.
+int MeasureFlow(CConversionContext &job, const sox_sample_t *pIn, size_t *pnIn, size_t *pnOut)
+{
+    *pnOut = 0;
+    job.Services().AtTestPoint(TestPoint::MeasuringLevel, job.m_task.m_strSource);
+    while (job.IsRunning() && job.IsPaused())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!job.IsRunning())
+        return SOX_EOF;
+    job.m_loudness->Add(pIn, uint32_t(*pnIn));
+    job.AddMeasured(uint32_t(*pnIn));
+    ++job.m_processingActivity.nSteps;
+    return SOX_SUCCESS;
+}
+
+// The block with the level's gain applied, in the job's own buffer; the block itself at unity.
+const sox_sample_t *Levelled(CConversionContext &job, const sox_sample_t *p, uint32_t n)
+{
+    const double fGain = job.m_task.m_fLevelGain;
+    if (fGain == 1.0)
+        return p;
+    std::vector<int32_t> &levelled = job.m_levelled;
+    levelled.resize(n);
+    for (uint32_t i = 0; i < n; ++i)
+        levelled[i] = int32_t(
+            std::clamp(std::lround(double(p[i]) * fGain), long(INT32_MIN), long(INT32_MAX)));
+    return levelled.data();
+}
+
 // Puts the chain's output into the encoder's buffer, waiting until a whole block fits. A segment's
 // chain hands on only what its encoder takes; what comes before is the filters settling.
 int OutputFlow(sox_effect_t *pEffect, const sox_sample_t *pIn, sox_sample_t *, size_t *pnIn,
                size_t *pnOut)
 {
     CConversionContext &job = JobOf(pEffect);
+    if (job.m_task.m_bMeasuring)
+        return MeasureFlow(job, pIn, pnIn, pnOut);
     SampleRing &ring = *job.m_pProcessed;
     const uint32_t nChannels = job.m_task.m_nOutChannels;
     const EncodeSegment &segment = job.m_task.m_segment;
@@ -110,8 +142,8 @@ int OutputFlow(sox_effect_t *pEffect, const sox_sample_t *pIn, sox_sample_t *, s
     job.m_nChainOutput += nFrames;
     *pnOut = 0;
     const BlockPiece piece = PieceOf(nAt, nFrames, segment.nEncodeFrom, segment.nEncodeTo);
-    const sox_sample_t *pFrom = pIn + piece.nSkip * nChannels;
     const uint32_t nCount = uint32_t(piece.nFrames * nChannels);
+    const sox_sample_t *pFrom = Levelled(job, pIn + piece.nSkip * nChannels, nCount);
     StageActivity &activity = job.m_processingActivity;
     if (ring.FreeSpace() < nCount) {
         const CWaitingForRoom waiting(activity);
@@ -120,10 +152,11 @@ int OutputFlow(sox_effect_t *pEffect, const sox_sample_t *pIn, sox_sample_t *, s
     }
     if (!job.IsRunning() || ring.Write(pFrom, nCount) < nCount)
         return SOX_EOF;
-    if (job.m_loudness) {
-        const BlockPiece own = PieceOf(nAt, nFrames, segment.nOwnFrom, segment.nOwnTo);
-        job.m_loudness->Add(pIn + own.nSkip * nChannels, uint32_t(own.nFrames * nChannels));
-    }
+    // What the encoder receives is measured, levelled or not.
+    const BlockPiece own = PieceOf(nAt, nFrames, segment.nOwnFrom, segment.nOwnTo);
+    if (job.m_loudness && own.nFrames > 0)
+        job.m_loudness->Add(pFrom + (own.nSkip - piece.nSkip) * nChannels,
+                            uint32_t(own.nFrames * nChannels));
     ++activity.nSteps;
     return SOX_SUCCESS;
 }
@@ -202,9 +235,12 @@ int32_t CProcessStage::Process()
     int32_t nResult = 0;
     try {
         if (BuildChain()) {
-            if (m_job.m_task.m_bReplayGain)
-                m_job.m_loudness.emplace(m_job.m_task.m_nOutRate, m_job.m_task.m_nOutChannels);
-            StartEncoder();
+            const CConversionTask &task = m_job.m_task;
+            if (task.m_bReplayGain || task.m_bMeasuring)
+                m_job.m_loudness.emplace(task.m_nOutRate, task.m_nOutChannels);
+            // The first pass of a levelled file only measures.
+            if (!task.m_bMeasuring)
+                StartEncoder();
             sox_flow_effects(m_chain.get(), nullptr, nullptr);
             nResult = 1;
         }

@@ -15,6 +15,7 @@ enum class TestPoint {
     WritingOutput,       // MP3 bytes are about to be written; detail: the file's path
     AwaitingStage,       // the job is about to look whether its stages moved; detail: the source
     ProcessingEnded,     // the processing stage has handed on all it will; detail: the source
+    MeasuringLevel,      // the first pass of a levelled file measures a block; detail: the source
     JobFailed,           // an error has stopped a job; detail: the source
 };
 

@@ -13,6 +13,7 @@ struct EncoderSettings {
     int16_t nEncoderQuality = 9; // fixed; never shown or stored
     bool bCopyTags = true;       // the source's metadata goes into each MP3 as an ID3v2 tag
     bool bReplayGain = true;     // each MP3's loudness is measured and tagged as ReplayGain
+    bool bNormalize = false;     // each MP3 is levelled to -18 LUFS, as far as its peaks allow
     uint32_t nJobs = 0;          // files the window converts at once; 0 the online CPUs
     bool bKeepGoing = false;     // a failed file does not stop the batch
     // A file whose MP3 is in the output folder already (not empty) is left out of a batch.

@@ -82,6 +82,7 @@ EncoderSettings SettingsIn(const CProfileFile &file)
     // Only a stored 0 turns tags off; a missing or unreadable value keeps them.
     settings.bCopyTags = StoredNumber(file, "CopyTags").value_or(1) != 0;
     settings.bReplayGain = StoredNumber(file, "ReplayGain").value_or(1) != 0;
+    settings.bNormalize = StoredNumber(file, "Normalize").value_or(0) != 0;
     const int nJobs = StoredNumber(file, "Jobs", "Batch").value_or(0);
     settings.nJobs = uint32_t(std::clamp(nJobs, 0, int(kMaxJobs)));
     settings.bKeepGoing = StoredNumber(file, "KeepGoing", "Batch").value_or(0) != 0;
@@ -124,6 +125,8 @@ const StoredKey kStoredKeys[] = {
      [](const EncoderSettings &s) { return QString::number(s.bCopyTags ? 1 : 0); }},
     {"MP3", "ReplayGain",
      [](const EncoderSettings &s) { return QString::number(s.bReplayGain ? 1 : 0); }},
+    {"MP3", "Normalize",
+     [](const EncoderSettings &s) { return QString::number(s.bNormalize ? 1 : 0); }},
     {"Batch", "KeepGoing",
      [](const EncoderSettings &s) { return QString::number(s.bKeepGoing ? 1 : 0); }},
     {"Batch", "SkipExisting",

@@ -240,7 +240,8 @@ TEST_F(ParallelBatch, ALongFileIsSpreadOverTheFreeCores)
 // first point not encoded, under a name that says so, and nothing of the later segment.
 TEST_F(ParallelBatch, CancelOfASpreadFileKeepsItsStart)
 {
-    // Both segments' encoders are held, once each has encoded a few chunks, until the cancel.
+    // Both segments' encoders are held, once each is well into its own span (past the later one's
+    // pre-roll), until the cancel.
     std::mutex mutex;
     std::map<std::thread::id, int> chunks;
     std::atomic<bool> bHeld{false};
@@ -252,7 +253,7 @@ TEST_F(ParallelBatch, CancelOfASpreadFileKeepsItsStart)
             const std::lock_guard lock(mutex);
             ++chunks[std::this_thread::get_id()];
             if (chunks.size() < 2 ||
-                std::any_of(chunks.begin(), chunks.end(), [](auto &c) { return c.second < 5; }))
+                std::any_of(chunks.begin(), chunks.end(), [](auto &c) { return c.second < 150; }))
                 return 0;
         }
         bHeld = true;
@@ -277,6 +278,36 @@ TEST_F(ParallelBatch, CancelOfASpreadFileKeepsItsStart)
     const Mp3Facts cut = ProbeMp3(strCut);
     EXPECT_GT(cut.nSamplesPerChannel, 0u);
     EXPECT_LT(cut.nSamplesPerChannel, 75u * cut.nRate);
+}
+
+// A cancel in the first pass of a levelled file, which only measures, leaves nothing; that pass
+// counts as a quarter of the file's work.
+TEST_F(ParallelBatch, CancelWhileALevelledFileIsMeasuredLeavesNothing)
+{
+    m_settings.bNormalize = true;
+    std::atomic<int> nBlocks{0};
+    std::atomic<bool> bHeld{false};
+    const CParallelBatch *pBatch = nullptr;
+    m_services.job.testHook = [&](TestPoint point, const QString &) {
+        if (point == TestPoint::MeasuringLevel && ++nBlocks == 20) {
+            bHeld = true;
+            while (pBatch->IsRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return 0;
+    };
+    LabelledBatch run(m_services.job, PlanBatch(m_settings, Rows({Fixture("long60.m4a")}), false),
+                      1);
+    pBatch = &run.m_batch;
+    run.m_batch.Start();
+    ASSERT_TRUE(Eventually([&] { return bHeld.load(); }));
+    EXPECT_GT(run.m_batch.OverallDone(), 0u);
+    EXPECT_LE(run.m_batch.OverallDone() * 5, run.m_batch.OverallTotal());
+    run.Cancel();
+    ASSERT_TRUE(PumpUntilEnded(run));
+
+    EXPECT_EQ(Outcomes(run.m_batch), std::vector<Outcome>{Outcome::Cancelled});
+    EXPECT_TRUE(FolderEntries(Out(QString())).isEmpty());
 }
 
 // A cancel in the middle of a book split by its chapters keeps the parts finished before it whole

@@ -217,4 +217,76 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.pszName);
     });
 
+// The largest sample of the MP3 as ffmpeg decodes it, in dBFS.
+double FfmpegPeakDb(const QString &strMp3)
+{
+    const QStringList values =
+        QString::fromUtf8(
+            RunTool(QStringLiteral("ffmpeg"),
+                    {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                     QStringLiteral("-i"), strMp3, QStringLiteral("-af"),
+                     QStringLiteral("astats=metadata=1:reset=0,ametadata=print:key=lavfi.astats."
+                                    "Overall.Peak_level:file=-"),
+                     QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return values.isEmpty() ? NAN : values.last().section(QLatin1Char('='), 1).toDouble();
+}
+
+struct LevelCase {
+    const char *pszName;
+    // An ffmpeg lavfi source, two minutes of it.
+    const char *pszSource;
+    // Whether its peaks stop the levelling short of the reference.
+    bool bPeakLimited;
+};
+
+class CliLevel : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+// --normalize: a loud file lands at -18 LUFS as ffmpeg measures the MP3; a quiet file with loud
+// peaks goes up only until its peaks reach -1 dBFS, and the log says so. No sample passes -0.9 dBFS
+// either way, and the ReplayGain tag describes the levelled file.
+TEST_P(CliLevel, BringsTheMp3ToTheReferenceAsFarAsItsPeaksAllow)
+{
+    const LevelCase &c = GetParam();
+    TempConfigHome config;
+    QTemporaryDir out;
+    const QString strSource = out.filePath(QStringLiteral("source.m4a"));
+    RunTool(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+             QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(c.pszSource),
+             QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("-c:a"),
+             QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"), strSource});
+    ASSERT_TRUE(QFile::exists(strSource));
+    const CliRun run = RunCli({QStringLiteral("--normalize"), QStringLiteral("-o"),
+                               out.filePath(QStringLiteral("mp3")), strSource});
+    ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();
+    const QString strMp3 = out.filePath(QStringLiteral("mp3/source.mp3"));
+
+    const double fLufs = FfmpegLoudness(strMp3);
+    EXPECT_LE(FfmpegPeakDb(strMp3), -0.9);
+    EXPECT_EQ(run.strErr.contains(QLatin1String("; the peaks allow no more.")), c.bPeakLimited)
+        << run.strErr.toStdString();
+    if (c.bPeakLimited)
+        EXPECT_LT(fLufs, -19.0);
+    else
+        EXPECT_NEAR(fLufs, -18.0, 0.5);
+    const double fGain = ProbeTag(strMp3, QStringLiteral("REPLAYGAIN_TRACK_GAIN"))
+                             .section(QLatin1Char(' '), 0, 0)
+                             .toDouble();
+    EXPECT_NEAR(fGain, -18.0 - fLufs, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliLevel,
+    ::testing::Values(LevelCase{"Loud", "anoisesrc=c=pink:a=0.9:r=44100:seed=9", false},
+                      LevelCase{"QuietWithPeaks",
+                                "aevalsrc=0.01*sin(2*PI*440*t)+0.9*lt(mod(t\\,5)\\,0.002)*"
+                                "sin(2*PI*1000*t):s=44100",
+                                true}),
+    [](const ::testing::TestParamInfo<LevelCase> &param) {
+        return std::string(param.param.pszName);
+    });
+
 } // namespace

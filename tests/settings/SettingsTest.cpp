@@ -70,7 +70,9 @@ TEST_F(SettingsFile, RoundTripKeepsTheValuesAndTheNamePattern)
     m_settings.bFatSafe = true;
     m_settings.bSplitChapters = true;
     m_settings.nSplitMinutes = 45;
+    m_settings.bNormalize = true;
     EXPECT_TRUE(m_file.Save(m_settings));
+    EXPECT_TRUE(ReadConfig().contains("ReplayGain=1\nNormalize=1\n"));
     EXPECT_TRUE(ReadConfig().contains("SplitChapters=1\nSplitMinutes=45\n"));
     m_settings = EncoderSettings{};
     EXPECT_TRUE(m_file.Load(m_settings));
@@ -82,6 +84,7 @@ TEST_F(SettingsFile, RoundTripKeepsTheValuesAndTheNamePattern)
     EXPECT_EQ(m_settings.nBitrateIndex, 16);
     EXPECT_EQ(m_settings.strNamePattern, QStringLiteral("%artist%/%album%/%track% %title%;x"));
     EXPECT_TRUE(m_settings.bFatSafe);
+    EXPECT_TRUE(m_settings.bNormalize);
 }
 
 // Tags are copied unless the settings file says 0.
@@ -360,7 +363,7 @@ TEST_F(SettingsFile, ShapesPeopleKeepAreReadAndSavedAsTheyAre)
     const QByteArray bom = "\xEF\xBB\xBF";
     const QByteArray rest = "KeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\n"
                             "SplitMinutes=0\n[MP3]\nLameBits="
-                            "5\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\n["
+                            "5\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\nNormalize=0\n["
                             "Batch]\nKeepGoing=0\nSkipExisting=0\n";
     // A folder of 2000 bytes, and one of more than the system takes for a path.
     const auto longFolder = [](qsizetype nBytes) {

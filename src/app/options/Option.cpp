@@ -85,6 +85,7 @@ void COption::OnInitDialog()
     m_view.SelectListIndex(IDC_FREQUENCY_LIST, m_settings.nFreqIndex);
     m_view.SelectListIndex(IDC_CHANNEL_LIST, m_settings.nChannelMode);
     m_view.SelectListIndex(IDC_BITRATE_LIST, m_settings.nBitrateIndex);
+    m_view.SetCheck(IDC_NORMALIZE, m_settings.bNormalize);
     m_view.SetCheck(IDC_KEEP_GOING, m_settings.bKeepGoing);
     m_view.SetCheck(IDC_SKIP_EXISTING, m_settings.bSkipExisting);
     m_view.SetCheck(IDC_KEEP_FOLDERS, m_settings.bKeepFolders);
@@ -136,6 +137,7 @@ void COption::OnOK()
     StoreIndex(m_view, IDC_FREQUENCY_LIST, g_freqTable.size(), m_settings.nFreqIndex);
     StoreIndex(m_view, IDC_CHANNEL_LIST, size_t(ChannelTexts().size()), m_settings.nChannelMode);
     StoreIndex(m_view, IDC_BITRATE_LIST, g_bitrateTable.size(), m_settings.nBitrateIndex);
+    m_settings.bNormalize = m_view.IsChecked(IDC_NORMALIZE);
     m_settings.bKeepGoing = m_view.IsChecked(IDC_KEEP_GOING);
     m_settings.bSkipExisting = m_view.IsChecked(IDC_SKIP_EXISTING);
     m_settings.bKeepFolders = m_view.IsChecked(IDC_KEEP_FOLDERS);

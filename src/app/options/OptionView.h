@@ -26,6 +26,7 @@ enum OptionControl : int {
     IDC_SPLIT_CHAPTERS = 1099, // check box: one MP3 per chapter
     IDC_SPLIT_PARTS = 1100,    // check box: parts of at most the minutes beside it
     IDC_SPLIT_MINUTES = 1101,  // edit: the longest part in minutes
+    IDC_NORMALIZE = 1102,      // check box: level loudness to -18 LUFS
 };
 
 // What the options dialog's logic asks of the dialog that shows it.

@@ -136,7 +136,8 @@ TEST_F(MainDlgTest, HandWrittenConfigKeepsItsLines)
     const QByteArray changed =
         output + "KeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\nSplitMinutes=0\n" +
         rest +
-        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\n[Batch]\nKeepGoing="
+        "lamebits=13\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\nNormalize=0\n[Batch]"
+        "\nKeepGoing="
         "0\nSkipExisting=0\n";
     const QString strRefused = QStringLiteral("An error occurred while saving settings! ") +
                                strConfig + QStringLiteral(": Permission denied");

@@ -67,7 +67,7 @@ TEST_F(OptionDlg, ShowsTheTemplatesControlsWithTheSettings)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.objectName(), QStringLiteral("172"));
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Options"));
-    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 281)).size());
+    EXPECT_EQ(dlg.size(), MapDialogRect(dlg, QRect(0, 0, 316, 295)).size());
 
     auto *pFolder = Item<QLineEdit>(dlg, 1012);
     ASSERT_TRUE(pFolder);

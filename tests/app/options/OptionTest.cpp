@@ -119,6 +119,8 @@ TEST_F(Option, TheNameExampleFollowsThePatternAndOkStoresIt)
     m_view.m_texts[IDC_NAME_PATTERN] = QStringLiteral(" %artist%/%title% ");
     m_view.m_checked[IDC_FAT_SAFE] = true;
     m_view.m_checked[IDC_KEEP_FOLDERS] = false;
+    EXPECT_FALSE(m_view.m_checked[IDC_NORMALIZE]);
+    m_view.m_checked[IDC_NORMALIZE] = true;
     m_option.OnNameChanged();
     EXPECT_EQ(m_view.m_texts[IDC_NAME_EXAMPLE], QStringLiteral("Example:  %artist%/%title%  fat"));
     EXPECT_EQ(m_settings.strNamePattern, QString());
@@ -129,6 +131,7 @@ TEST_F(Option, TheNameExampleFollowsThePatternAndOkStoresIt)
     ASSERT_TRUE(m_file.Load(stored));
     EXPECT_EQ(stored.strNamePattern, QStringLiteral("%artist%/%title%"));
     EXPECT_TRUE(stored.bFatSafe);
+    EXPECT_TRUE(stored.bNormalize);
 }
 
 // The split options start off, the minutes field offering an hour that cannot be typed into until
@@ -334,7 +337,7 @@ TEST_F(Option, ResetStoresTheDefaultsAndShowsThem)
     EXPECT_EQ(m_nResets, 1);
     EXPECT_TRUE(m_view.m_ended.empty());
     const QByteArray stored =
-        "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\n"
+        "; mine\n[MP3]\nLameBits=11\nLameChannel=0\nFreq=0\nCopyTags=1\nReplayGain=1\nNormalize=0\n"
         "[OUTPUT]\nDesDir=" +
         defaults.strOutputFolder.toUtf8() +
         "\nKeepFolders=0\nNamePattern=\nFatSafe=0\nSplitChapters=0\nSplitMinutes=0\n[Batch]\n"

@@ -35,7 +35,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     SetDlgItemId(*this, IDD_OPTION);
     setWindowTitle(QStringLiteral("Options"));
     setFont(DesignFont(QStringLiteral("Tahoma"), 8));
-    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 281)).size());
+    setFixedSize(MapDialogRect(*this, QRect(0, 0, 316, 295)).size());
     const auto place = [this](QWidget *pControl, int nId, const QRect &rcUnits) {
         if (nId >= 0)
             SetDlgItemId(*pControl, nId);
@@ -57,7 +57,7 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
     pFolderLabel->setBuddy(pFolder);
     QPushButton *pBrowse = button("...", IDC_BROWSE_FOLDER, {283, 15, 21, 13});
     pBrowse->setAccessibleName(QStringLiteral("Browse for the output folder"));
-    place(new QGroupBox(QStringLiteral("Encoder Settings"), this), -1, {7, 33, 302, 107});
+    place(new QGroupBox(QStringLiteral("Encoder Settings"), this), -1, {7, 33, 302, 121});
     place(new QLabel(QStringLiteral("Sampling Frequency:"), this), IDC_FREQUENCY_LABEL,
           {21, 51, 75, 12});
     place(new QLabel(QStringLiteral("Bitrate:"), this), IDC_FIRST_LABEL, {21, 74, 75, 12});
@@ -77,44 +77,46 @@ COptionDlg::COptionDlg(IFolderPicker &folderPicker, IMessageBoxService &messageB
         new QLabel(QStringLiteral("NOTE: The Bitrate is Estimated  for Stereo 44100 Hz."), this);
     pNote->hide();
     place(pNote, IDC_OPTION_NOTE, {21, 120, 257, 12});
+    place(new QCheckBox(QStringLiteral("Level loudness to -18 LUFS"), this), IDC_NORMALIZE,
+          {21, 136, 257, 10});
     // Below the encoder settings; the template grew by their rows, the buttons moved down with it.
     // The two that decide how a batch runs go together.
     place(new QCheckBox(QStringLiteral("Go on with the next file when one fails"), this),
-          IDC_KEEP_GOING, {14, 146, 290, 10});
+          IDC_KEEP_GOING, {14, 160, 290, 10});
     place(new QCheckBox(QStringLiteral("Skip files that were converted before"), this),
-          IDC_SKIP_EXISTING, {14, 159, 290, 10});
+          IDC_SKIP_EXISTING, {14, 173, 290, 10});
     place(new QCheckBox(QStringLiteral("Keep the folder structure of added folders"), this),
-          IDC_KEEP_FOLDERS, {14, 172, 290, 10});
+          IDC_KEEP_FOLDERS, {14, 186, 290, 10});
     // How the MP3 files are named, with what that makes of one of the files.
     auto *pPatternLabel = new QLabel(QStringLiteral("Name pattern:"), this);
-    place(pPatternLabel, -1, {14, 188, 58, 8});
+    place(pPatternLabel, -1, {14, 202, 58, 8});
     auto *pPattern = new QLineEdit(this);
     pPatternLabel->setBuddy(pPattern);
     pPattern->setPlaceholderText(QStringLiteral("%artist%/%album%/%track% %title%"));
     pPattern->setToolTip(QStringLiteral(
         "Empty: each MP3 is named after its source. Fields: %artist% %albumartist% %album% "
         "%title% %track% %disc% %year% %genre% %name% %folder%; a \"/\" makes a folder."));
-    place(pPattern, IDC_NAME_PATTERN, {74, 186, 230, 13});
+    place(pPattern, IDC_NAME_PATTERN, {74, 200, 230, 13});
     auto *pExample = new QLabel(this);
     pExample->setTextFormat(Qt::PlainText);
-    place(pExample, IDC_NAME_EXAMPLE, {74, 201, 230, 10});
+    place(pExample, IDC_NAME_EXAMPLE, {74, 215, 230, 10});
     place(new QCheckBox(QStringLiteral("Names safe for FAT sticks and Windows"), this),
-          IDC_FAT_SAFE, {14, 214, 290, 10});
+          IDC_FAT_SAFE, {14, 228, 290, 10});
     // Audiobooks: how a long file is split, the minutes on the line of their own check box.
     place(new QCheckBox(QStringLiteral("One MP3 per chapter"), this), IDC_SPLIT_CHAPTERS,
-          {14, 230, 290, 10});
+          {14, 244, 290, 10});
     auto *pSplitParts = new QCheckBox(QStringLiteral("Split into parts of at most"), this);
-    place(pSplitParts, IDC_SPLIT_PARTS, {14, 244, 104, 10});
+    place(pSplitParts, IDC_SPLIT_PARTS, {14, 258, 104, 10});
     auto *pMinutes = new QLineEdit(this);
     pMinutes->setValidator(new QIntValidator(1, int(kMaxSplitMinutes), pMinutes));
     pMinutes->setAccessibleName(QStringLiteral("Longest part in minutes"));
-    place(pMinutes, IDC_SPLIT_MINUTES, {120, 242, 28, 13});
+    place(pMinutes, IDC_SPLIT_MINUTES, {120, 256, 28, 13});
     auto *pMinutesLabel = new QLabel(QStringLiteral("minutes"), this);
     pMinutesLabel->setBuddy(pMinutes);
-    place(pMinutesLabel, -1, {152, 244, 60, 8});
-    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 262, 50, 14});
-    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 262, 50, 14});
-    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 262, 50, 14});
+    place(pMinutesLabel, -1, {152, 258, 60, 8});
+    QPushButton *pReset = button("Reset", IDC_OPTION_RESET, {54, 276, 50, 14});
+    QPushButton *pOk = button("OK", IDC_OPTION_OK, {133, 276, 50, 14});
+    QPushButton *pCancel = button("Cancel", IDC_OPTION_CANCEL, {212, 276, 50, 14});
     pOk->setDefault(true);
     // Focus starts on the settings, not on "...", so that Enter confirms the dialog.
     GetDlgItem(*this, IDC_FREQUENCY_LIST)->setFocus();
