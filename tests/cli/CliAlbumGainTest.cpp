@@ -15,17 +15,6 @@
 namespace
 {
 
-// One tag of the MP3's ID3v2 tag as ffprobe reads it; empty when absent.
-QString ProbeTag(const QString &strMp3, const QString &strKey)
-{
-    return QString::fromUtf8(
-        RunTool(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format_tags=") + strKey, QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), strMp3})
-            .trimmed());
-}
-
 // ffmpeg's last word on the MP3s played one after another: "lavfi.r128.I" (integrated loudness,
 // LUFS) or "lavfi.r128.sample_peak" (full scale 1.0).
 double FfmpegAlbumMeasure(const QStringList &mp3s, const QString &strKey)
@@ -50,18 +39,12 @@ double FfmpegAlbumMeasure(const QStringList &mp3s, const QString &strKey)
 // Six seconds of noise at an amplitude, in an M4A file with its index in front and an album tag.
 bool MakeSource(const QString &strPath, const char *pszAmplitude, const char *pszAlbum)
 {
-    int nExit = -1;
-    RunTool(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("anoisesrc=color=brown:duration=6:seed=7:amplitude=") +
-                 QLatin1String(pszAmplitude),
-             QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
-             QStringLiteral("aac"), QStringLiteral("-movflags"), QStringLiteral("+faststart"),
-             QStringLiteral("-metadata"), QStringLiteral("album=") + QLatin1String(pszAlbum),
-             strPath},
-            &nExit);
-    return nExit == 0;
+    return MakeLavfiSource(
+        strPath,
+        QStringLiteral("anoisesrc=color=brown:seed=7:amplitude=") + QLatin1String(pszAmplitude), 6,
+        {QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-movflags"),
+         QStringLiteral("+faststart"), QStringLiteral("-metadata"),
+         QStringLiteral("album=") + QLatin1String(pszAlbum)});
 }
 
 class CliAlbumGain : public ::testing::TestWithParam<const char *>

@@ -29,17 +29,6 @@ CliRun RunCli(const QStringList &args)
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
-// One tag of the MP3's ID3v2 tag as ffprobe reads it; empty when absent.
-QString ProbeTag(const QString &strMp3, const QString &strKey)
-{
-    return QString::fromUtf8(
-        RunTool(QStringLiteral("ffprobe"),
-                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                 QStringLiteral("format_tags=") + strKey, QStringLiteral("-of"),
-                 QStringLiteral("csv=p=0"), strMp3})
-            .trimmed());
-}
-
 // ffmpeg's integrated loudness of the MP3 (its ebur128 filter), in LUFS.
 double FfmpegLoudness(const QString &strMp3)
 {
@@ -253,12 +242,7 @@ TEST_P(CliLevel, BringsTheMp3ToTheReferenceAsFarAsItsPeaksAllow)
     TempConfigHome config;
     QTemporaryDir out;
     const QString strSource = out.filePath(QStringLiteral("source.m4a"));
-    RunTool(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(c.pszSource),
-             QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("-c:a"),
-             QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k"), strSource});
-    ASSERT_TRUE(QFile::exists(strSource));
+    ASSERT_TRUE(MakeLavfiSource(strSource, QString::fromUtf8(c.pszSource), 120));
     const CliRun run = RunCli({QStringLiteral("--normalize"), QStringLiteral("-o"),
                                out.filePath(QStringLiteral("mp3")), strSource});
     ASSERT_EQ(run.nExit, 0) << run.strErr.toStdString();

@@ -75,13 +75,8 @@ TEST_P(CliSpread, JoinedMp3DecodesAsTheOnePieceOneDoes)
     TempConfigHome config;
     QTemporaryDir dir;
     const QString strSource = dir.filePath(QStringLiteral("source.m4a"));
-    RunTool(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromUtf8(c.pszSource),
-             QStringLiteral("-t"), QStringLiteral("130"), QStringLiteral("-c:a"),
-             QStringLiteral("aac"), QStringLiteral("-aac_pns"), QStringLiteral("0"),
-             QStringLiteral("-b:a"), QStringLiteral("128k"), strSource});
-    ASSERT_TRUE(QFile::exists(strSource));
+    ASSERT_TRUE(MakeLavfiSource(strSource, QString::fromUtf8(c.pszSource), 130,
+                                {QStringLiteral("-aac_pns"), QStringLiteral("0")}));
 
     const QString strSpread = dir.filePath(QStringLiteral("spread"));
     const QString strWhole = dir.filePath(QStringLiteral("whole"));

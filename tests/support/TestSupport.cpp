@@ -420,6 +420,28 @@ bool Eventually(const std::function<bool()> &condition)
     return QTest::qWaitFor(condition, 5000);
 }
 
+QString ProbeTag(const QString &strMp3, const QString &strKey)
+{
+    return QString::fromUtf8(
+        RunTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("format_tags=") + strKey, QStringLiteral("-of"),
+                 QStringLiteral("csv=p=0"), strMp3})
+            .trimmed());
+}
+
+bool MakeLavfiSource(const QString &strPath, const QString &strSource, int nSeconds,
+                     const QStringList &encoderArgs)
+{
+    RunTool(QStringLiteral("ffmpeg"),
+            QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
+                        QStringLiteral("lavfi"), QStringLiteral("-i"), strSource,
+                        QStringLiteral("-t"), QString::number(nSeconds), QStringLiteral("-c:a"),
+                        QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("128k")} +
+                encoderArgs + QStringList{strPath});
+    return QFile::exists(strPath);
+}
+
 bool DecodesCleanly(const QString &strPath)
 {
     int nExit = -1;

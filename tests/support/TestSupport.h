@@ -180,6 +180,13 @@ struct ProbedChapter {
 };
 // The chapters ffprobe finds in a file.
 std::vector<ProbedChapter> ProbeChapters(const QString &strPath);
+// One tag of an MP3's ID3v2 tag as ffprobe reads it; empty when absent.
+QString ProbeTag(const QString &strMp3, const QString &strKey);
+// Makes an AAC file of nSeconds of an ffmpeg lavfi source (its sources and filters, e.g.
+// "anoisesrc=c=pink:r=44100") at 128 kbit/s, with ffmpeg's further encoder options; true when it
+// is there.
+bool MakeLavfiSource(const QString &strPath, const QString &strSource, int nSeconds,
+                     const QStringList &encoderArgs = {});
 // Whether ffmpeg decodes the whole file without an error.
 bool DecodesCleanly(const QString &strPath);
 // Decodes a file with ffmpeg to interleaved 32-bit floats.
